@@ -1,0 +1,34 @@
+#include "engine/app/MainThreadQueue.h"
+
+namespace eng {
+
+MainThreadQueue& MainThreadQueue::instance() {
+    static MainThreadQueue queue;
+    return queue;
+}
+
+void MainThreadQueue::post(std::function<void()> work) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(work));
+}
+
+void MainThreadQueue::runPending() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        batch.swap(queue_);
+    }
+    for (auto& work : batch) work();
+}
+
+std::size_t MainThreadQueue::pending() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queue_.size();
+}
+
+void MainThreadQueue::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.clear();
+}
+
+}  // namespace eng

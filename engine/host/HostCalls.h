@@ -1,0 +1,71 @@
+#pragma once
+// Calls into the host's runtime: static methods looked up by class path, method name and
+// type signature ("()Ljava/lang/String;", "()I", "()V", "(Ljava/lang/String;)V"). The
+// return kind follows the signature. Backends: an in-process registry (desktop, web,
+// headless, tests) and JNI when the library runs inside a Java virtual machine.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// What a host method returned. isNull models a null string reference.
+struct HostValue {
+    bool isNull = false;
+    std::string text;
+    int number = 0;
+    static HostValue string(std::string s) { return {false, std::move(s), 0}; }
+    static HostValue nullString() { return {true, {}, 0}; }
+    static HostValue integer(int n) { return {false, {}, n}; }
+    static HostValue none() { return {}; }
+};
+
+using HostFunction = std::function<HostValue(const std::vector<std::string>& args)>;
+
+// A resolved static method.
+struct HostMethod {
+    std::string classPath;
+    std::string name;
+    std::string signature;
+    HostFunction function;
+};
+
+class HostBackend {
+public:
+    virtual ~HostBackend() = default;
+    virtual std::optional<HostMethod> find(const std::string& classPath, const std::string& name,
+                                           const std::string& signature) = 0;
+};
+
+class HostCalls {
+public:
+    static HostCalls& instance();
+
+    // In-process registry (the default backend).
+    void registerStatic(const std::string& classPath, const std::string& name,
+                        const std::string& signature, HostFunction function);
+    void clearRegistry();
+    // Replaces the lookup backend (JNI); null restores the registry.
+    void setBackend(std::unique_ptr<HostBackend> backend);
+
+    // Lookup; a miss logs one line "host method not found: <class>.<name><signature>".
+    std::optional<HostMethod> find(const std::string& classPath, const std::string& name,
+                                   const std::string& signature);
+    // Calls a resolved method and tells the observer.
+    HostValue call(const HostMethod& method, const std::vector<std::string>& args = {});
+
+    // Sees every call made (the runner's dump lists them).
+    using CallObserver = std::function<void(const HostMethod& method)>;
+    void setCallObserver(CallObserver observer);
+
+    HostCalls();
+    ~HostCalls();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

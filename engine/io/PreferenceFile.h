@@ -1,0 +1,48 @@
+#pragma once
+// The plain key → string preference file, kept as XML in the writable folder.
+//
+// Durability: setters only change memory and mark the file dirty. The Director calls
+// commitFrame() at the end of every frame; a dirty file is then written atomically
+// (temporary file, fsync, rename) by a background writer, so whatever changed during
+// a frame reaches the disk even when nobody calls flush(). flush() writes at once.
+// Writes stay in order; waitForWriter() blocks until everything handed over is on disk
+// (exit paths and the runner's `kill` use it).
+#include <map>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class PreferenceFile {
+public:
+    static PreferenceFile& instance();
+    // Drops the instance (tests, and the runner's reboot on the same folder).
+    static void purge();
+
+    std::string getString(const std::string& key, const std::string& defaultValue = "") const;
+    void setString(const std::string& key, const std::string& value);
+    bool getBool(const std::string& key, bool defaultValue = false) const;
+    void setBool(const std::string& key, bool value);
+    bool hasKey(const std::string& key) const;
+    void removeKey(const std::string& key);
+    const std::map<std::string, std::string>& entries() const;
+
+    // Writes the file now (synchronously, atomically).
+    void flush();
+    // End-of-frame hook: hands a dirty file to the background writer.
+    void commitFrame();
+    // Blocks until the background writer is idle.
+    void waitForWriter();
+
+    std::string path() const;
+    bool fileExists() const;
+
+    ~PreferenceFile();
+
+private:
+    PreferenceFile();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,75 @@
+#pragma once
+// Asynchronous HTTP. send() returns at once; a worker thread does the transfer and never
+// touches game state; the completion runs on the main thread through the Director's queue.
+// A request in flight holds a reference to itself and to its target.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace eng {
+
+class HttpResponse;
+
+class HttpRequest : public Ref {
+public:
+    enum class Type { Get = 0, Post = 1 };
+    static HttpRequest* create() { return createAutoreleased<HttpRequest>(); }
+    bool init() { return true; }
+
+    Type type = Type::Post;
+    std::string url;
+    std::vector<std::string> headers;  // "Name: value" lines
+    std::string body;
+    std::string tag;
+    RefPtr<Ref> target;  // kept alive while in flight
+    std::function<void(HttpResponse* response)> onComplete;
+};
+
+class HttpResponse : public Ref {
+public:
+    static HttpResponse* create() { return createAutoreleased<HttpResponse>(); }
+    bool init() { return true; }
+
+    RefPtr<HttpRequest> request;
+    bool succeeded = false;  // the transfer finished with a 2xx status
+    long responseCode = -1;
+    std::string body;
+    std::string error;
+};
+
+struct HttpOptions {
+    long connectTimeoutMs = 5000;
+    long totalTimeoutMs = 15000;
+};
+
+class HttpBackend {
+public:
+    virtual ~HttpBackend() = default;
+    // Runs on a worker thread; fills the response.
+    virtual void perform(const HttpRequest& request, const HttpOptions& options,
+                         HttpResponse& response) = 0;
+};
+
+class HttpClient {
+public:
+    static HttpClient& instance();
+    void send(HttpRequest* request);
+    // Requests sent and not yet completed on the main thread.
+    int inFlight() const;
+    void setBackend(std::unique_ptr<HttpBackend> backend);
+    void setOptions(const HttpOptions& options);
+    // Waits for the worker threads (exit).
+    void shutdown();
+
+    HttpClient();
+    ~HttpClient();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

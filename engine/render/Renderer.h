@@ -1,0 +1,100 @@
+#pragma once
+// Nodes emit textured, coloured quads into a RenderQueue; the queue merges consecutive
+// quads of one texture and blend mode into one batch and hands each batch to the backend
+// (GLES2, or the null renderer that only counts).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+
+struct Color4B {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    constexpr bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+struct Vertex {
+    float x = 0.f, y = 0.f;  // design units, already through the node's world transform
+    float u = 0.f, v = 0.f;  // texture coordinates 0..1
+    Color4B color;           // premultiplied-alpha tint
+};
+
+// Corners: bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+    Vertex bl, br, tl, tr;
+};
+
+enum class BlendMode : uint8_t {
+    Alpha = 0,     // premultiplied alpha (ONE, ONE_MINUS_SRC_ALPHA)
+    Additive = 1,  // particles (SRC_ALPHA, ONE)
+};
+
+// A texture owned by the texture cache. The backend keeps its own handle in `handle`.
+class Texture : public Ref {
+public:
+    int width = 0;
+    int height = 0;
+    std::string name;
+    uint32_t handle = 0;
+    uint32_t id = 0;  // unique per texture, what batching compares
+};
+
+struct RenderStats {
+    int quads = 0;
+    int drawCalls = 0;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    // designToPixels maps design units to framebuffer pixels for this frame.
+    virtual void beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) = 0;
+    virtual void drawBatch(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) = 0;
+    virtual void endFrame() = 0;
+    // Uploads pixels (RGBA8, premultiplied) into texture->handle; false on failure.
+    virtual bool uploadTexture(Texture& texture, const uint8_t* rgba) = 0;
+    virtual void destroyTexture(Texture& texture) = 0;
+};
+
+class RenderQueue {
+public:
+    void begin(RenderBackend* backend, int pixelWidth, int pixelHeight, const AffineTransform& designToPixels);
+    void push(const Texture* texture, BlendMode blend, const Quad& quad);
+    void end();
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    void flushBatch();
+    RenderBackend* backend_ = nullptr;
+    const Texture* texture_ = nullptr;
+    BlendMode blend_ = BlendMode::Alpha;
+    std::vector<Quad> pending_;
+    RenderStats stats_;
+};
+
+// Counts and drops everything: headless runs and benchmarks.
+class NullRenderBackend : public RenderBackend {
+public:
+    void beginFrame(int, int, const AffineTransform&) override {}
+    void drawBatch(const Texture*, BlendMode, const Quad*, std::size_t count) override {
+        ++drawCalls;
+        quads += static_cast<int>(count);
+    }
+    void endFrame() override {}
+    bool uploadTexture(Texture& texture, const uint8_t*) override {
+        texture.handle = ++nextHandle_;
+        return true;
+    }
+    void destroyTexture(Texture&) override {}
+    int drawCalls = 0;
+    int quads = 0;
+
+private:
+    uint32_t nextHandle_ = 0;
+};
+
+}  // namespace eng

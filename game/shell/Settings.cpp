@@ -1,0 +1,60 @@
+#include "game/shell/Settings.h"
+
+#include <json/json.h>
+
+#include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
+
+namespace {
+// Keep in step with docs/settings.md.
+const std::map<std::string, std::string>& defaults() {
+    static const std::map<std::string, std::string> table = {
+        {"maker_url", "https://gumdroprush.example/"},
+        {"analytics_url", "http://127.0.0.1:8765/collect/"},
+        {"analytics_signing_constant", "gd7Rk2Qm"},
+        {"analytics_separator", "#sep#|"},
+    };
+    return table;
+}
+}  // namespace
+
+Settings& Settings::instance() {
+    static Settings settings;
+    return settings;
+}
+
+Settings::Settings() { resetToDefaults(); }
+
+void Settings::resetToDefaults() { values_ = defaults(); }
+
+bool Settings::load(const std::string& path) {
+    resetToDefaults();
+    if (path.empty()) return true;
+    auto text = eng::FileUtils::readFile(path);
+    if (!text) {
+        eng::logLine("settings: cannot read %s; using defaults", path.c_str());
+        return false;
+    }
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) || !root.isObject()) {
+        eng::logLine("settings: %s is not a JSON object; using defaults", path.c_str());
+        return false;
+    }
+    for (const auto& name : root.getMemberNames()) {
+        const Json::Value& v = root[name];
+        if (v.isString()) values_[name] = v.asString();
+        else if (v.isNumeric() || v.isBool()) values_[name] = v.asString();
+        else eng::logLine("settings: key %s ignored (not a text or number)", name.c_str());
+    }
+    return true;
+}
+
+std::string Settings::getString(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? std::string() : it->second;
+}
+
+void Settings::set(const std::string& key, const std::string& value) { values_[key] = value; }

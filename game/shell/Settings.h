@@ -1,0 +1,23 @@
+#pragma once
+// The game's settings: one JSON object read at start-up. Every key has a documented
+// default (docs/settings.md); a settings file given with --settings overrides them.
+// Bad or missing files keep the defaults and log one line.
+#include <map>
+#include <string>
+
+class Settings {
+public:
+    static Settings& instance();
+
+    // Restores the defaults, then applies the JSON object in the file (if a path is given).
+    // Returns false (and logs) when the file cannot be read or is not a JSON object.
+    bool load(const std::string& path);
+    void resetToDefaults();
+
+    std::string getString(const std::string& key) const;
+    void set(const std::string& key, const std::string& value);
+
+private:
+    Settings();
+    std::map<std::string, std::string> values_;
+};
