@@ -1,0 +1,137 @@
+#include "engine/io/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+bool writeAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string parentFolder(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The rename is only durable once the folder entry itself is on disk.
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+FileUtils& FileUtils::instance() {
+    static FileUtils utils;
+    return utils;
+}
+
+void FileUtils::setResourceRoot(const std::string& folder) {
+    resourceRoot_ = folder.empty() ? "." : folder;
+}
+
+void FileUtils::setWritablePath(const std::string& folder) {
+    writablePath_ = folder.empty() ? "." : folder;
+    while (writablePath_.size() > 1 && writablePath_.back() == '/') writablePath_.pop_back();
+    if (!makeDirectories(writablePath_)) {
+        logLine("files: cannot create writable folder %s: %s", writablePath_.c_str(),
+                std::strerror(errno));
+    }
+}
+
+std::string FileUtils::fullPathForResource(const std::string& name) const {
+    if (!name.empty() && name.front() == '/') return name;
+    return resourceRoot_ + "/" + name;
+}
+
+bool FileUtils::resourceExists(const std::string& name) const {
+    return fileExists(fullPathForResource(name));
+}
+
+std::optional<std::string> FileUtils::readResource(const std::string& name) const {
+    return readFile(fullPathForResource(name));
+}
+
+std::optional<std::string> FileUtils::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return buffer.str();
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
+    // The temporary sits beside the target so the rename never crosses a file system.
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logLine("files: cannot create %s: %s", temp.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, data);
+    // Without the fsync a power cut after the rename could leave an empty file in place of
+    // the old one.
+    ok = ok && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        logLine("files: cannot write %s: %s", temp.c_str(), std::strerror(savedErrno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        logLine("files: cannot replace %s: %s", path.c_str(), std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(parentFolder(path));
+    return true;
+}
+
+bool FileUtils::fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileUtils::makeDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    std::string partial;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        partial = path.substr(0, pos);
+        if (partial.empty()) continue;
+        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace eng

@@ -1,0 +1,211 @@
+#include "engine/io/PreferenceFile.h"
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include <pugixml.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+const char kRootName[] = "preferences";
+const char kEntryName[] = "entry";
+const char kKeyAttribute[] = "key";
+
+// Values are kept byte for byte: no end-of-line folding, and blank values stay blank.
+constexpr unsigned kParseFlags =
+    (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
+
+std::string serialise(const std::map<std::string, std::string>& entries) {
+    pugi::xml_document doc;
+    auto declaration = doc.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    pugi::xml_node root = doc.append_child(kRootName);
+    for (const auto& [key, value] : entries) {
+        pugi::xml_node entry = root.append_child(kEntryName);
+        entry.append_attribute(kKeyAttribute) = key.c_str();
+        if (!value.empty()) entry.append_child(pugi::node_pcdata).set_value(value.c_str());
+    }
+    std::ostringstream out;
+    doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+    return out.str();
+}
+
+// A damaged file must never stop the game: whatever cannot be read counts as no entries,
+// and the next write replaces the file.
+std::map<std::string, std::string> load(const std::string& path) {
+    std::map<std::string, std::string> entries;
+    const auto text = FileUtils::readFile(path);
+    if (!text) {
+        logLine("preferences: %s not found; starting with defaults", path.c_str());
+        return entries;
+    }
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(text->data(), text->size(), kParseFlags, pugi::encoding_utf8);
+    pugi::xml_node root = doc.child(kRootName);
+    if (!parsed || !root) {
+        logLine("preferences: %s is unreadable (%s); starting with defaults", path.c_str(),
+                parsed ? "no preferences element" : parsed.description());
+        return entries;
+    }
+    for (pugi::xml_node entry : root.children(kEntryName)) {
+        pugi::xml_attribute key = entry.attribute(kKeyAttribute);
+        if (!key) continue;
+        entries[key.value()] = entry.text().get();
+    }
+    return entries;
+}
+
+std::unique_ptr<PreferenceFile> g_instance;
+
+}  // namespace
+
+struct PreferenceFile::Impl {
+    std::string path;
+    std::map<std::string, std::string> entries;  // main thread only
+    bool dirty = false;
+
+    // Every serialised state gets the next generation; a file write happens only for a
+    // generation newer than the one on disk, so an older snapshot can never land after a
+    // newer one, whichever thread writes it.
+    uint64_t nextGeneration = 1;
+    std::mutex ioMutex;
+    uint64_t writtenGeneration = 0;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::optional<std::pair<uint64_t, std::string>> pending;
+    bool busy = false;
+    bool stopping = false;
+    std::thread writer;
+
+    void writeIfNewer(uint64_t generation, const std::string& data) {
+        std::lock_guard<std::mutex> lock(ioMutex);
+        if (generation <= writtenGeneration) return;
+        if (FileUtils::writeFileAtomically(path, data)) writtenGeneration = generation;
+    }
+
+    void writerLoop() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return pending.has_value() || stopping; });
+            if (!pending) break;  // stopping with nothing left to write
+            auto job = std::move(*pending);
+            pending.reset();
+            busy = true;
+            lock.unlock();
+            writeIfNewer(job.first, job.second);
+            lock.lock();
+            busy = false;
+            idle.notify_all();
+        }
+    }
+
+    void startWriter() {
+        if (!writer.joinable()) writer = std::thread([this] { writerLoop(); });
+    }
+
+    void stopWriter() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (writer.joinable()) writer.join();
+    }
+};
+
+PreferenceFile& PreferenceFile::instance() {
+    if (!g_instance) g_instance.reset(new PreferenceFile());
+    return *g_instance;
+}
+
+void PreferenceFile::purge() { g_instance.reset(); }
+
+PreferenceFile::PreferenceFile() : impl_(std::make_unique<Impl>()) {
+    impl_->path = FileUtils::instance().writablePath() + "/UserDefault.xml";
+    impl_->entries = load(impl_->path);
+}
+
+PreferenceFile::~PreferenceFile() {
+    // Leaving the process (or a reboot in a test) must not lose what this frame changed.
+    if (impl_->dirty) commitFrame();
+    impl_->stopWriter();
+}
+
+std::string PreferenceFile::getString(const std::string& key, const std::string& defaultValue) const {
+    auto it = impl_->entries.find(key);
+    return it == impl_->entries.end() ? defaultValue : it->second;
+}
+
+void PreferenceFile::setString(const std::string& key, const std::string& value) {
+    auto it = impl_->entries.find(key);
+    if (it != impl_->entries.end() && it->second == value) return;
+    impl_->entries[key] = value;
+    impl_->dirty = true;
+}
+
+bool PreferenceFile::getBool(const std::string& key, bool defaultValue) const {
+    auto it = impl_->entries.find(key);
+    if (it == impl_->entries.end()) return defaultValue;
+    return it->second == "true";
+}
+
+void PreferenceFile::setBool(const std::string& key, bool value) { setString(key, value ? "true" : "false"); }
+
+bool PreferenceFile::hasKey(const std::string& key) const { return impl_->entries.count(key) != 0; }
+
+void PreferenceFile::removeKey(const std::string& key) {
+    if (impl_->entries.erase(key) != 0) impl_->dirty = true;
+}
+
+const std::map<std::string, std::string>& PreferenceFile::entries() const { return impl_->entries; }
+
+void PreferenceFile::flush() {
+    const uint64_t generation = impl_->nextGeneration++;
+    impl_->dirty = false;
+    {
+        // A queued older snapshot is superseded by this one.
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->pending.reset();
+    }
+    impl_->writeIfNewer(generation, serialise(impl_->entries));
+}
+
+void PreferenceFile::commitFrame() {
+    if (!impl_->dirty) return;
+    impl_->dirty = false;
+    const uint64_t generation = impl_->nextGeneration++;
+    std::string data = serialise(impl_->entries);
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        // Coalesced: a snapshot still waiting is replaced, the writer only needs the latest.
+        impl_->pending.emplace(generation, std::move(data));
+        impl_->startWriter();
+    }
+    impl_->wake.notify_one();
+}
+
+void PreferenceFile::waitForWriter() {
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->idle.wait(lock, [this] { return !impl_->pending && !impl_->busy; });
+}
+
+std::string PreferenceFile::path() const { return impl_->path; }
+
+bool PreferenceFile::fileExists() const { return FileUtils::fileExists(impl_->path); }
+
+}  // namespace eng
