@@ -1,0 +1,234 @@
+// The preference file holds the player's whole progress: these cases pin that it survives a
+// reboot, a damaged file and a process that dies between or during writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "engine/io/FileUtils.h"
+#include "engine/io/PreferenceFile.h"
+#include "tests/store/TempDataFolder.h"
+
+namespace {
+
+using eng::PreferenceFile;
+
+class PreferenceFileTest : public ::testing::Test {
+protected:
+    void writeRaw(const std::string& bytes) {
+        std::ofstream out(folder.file("UserDefault.xml"), std::ios::binary);
+        out << bytes;
+    }
+    PreferenceFile& reboot() {
+        PreferenceFile::purge();
+        return PreferenceFile::instance();
+    }
+    TempDataFolder folder;
+};
+
+TEST_F(PreferenceFileTest, LivesInTheWritableFolder) {
+    EXPECT_EQ(PreferenceFile::instance().path(), folder.file("UserDefault.xml"));
+    EXPECT_FALSE(PreferenceFile::instance().fileExists());
+    PreferenceFile::instance().flush();
+    EXPECT_TRUE(PreferenceFile::instance().fileExists());
+}
+
+TEST_F(PreferenceFileTest, ValuesSurviveAFlushAndAReboot) {
+    const std::map<std::string, std::string> values = {
+        {"plain", "NzM5MDAwLjAwMDAwMA=="},
+        {"markup", "<a href=\"x\">&amp;</a>"},
+        {"spaces", "  padded  "},
+        {"only blanks", "   "},
+        {"lines", "one\r\ntwo\n"},
+        {"empty", ""},
+        {"unicode", "\xe6\x98\x9f\xe6\x98\x9f"},
+        {"3_7", "4"},
+        {"icon@2x", "true"},
+    };
+    PreferenceFile& prefs = PreferenceFile::instance();
+    for (const auto& [key, value] : values) prefs.setString(key, value);
+    prefs.flush();
+
+    PreferenceFile& again = reboot();
+    EXPECT_EQ(again.entries(), values);
+    EXPECT_TRUE(again.getBool("icon@2x"));
+    EXPECT_TRUE(again.hasKey("empty"));
+    EXPECT_EQ(again.getString("absent", "fallback"), "fallback");
+}
+
+TEST_F(PreferenceFileTest, BoolsAreStoredAsWordsAndOnlyTrueIsTrue) {
+    PreferenceFile& prefs = PreferenceFile::instance();
+    prefs.setBool("yes", true);
+    prefs.setBool("no", false);
+    prefs.setString("other", "1");
+    EXPECT_EQ(prefs.getString("yes"), "true");
+    EXPECT_EQ(prefs.getString("no"), "false");
+    EXPECT_TRUE(prefs.getBool("yes"));
+    EXPECT_FALSE(prefs.getBool("no", true));
+    EXPECT_FALSE(prefs.getBool("other", true));
+    EXPECT_TRUE(prefs.getBool("absent", true));
+}
+
+TEST_F(PreferenceFileTest, RemovedKeysStayRemovedAfterAReboot) {
+    PreferenceFile& prefs = PreferenceFile::instance();
+    prefs.setString("a", "1");
+    prefs.setString("b", "2");
+    prefs.flush();
+    prefs.removeKey("a");
+    prefs.flush();
+    EXPECT_FALSE(reboot().hasKey("a"));
+    EXPECT_EQ(PreferenceFile::instance().getString("b"), "2");
+}
+
+struct DamagedFile {
+    const char* name;
+    bool create;
+    std::string bytes;
+};
+
+TEST_F(PreferenceFileTest, DamagedFileReadsAsEmptyLogsOnceAndIsRepairedByTheNextFlush) {
+    const DamagedFile cases[] = {
+        {"missing", false, ""},
+        {"empty", true, ""},
+        {"truncated XML", true,
+         "<?xml version=\"1.0\"?>\n<preferences>\n  <entry key=\"a\">1</entry>\n  <entry key=\"b\">2"},
+        {"binary garbage", true, std::string("\x00\xff\x13\x89PK\x03\x04\xfe", 10)},
+        {"some other XML", true, "<?xml version=\"1.0\"?><playlist><item>x</item></playlist>"},
+    };
+    for (const DamagedFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(folder.file("UserDefault.xml").c_str());
+        if (c.create) writeRaw(c.bytes);
+        LogLines log;
+        PreferenceFile& prefs = reboot();
+        EXPECT_TRUE(prefs.entries().empty());
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.count(folder.file("UserDefault.xml")), 1);
+
+        prefs.setString("numBombs", "20");
+        prefs.flush();
+        log.lines.clear();
+        EXPECT_EQ(reboot().getString("numBombs"), "20");
+        EXPECT_TRUE(log.lines.empty()) << "a repaired file must load silently";
+    }
+}
+
+TEST_F(PreferenceFileTest, FlushLeavesOnlyTheFileBehind) {
+    PreferenceFile& prefs = PreferenceFile::instance();
+    for (int i = 0; i < 5; ++i) {
+        prefs.setString("k", std::to_string(i));
+        prefs.flush();
+    }
+    prefs.setString("k", "frame");
+    prefs.commitFrame();
+    prefs.waitForWriter();
+    EXPECT_EQ(folder.files(), std::vector<std::string>{"UserDefault.xml"});
+}
+
+TEST_F(PreferenceFileTest, FrameCommitWritesOnlyWhenSomethingChanged) {
+    PreferenceFile& prefs = PreferenceFile::instance();
+    prefs.commitFrame();
+    prefs.waitForWriter();
+    EXPECT_FALSE(prefs.fileExists()) << "an untouched store writes nothing";
+
+    prefs.setString("level", "3");
+    prefs.commitFrame();
+    prefs.waitForWriter();
+    EXPECT_EQ(reboot().getString("level"), "3");
+
+    // Writing the value it already has is not a change.
+    const auto before = eng::FileUtils::readFile(folder.file("UserDefault.xml"));
+    ::unlink(folder.file("UserDefault.xml").c_str());
+    PreferenceFile::instance().setString("level", "3");
+    PreferenceFile::instance().commitFrame();
+    PreferenceFile::instance().waitForWriter();
+    EXPECT_FALSE(PreferenceFile::instance().fileExists());
+    EXPECT_TRUE(before.has_value());
+}
+
+TEST_F(PreferenceFileTest, InterleavedFramesAndFlushesLandInOrder) {
+    PreferenceFile& prefs = PreferenceFile::instance();
+    // Big values make each write slow enough for the writer to lag behind the frames.
+    const std::string filler(20000, 'x');
+    for (int i = 0; i < 200; ++i) prefs.setString("fill" + std::to_string(i), filler);
+    for (int i = 1; i <= 60; ++i) {
+        prefs.setString("counter", std::to_string(i));
+        if (i % 7 == 0) prefs.flush();
+        else prefs.commitFrame();
+    }
+    prefs.waitForWriter();
+    EXPECT_EQ(reboot().getString("counter"), "60");
+}
+
+TEST_F(PreferenceFileTest, DroppingTheInstanceKeepsChangesOfTheLastFrame) {
+    PreferenceFile::instance().setString("curScore", "4200");
+    EXPECT_EQ(reboot().getString("curScore"), "4200");
+}
+
+// The runner's `kill` and a real crash both skip every destructor: what a frame committed
+// must be on disk through the writer alone.
+TEST_F(PreferenceFileTest, ChildKilledRightAfterAFrameCommitKeepsTheFrame) {
+    PreferenceFile::instance().setString("numBombs", "20");
+    PreferenceFile::instance().flush();
+    PreferenceFile::purge();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PreferenceFile& prefs = PreferenceFile::instance();
+        prefs.setString("numBombs", "70");
+        prefs.setBool("isBuyOver", false);
+        prefs.commitFrame();
+        prefs.waitForWriter();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    PreferenceFile& prefs = PreferenceFile::instance();
+    EXPECT_EQ(prefs.getString("numBombs"), "70");
+    EXPECT_EQ(prefs.getString("isBuyOver"), "false");
+    EXPECT_EQ(folder.files(), std::vector<std::string>{"UserDefault.xml"});
+}
+
+// A process killed in the middle of writing must leave either the old or the new file,
+// never a torn one: every snapshot stores the same number under two keys.
+TEST_F(PreferenceFileTest, KillDuringWritesNeverLeavesATornFile) {
+    const std::string filler(50000, 'y');
+    for (int round = 0; round < 8; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PreferenceFile::purge();
+            PreferenceFile& prefs = PreferenceFile::instance();
+            for (int i = 0; i < 40; ++i) prefs.setString("fill" + std::to_string(i), filler);
+            for (int frame = 0;; ++frame) {
+                prefs.setString("first", std::to_string(frame));
+                prefs.setString("second", std::to_string(frame));
+                prefs.commitFrame();
+                if (frame % 3 == 0) prefs.flush();
+            }
+        }
+        usleep(static_cast<useconds_t>(20000 + round * 7000));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+
+        const auto text = eng::FileUtils::readFile(folder.file("UserDefault.xml"));
+        if (!text) continue;  // killed before the first rename: the old (absent) file stays
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(text->c_str())) << "round " << round;
+        LogLines quiet;
+        PreferenceFile& prefs = reboot();
+        EXPECT_EQ(prefs.getString("first"), prefs.getString("second")) << "round " << round;
+        EXPECT_EQ(prefs.getString("fill39"), filler);
+    }
+}
+
+}  // namespace
