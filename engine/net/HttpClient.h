@@ -51,8 +51,13 @@ public:
     // Runs on a worker thread; fills the response.
     virtual void perform(const HttpRequest& request, const HttpOptions& options,
                          HttpResponse& response) = 0;
+    // Thread-safe: while set, running and new transfers give up as soon as they can (exit).
+    virtual void setAborting(bool aborting) {}
 };
 
+// Main thread only. The request's fields must not change between send() and its completion:
+// the worker reads them. A URL the client refuses (plain http to another machine, an unknown
+// scheme) logs one line and completes as failed, still asynchronously.
 class HttpClient {
 public:
     static HttpClient& instance();

@@ -1,0 +1,100 @@
+#include "engine/net/CurlHttpBackend.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace eng {
+namespace {
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    body->append(data, size * count);
+    return size * count;
+}
+
+int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* aborting = static_cast<std::atomic<bool>*>(user);
+    return aborting->load() ? 1 : 0;
+}
+
+// The slist and the handle are freed on every path out of perform().
+struct EasyHandle {
+    CURL* curl = curl_easy_init();
+    curl_slist* headers = nullptr;
+    ~EasyHandle() {
+        if (headers) curl_slist_free_all(headers);
+        if (curl) curl_easy_cleanup(curl);
+    }
+};
+
+}  // namespace
+
+CurlHttpBackend::CurlHttpBackend() {
+    // curl_global_init is not thread-safe on every build of the library, so it runs once,
+    // here, before the worker thread exists.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void CurlHttpBackend::perform(const HttpRequest& request, const HttpOptions& options,
+                              HttpResponse& response) {
+    response.succeeded = false;
+    response.responseCode = -1;
+    response.body.clear();
+    response.error.clear();
+
+    EasyHandle easy;
+    if (!easy.curl) {
+        response.error = "cannot create a transfer";
+        return;
+    }
+    CURL* curl = easy.curl;
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Signals cannot be used for timeouts on a worker thread.
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &aborting_);
+
+    if (request.type == HttpRequest::Type::Post) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        // The request stays alive and unchanged while in flight, so curl may read the body
+        // in place.
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    }
+    // curl adds "Expect: 100-continue" to larger POSTs, which costs a round trip and which
+    // some small servers never answer.
+    easy.headers = curl_slist_append(easy.headers, "Expect:");
+    for (const std::string& line : request.headers) {
+        easy.headers = curl_slist_append(easy.headers, line.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, easy.headers);
+
+    CURLcode result = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    response.responseCode = status == 0 ? -1 : status;
+    if (result != CURLE_OK) {
+        response.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+        return;
+    }
+    response.succeeded = status >= 200 && status < 300;
+    if (!response.succeeded) response.error = "HTTP status " + std::to_string(status);
+}
+
+}  // namespace eng

@@ -1,0 +1,142 @@
+#include "engine/net/HttpClient.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/app/MainThreadQueue.h"
+#include "engine/core/Log.h"
+#include "engine/net/CurlHttpBackend.h"
+#include "engine/net/UrlPolicy.h"
+
+namespace eng {
+
+// Reference counts are not atomic, so the worker never retains or releases anything: send()
+// takes the references on the main thread, the worker only reads the request and fills plain
+// fields of the response, and the completion drops the references on the main thread again.
+namespace {
+struct Job {
+    HttpRequest* request = nullptr;
+    HttpResponse* response = nullptr;
+    HttpOptions options;
+    std::shared_ptr<HttpBackend> backend;
+};
+}  // namespace
+
+struct HttpClient::Impl {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    bool stopping = false;
+    std::thread worker;
+
+    // Main thread only (setBackend, setOptions, send); jobs carry their own copies.
+    std::shared_ptr<HttpBackend> backend;
+    HttpOptions options;
+    std::atomic<int> inFlight{0};
+
+    void run();
+    void deliver(HttpRequest* request, HttpResponse* response);
+};
+
+void HttpClient::Impl::run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+            if (stopping) return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        job.backend->perform(*job.request, job.options, *job.response);
+        HttpRequest* request = job.request;
+        HttpResponse* response = job.response;
+        job.backend.reset();
+        MainThreadQueue::instance().post([this, request, response] { deliver(request, response); });
+    }
+}
+
+void HttpClient::Impl::deliver(HttpRequest* request, HttpResponse* response) {
+    --inFlight;
+    if (request->onComplete) request->onComplete(response);
+    response->release();
+    request->release();
+}
+
+HttpClient& HttpClient::instance() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+    // The queue must outlive the client: a transfer finishing while the process exits still
+    // posts its completion there.
+    MainThreadQueue::instance();
+}
+
+HttpClient::~HttpClient() { shutdown(); }
+
+void HttpClient::setBackend(std::unique_ptr<HttpBackend> backend) {
+    impl_->backend = std::move(backend);
+}
+
+void HttpClient::setOptions(const HttpOptions& options) { impl_->options = options; }
+
+int HttpClient::inFlight() const { return impl_->inFlight.load(); }
+
+void HttpClient::send(HttpRequest* request) {
+    if (!request) return;
+    request->retain();
+    auto* response = new HttpResponse();
+    response->request = request;
+    ++impl_->inFlight;
+
+    std::string refused = refuseReason(request->url);
+    if (!refused.empty()) {
+        logLine("http: refused %s: %s", request->url.c_str(), refused.c_str());
+        response->error = refused;
+        Impl* impl = impl_.get();
+        MainThreadQueue::instance().post([impl, request, response] { impl->deliver(request, response); });
+        return;
+    }
+
+    if (!impl_->backend) impl_->backend = std::make_shared<CurlHttpBackend>();
+    Job job;
+    job.request = request;
+    job.response = response;
+    job.options = impl_->options;
+    job.backend = impl_->backend;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->stopping = false;
+        impl_->jobs.push_back(std::move(job));
+        if (!impl_->worker.joinable()) impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
+    }
+    impl_->wake.notify_one();
+}
+
+void HttpClient::shutdown() {
+    std::deque<Job> unsent;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->stopping = true;
+        unsent.swap(impl_->jobs);
+    }
+    if (impl_->backend) impl_->backend->setAborting(true);
+    impl_->wake.notify_all();
+    if (impl_->worker.joinable()) impl_->worker.join();
+    if (impl_->backend) impl_->backend->setAborting(false);
+    // Never sent, so never completed: nobody is told, the references just go.
+    for (Job& job : unsent) {
+        --impl_->inFlight;
+        job.response->release();
+        job.request->release();
+    }
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->stopping = false;
+}
+
+}  // namespace eng
