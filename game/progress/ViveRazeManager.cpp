@@ -1,0 +1,269 @@
+#include "game/progress/ViveRazeManager.h"
+
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/core/Clock.h"
+#include "game/progress/UserDefaultEncrypt.h"
+
+namespace {
+
+UserDefaultEncrypt& store() { return *UserDefaultEncrypt::sharedUserDefault(); }
+
+// Built once; a real process destroys it at exit, which runs the exit save.
+std::optional<ViveRazeManager>& slot() {
+    static std::optional<ViveRazeManager> manager;
+    return manager;
+}
+
+// Snapshot key of a cell: "row_col", so row 3, column 7 is "3_7".
+const char* snapshotKey(int row, int col) {
+    static char keys[10][10][4];
+    char* key = keys[row][col];
+    if (key[0] == '\0') std::snprintf(key, sizeof keys[row][col], "%d_%d", row, col);
+    return key;
+}
+
+bool onBoard(int row, int col) { return row >= 0 && row < 10 && col >= 0 && col < 10; }
+
+}  // namespace
+
+ViveRazeManager* getViveRazeManager() {
+    std::optional<ViveRazeManager>& manager = slot();
+    if (!manager) manager.emplace(ViveRazeManager::Key());
+    return &*manager;
+}
+
+void ViveRazeManager::destroyViveRazeManager() { slot().reset(); }
+
+ViveRazeManager::ViveRazeManager(Key) {
+    UserDefaultEncrypt& prefs = store();
+    isFirstTime = prefs.getBoolForKey("isFirstTime", false);
+    if (!isFirstTime) {
+        // Very first launch: seed the store. isFirstTime stays false in memory for this run,
+        // which is how the menus know to show the first-launch help.
+        numBombs = 20;
+        prefs.setBoolForKey("isNewGiftHave", false);
+        prefs.setIntegerForKey("NumBombLeft", 2);
+        prefs.setIntegerForKey("NumPaintLeft", 2);
+        prefs.setIntegerForKey("NumRefreshLeft", 2);
+        prefs.setIntegerForKey("NumLightningLeft", 1);
+        prefs.setIntegerForKey("isEveryPopup", 0);
+        prefs.setIntegerForKey("numBombs", 20);
+        prefs.setBoolForKey("isContinue", false);
+        prefs.setBoolForKey("popuphelp", true);
+        prefs.setBoolForKey("isFirstTime", true);
+        prefs.setBoolForKey("isNewGiftHave", false);
+        prefs.setBoolForKey("isNewGiftPopup", false);
+    } else {
+        numBombs = prefs.getIntegerForKey("numBombs", 0);
+        level = prefs.getIntegerForKey("curlevel", 0);
+        if (level == 0) {
+            level = 1;
+            prefs.setIntegerForKey("curlevel", 1);
+        }
+        score = prefs.getIntegerForKey("curScore", 0);
+        // The exit save writes this field back; without reading it first, a launch that never
+        // plays a level would overwrite the stored level-start score with 0 and a later
+        // continue of the restored level would reset the score to nothing.
+        levelStartScore = prefs.getIntegerForKey("LevelStartScore", 0);
+        loadSnapshot();
+    }
+    numBombLeft = prefs.getIntegerForKey("NumBombLeft", 2);
+    numPaintLeft = prefs.getIntegerForKey("NumPaintLeft", 2);
+    numRefreshLeft = prefs.getIntegerForKey("NumRefreshLeft", 2);
+    historyScore = prefs.getIntegerForKey("historyTotalScore", 0);
+    historyTimeScore = prefs.getIntegerForKey("historyTimeScore", 0);
+    historyStepScore = prefs.getIntegerForKey("historyStepScore", 0);
+    fillScoreTables();
+}
+
+ViveRazeManager::~ViveRazeManager() {
+    writeSnapshotLevelAndScores();
+    store().flush();
+}
+
+void ViveRazeManager::fillScoreTables() {
+    reduceScoreTable[0] = 0;
+    for (int n = 2; n <= 31; ++n) reduceScoreTable[n] = 5 * n * n;
+    reduceScoreTable[32] = 5000;
+    for (int n = 33; n <= 51; ++n) reduceScoreTable[n] = 5200 + 100 * (n - 33);
+    for (int n = 52; n <= 100; ++n) reduceScoreTable[n] = 7000;
+    for (int n = 0; n <= 9; ++n) leftScoreTable[n] = 2000 - 20 * n * n;
+}
+
+void ViveRazeManager::loadSnapshot() {
+    UserDefaultEncrypt& prefs = store();
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 10; ++col) blockIndex[row][col] = prefs.getIntegerForKey(snapshotKey(row, col), 0);
+}
+
+void ViveRazeManager::writeSnapshotLevelAndScores() {
+    UserDefaultEncrypt& prefs = store();
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 10; ++col) prefs.setIntegerForKey(snapshotKey(row, col), blockIndex[row][col]);
+    prefs.setIntegerForKey("curlevel", level);
+    prefs.setIntegerForKey("curScore", score);
+    prefs.setIntegerForKey("LevelStartScore", levelStartScore);
+}
+
+int ViveRazeManager::getBlockIndex(int row, int col) const {
+    return onBoard(row, col) ? blockIndex[row][col] : 0;
+}
+
+void ViveRazeManager::setBlockIndex(int row, int col, int colour) {
+    if (onBoard(row, col)) blockIndex[row][col] = colour;
+}
+
+int ViveRazeManager::getNumBombs() { return numBombs = store().getIntegerForKey("numBombs", 0); }
+void ViveRazeManager::setNumBombs(int value) {
+    numBombs = value;
+    store().setIntegerForKey("numBombs", value);
+}
+
+int ViveRazeManager::getNumBombLeft() { return numBombLeft = store().getIntegerForKey("NumBombLeft", 2); }
+void ViveRazeManager::setNumBombLeft(int value) {
+    numBombLeft = value;
+    store().setIntegerForKey("NumBombLeft", value);
+}
+
+int ViveRazeManager::getNumPaintLeft() { return numPaintLeft = store().getIntegerForKey("NumPaintLeft", 2); }
+void ViveRazeManager::setNumPaintLeft(int value) {
+    numPaintLeft = value;
+    store().setIntegerForKey("NumPaintLeft", value);
+}
+
+int ViveRazeManager::getNumRefreshLeft() {
+    return numRefreshLeft = store().getIntegerForKey("NumRefreshLeft", 2);
+}
+void ViveRazeManager::setNumRefreshLeft(int value) {
+    numRefreshLeft = value;
+    store().setIntegerForKey("NumRefreshLeft", value);
+}
+
+int ViveRazeManager::getNumLightningLeft() {
+    return numLightningLeft = store().getIntegerForKey("NumLightningLeft", 1);
+}
+void ViveRazeManager::setNumLightningLeft(int value) {
+    numLightningLeft = value;
+    store().setIntegerForKey("NumLightningLeft", value);
+}
+
+int ViveRazeManager::getLevelStartScore() {
+    return levelStartScore = store().getIntegerForKey("LevelStartScore", 0);
+}
+void ViveRazeManager::setLevelStartScore(int value) {
+    levelStartScore = value;
+    store().setIntegerForKey("LevelStartScore", value);
+}
+
+int ViveRazeManager::getIsFirstDraw() { return isFirstDraw = store().getIntegerForKey("isFirstDraw", 1); }
+void ViveRazeManager::setIsFirstDraw(int value) {
+    isFirstDraw = value;
+    store().setIntegerForKey("isFirstDraw", value);
+}
+
+int ViveRazeManager::getHistoryTimeScore() {
+    return historyTimeScore = store().getIntegerForKey("historyTimeScore", 0);
+}
+void ViveRazeManager::setHistoryTimeScore(int value) {
+    if (value <= historyTimeScore) return;
+    historyTimeScore = value;
+    store().setIntegerForKey("historyTimeScore", value);
+}
+
+int ViveRazeManager::getHistoryStepScore() {
+    return historyStepScore = store().getIntegerForKey("historyStepScore", 0);
+}
+void ViveRazeManager::setHistoryStepScore(int value) {
+    if (value <= historyStepScore) return;
+    historyStepScore = value;
+    store().setIntegerForKey("historyStepScore", value);
+}
+
+void ViveRazeManager::setHistoryScore(int value) {
+    if (value <= historyScore) return;
+    historyScore = value;
+    store().setIntegerForKey("historyTotalScore", value);
+    store().flush();
+}
+
+void ViveRazeManager::SaveDataToLocal() {
+    writeSnapshotLevelAndScores();
+    store().setIntegerForKey("historyTotalScore", historyScore);
+    store().flush();
+}
+
+void ViveRazeManager::LoadDataFromLocal() {
+    UserDefaultEncrypt& prefs = store();
+    numBombs = prefs.getIntegerForKey("numBombs", 0);
+    level = prefs.getIntegerForKey("curlevel", 0);
+    if (level == 0) {
+        level = 1;
+        prefs.setIntegerForKey("curlevel", 1);
+    }
+    score = prefs.getIntegerForKey("curScore", 0);
+    levelStartScore = prefs.getIntegerForKey("LevelStartScore", 0);
+    loadSnapshot();
+    historyScore = prefs.getIntegerForKey("historyTotalScore", 0);
+    historyTimeScore = prefs.getIntegerForKey("historyTimeScore", 0);
+    historyStepScore = prefs.getIntegerForKey("historyStepScore", 0);
+}
+
+int ViveRazeManager::getScoreByReduceNum(int n) const {
+    auto it = reduceScoreTable.find(n);
+    return it == reduceScoreTable.end() ? 0 : it->second;
+}
+
+int ViveRazeManager::getScoreByLeftNum(int n) const {
+    auto it = leftScoreTable.find(n);
+    return it == leftScoreTable.end() ? 0 : it->second;
+}
+
+int ViveRazeManager::getTargetScoreByLevel(int lvl) const {
+    // Levels start at 1; nothing stores a lower one, so treat it as the first level.
+    if (lvl <= 1) return 1000;
+    if (lvl == 2) return 2500;
+    // target(n) = target(n - 1) + 20n + 1940 from 2500 at level 2, in closed form.
+    const long long n = lvl;
+    const long long target = 10 * n * n + 1950 * n - 1440;
+    return target > INT_MAX ? INT_MAX : static_cast<int>(target);
+}
+
+int ViveRazeManager::dayNumber(int year, int month, int dayOfMonth) {
+    // Non-leap month offsets: consecutive days always differ by one, across a year end too,
+    // and 29 February shares its number with 1 March.
+    static const int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const int m = month < 1 ? 1 : (month > 12 ? 12 : month);
+    return 365 * year + kDaysBefore[m - 1] + dayOfMonth;
+}
+
+void ViveRazeManager::getCurTime() {
+    const std::tm now = eng::Clock::instance().localTime();
+    curDate[0] = now.tm_year + 1900;
+    curDate[1] = now.tm_mon + 1;
+    curDate[2] = now.tm_mday;
+    curDate[3] = now.tm_hour;
+    curDate[4] = now.tm_min;
+    curDate[5] = now.tm_sec;
+    today = dayNumber(curDate[0], curDate[1], curDate[2]);
+}
+
+int ViveRazeManager::getLastTime() {
+    lastDay = store().getIntegerForKey("lasttimeinday", today);
+    return lastDay;
+}
+
+void ViveRazeManager::setLastTime() {
+    getCurTime();
+    // Stored in the double's text form; the integer getter reads its leading digits back.
+    store().setDoubleForKey("lasttimeinday", today);
+}
+
+int ViveRazeManager::getTimeInterval() {
+    getCurTime();
+    getLastTime();
+    const int days = today - lastDay;
+    return days < 0 ? 0 : days;
+}
