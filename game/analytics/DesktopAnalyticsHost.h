@@ -1,0 +1,12 @@
+#pragma once
+// The analytics host class for desktop and headless runs. It answers the same static calls
+// the phone's host class does, with facts that identify nobody: a random installation id
+// kept in the writable folder instead of any hardware serial, no subscriber id, the kernel's
+// name and release, the machine type, the engine's language and frame size.
+#include <string>
+
+void registerDesktopAnalyticsHost();
+
+// The installation id under the writable folder (file "installation-id"), made on first use:
+// 32 random lower-case hex digits. Unreadable or damaged files are replaced.
+std::string desktopInstallationId();

@@ -1,0 +1,97 @@
+#pragma once
+// The seven event queues. Each is mirrored in the preference file under its own key and the
+// stored copy is the master: a push reloads the queue from storage, appends, and writes the
+// whole queue back at once, so a kill never loses a recorded event.
+#include <json/json.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "game/analytics/KoviIO.h"
+
+class lmDataVector : public eng::Ref, public KoviIO {
+public:
+    enum class Queue { GameStart, LevelsInfo, ItemsInfo, CoinsInfo, IapInfo, ShareInfo, HeroInfo };
+    static constexpr int kQueueCount = 7;
+    // An upload that is never confirmed must not let a queue grow without end: past this
+    // many records the oldest go.
+    static constexpr Json::ArrayIndex kMaxRecords = 1000;
+
+    static lmDataVector* sharedlmDataVector();
+    // Drops the singleton so the next use loads the queues again (tests, the runner's reboot).
+    static void purgeSharedlmDataVector();
+    // The storage key and the POST_DATA member name of a queue.
+    static const char* queueKey(Queue queue);
+
+    lmDataVector() = default;
+    virtual bool init() { return true; }
+
+    void push_vector_game_start(const std::string& start_time);
+    void push_vector_levels_info(const std::string& start, const std::string& end, const std::string& flag,
+                                 const std::string& level, const std::string& runtime);
+    void push_vector_items_info(const std::string& id, const std::string& num, const std::string& usetype,
+                                const std::string& level, const std::string& scene, const std::string& time);
+    void push_vector_coins_info(const std::string& id, const std::string& num, const std::string& time);
+    void push_vector_share_info(const std::string& id, const std::string& level, const std::string& scene,
+                                const std::string& time);
+    void push_vector_hero_info(const std::string& id, const std::string& level, const std::string& state,
+                               const std::string& time);
+    void push_vector_iap_info(const std::string& items, const std::string& rec, const std::string& order_id,
+                              const std::string& trade_id, const std::string& results, const std::string& state,
+                              const std::string& money, const std::string& currency, const std::string& level,
+                              const std::string& scene, const std::string& time, const std::string& type);
+
+    // Copies of the in-memory queues: null when empty, otherwise an array of records.
+    Json::Value get_game_start() const { return game_start; }
+    Json::Value get_levels_info() const { return levels_info; }
+    Json::Value get_items_info() const { return items_info; }
+    Json::Value get_coins_info() const { return coins_info; }
+    Json::Value get_iap_info() const { return iap_info; }
+    Json::Value get_share_info() const { return share_info; }
+    Json::Value get_hero_info() const { return hero_info; }
+    const Json::Value& queue(Queue which) const;
+
+    void init_game_start();
+    void init_levels_info();
+    void init_items_info();
+    void init_iap_info();
+    void init_share_info();
+    void init_coins_info();
+    void init_hero_info();
+
+    void savedataToLocal(const std::string& key, const std::string& text);
+    std::string loadDataFromLocal(const std::string& key);
+    bool isHaveDataSaveFile();
+
+    std::string lmToEncode(const std::string& text) const;
+    std::string lmMD5Encode(const std::string& text) const;
+
+    // Upload bookkeeping. Pushes ever made to a queue by this process; an upload remembers
+    // the figure when it builds its document, so it can tell its records from later ones.
+    uint64_t pushCount(Queue which) const { return pushes_[index(which)]; }
+    // Keeps only the newest `keepNewest` records of a queue in memory (null when none);
+    // the caller stores the result.
+    void keepNewestInMemory(Queue which, Json::ArrayIndex keepNewest);
+
+private:
+    static std::size_t index(Queue which) { return static_cast<std::size_t>(which); }
+    Json::Value& slot(Queue which);
+    // The stored queue, or null when nothing usable is stored. Text that is not an array of
+    // records is dropped with one log line per queue and process.
+    Json::Value loadQueue(Queue which);
+    void appendRecord(Queue which, Json::Value record);
+    void member(Json::Value& record, const char* key, const std::string& value) const;
+
+    Json::Value game_start;
+    Json::Value levels_info;
+    Json::Value items_info;
+    Json::Value coins_info;
+    Json::Value iap_info;
+    Json::Value share_info;
+    Json::Value hero_info;
+
+    std::array<uint64_t, kQueueCount> pushes_{};
+    std::array<bool, kQueueCount> reportedBad_{};
+};
