@@ -17,6 +17,14 @@ struct Color4B {
     constexpr bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
+// An RGB tint; white leaves a texture as it is.
+struct Color3B {
+    uint8_t r = 255, g = 255, b = 255;
+    constexpr Color3B() = default;
+    constexpr Color3B(uint8_t r_, uint8_t g_, uint8_t b_) : r(r_), g(g_), b(b_) {}
+    constexpr bool operator==(const Color3B& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
 struct Vertex {
     float x = 0.f, y = 0.f;  // design units, already through the node's world transform
     float u = 0.f, v = 0.f;  // texture coordinates 0..1

@@ -1,0 +1,34 @@
+#pragma once
+// Actions that happen at once: calling back and removing the node.
+#include <functional>
+
+#include "engine/action/Action.h"
+
+namespace eng {
+
+class CallFunc : public ActionInstant {
+public:
+    static CallFunc* create(std::function<void()> callback);
+    bool init(std::function<void()> callback);
+
+protected:
+    void execute() override;
+
+private:
+    std::function<void()> callback_;
+};
+
+// Removes the node from its parent (with cleanup by default, which also stops this action).
+class RemoveSelf : public ActionInstant {
+public:
+    static RemoveSelf* create(bool cleanup = true);
+    bool init(bool cleanup);
+
+protected:
+    void execute() override;
+
+private:
+    bool cleanup_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,163 @@
+#include "engine/app/Director.h"
+
+#include <algorithm>
+
+#include "engine/app/MainThreadQueue.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace eng {
+
+Director& Director::instance() {
+    // Never destroyed: nodes released during static teardown still find their scheduler.
+    static Director* director = new Director;
+    return *director;
+}
+
+Director::Director() {
+    backend_ = &nullBackend_;
+    TextureCache::instance().setBackend(backend_);
+}
+
+void Director::reset() { instance().teardown(); }
+
+void Director::teardown() {
+    if (running_) {
+        running_->onExitTransitionDidStart();
+        running_->onExit();
+        running_->cleanup();
+    }
+    running_.reset();
+    next_.reset();
+    MainThreadQueue::instance().clear();
+    frameEndHooks_.clear();
+    // Drain before dropping the scheduler's lists: destructors of pooled nodes unschedule.
+    AutoreleasePool::instance().drain();
+    scheduler_.clear();
+    scheduler_.setTimeScale(1.f);
+    touches_.clear();
+    NotificationCenter::instance().clear();
+    SpriteFrameCache::instance().removeAll();
+    TextureCache::instance().removeAll();
+    AutoreleasePool::instance().drain();
+    frameSize_ = Size();
+    designSize_ = Size();
+    designSet_ = false;
+    scale_ = 1.f;
+    visibleOrigin_ = Vec2();
+    visibleSize_ = Size();
+    animationInterval_ = 1.0 / 60.0;
+    animating_ = true;
+    displayStats_ = false;
+    totalFrames_ = 0;
+    lastStats_ = RenderStats();
+    nullBackend_ = NullRenderBackend();
+    setRenderBackend(nullptr);
+}
+
+// --- geometry ------------------------------------------------------------------------------
+
+void Director::setFrameSize(float width, float height) {
+    frameSize_ = Size(width, height);
+    updateFitting();
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    if (width <= 0.f || height <= 0.f) return;
+    designSize_ = Size(width, height);
+    designSet_ = true;
+    updateFitting();
+}
+
+void Director::updateFitting() {
+    if (!designSet_) {
+        designSize_ = frameSize_;
+        scale_ = 1.f;
+        visibleOrigin_ = Vec2();
+        visibleSize_ = frameSize_;
+        return;
+    }
+    if (frameSize_.width <= 0.f || frameSize_.height <= 0.f) {
+        // No surface yet: the whole design area counts as visible.
+        scale_ = 1.f;
+        visibleOrigin_ = Vec2();
+        visibleSize_ = designSize_;
+        return;
+    }
+    scale_ = std::max(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+    visibleSize_ = Size(frameSize_.width / scale_, frameSize_.height / scale_);
+    visibleOrigin_ = Vec2((designSize_.width - visibleSize_.width) * 0.5f, (designSize_.height - visibleSize_.height) * 0.5f);
+}
+
+AffineTransform Director::designToPixels() const {
+    AffineTransform t;
+    t.a = scale_;
+    t.d = scale_;
+    t.tx = -visibleOrigin_.x * scale_;
+    t.ty = -visibleOrigin_.y * scale_;
+    return t;
+}
+
+Vec2 Director::convertToDesign(Vec2 pixelPoint) const {
+    return Vec2(pixelPoint.x / scale_ + visibleOrigin_.x, (frameSize_.height - pixelPoint.y) / scale_ + visibleOrigin_.y);
+}
+
+// --- loop ----------------------------------------------------------------------------------
+
+void Director::addFrameEndHook(std::function<void()> hook) {
+    if (hook) frameEndHooks_.push_back(std::move(hook));
+}
+
+void Director::runWithScene(Scene* scene) { replaceScene(scene); }
+
+void Director::replaceScene(Scene* scene) {
+    if (scene) next_ = scene;
+}
+
+void Director::applyPendingScene() {
+    if (!next_) return;
+    RefPtr<Scene> incoming = std::move(next_);
+    next_.reset();
+    if (running_ == incoming) return;
+    if (running_) {
+        RefPtr<Scene> outgoing = running_;
+        outgoing->onExitTransitionDidStart();
+        outgoing->onExit();
+        outgoing->cleanup();
+        // The old scene may still be referenced by code running this frame; let the pool end it.
+        outgoing->retain();
+        outgoing->autorelease();
+    }
+    running_ = incoming;
+    incoming->onEnter();
+    incoming->onEnterTransitionDidFinish();
+}
+
+void Director::drawFrame(float dt) {
+    MainThreadQueue::instance().runPending();
+    if (animating_) {
+        applyPendingScene();
+        scheduler_.update(dt);
+        queue_.begin(backend_, int(frameSize_.width), int(frameSize_.height), designToPixels());
+        if (running_) running_->visit(queue_, AffineTransform::identity(), 255);
+        queue_.end();
+        lastStats_ = queue_.stats();
+        ++totalFrames_;
+    }
+    // Hooks may add hooks; run the ones present at frame start.
+    const std::size_t hookCount = frameEndHooks_.size();
+    for (std::size_t i = 0; i < hookCount; ++i) {
+        std::function<void()> hook = frameEndHooks_[i];
+        hook();
+    }
+    AutoreleasePool::instance().drain();
+}
+
+void Director::setRenderBackend(RenderBackend* backend) {
+    backend_ = backend ? backend : &nullBackend_;
+    TextureCache::instance().setBackend(backend_);
+}
+
+}  // namespace eng

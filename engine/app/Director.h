@@ -1,0 +1,119 @@
+#pragma once
+// Runs the frames: the main-thread queue, the scene change, schedules and actions, drawing,
+// the frame-end hooks and the autorelease drain, in that order. It also owns the mapping
+// between window pixels and design units, and the entry points hosts feed input through.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/app/Scheduler.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class Scene;
+
+// NoBorder: one uniform scale, the larger of frame/design on the two axes; the design area is
+// centred and what overflows the window is cropped.
+enum class ResolutionPolicy { NoBorder };
+
+class Director {
+public:
+    static Director& instance();
+    // Tears everything down for a fresh start (tests): leaves the running scene (onExit and
+    // cleanup), forgets scenes, schedules, actions, touch delegates, frame hooks, caches,
+    // notifications and posted work, drains the pool, and restores every default.
+    static void reset();
+
+    // --- screen geometry --------------------------------------------------------------------
+    void setFrameSize(float width, float height);
+    Size getFrameSize() const { return frameSize_; }
+    // Until a design size is set, the design size is the frame size.
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::NoBorder);
+    Size getDesignResolutionSize() const { return designSize_; }
+    Size getWinSize() const { return designSize_; }
+    Vec2 getVisibleOrigin() const { return visibleOrigin_; }
+    Size getVisibleSize() const { return visibleSize_; }
+    Rect getVisibleRect() const { return Rect(visibleOrigin_, visibleSize_); }
+    // Pixels per design unit.
+    float getScale() const { return scale_; }
+    // Design units to framebuffer pixels (origin bottom-left, y up).
+    AffineTransform designToPixels() const;
+    // A window point in pixels (origin top-left, y down, as windows report it) to design units.
+    Vec2 convertToDesign(Vec2 pixelPoint) const;
+    // True once a frame size was set (a host has a surface).
+    bool hasView() const { return frameSize_.width > 0.f && frameSize_.height > 0.f; }
+
+    // --- the loop ---------------------------------------------------------------------------
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+    void startAnimation() { animating_ = true; }
+    // While stopped a frame only runs the main-thread queue, the frame-end hooks and the drain.
+    void stopAnimation() { animating_ = false; }
+    bool isAnimating() const { return animating_; }
+    void setDisplayStats(bool display) { displayStats_ = display; }
+    bool isDisplayStats() const { return displayStats_; }
+    // One whole frame of dt seconds.
+    void drawFrame(float dt);
+    uint64_t getTotalFrames() const { return totalFrames_; }
+    const RenderStats& lastFrameStats() const { return lastStats_; }
+    // Runs after drawing in every frame, in the order added.
+    void addFrameEndHook(std::function<void()> hook);
+
+    // --- scenes -----------------------------------------------------------------------------
+    // Both take effect at the start of the next frame; the scene is retained from now on.
+    // The scene it replaces gets onExit and cleanup then.
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    // The scene on stage (null before the first frame that applied one).
+    Scene* getRunningScene() const { return running_.get(); }
+    Scene* getNextScene() const { return next_.get(); }
+
+    // --- services ---------------------------------------------------------------------------
+    // Not owned; null restores the built-in null renderer.
+    void setRenderBackend(RenderBackend* backend);
+    RenderBackend* getRenderBackend() const { return backend_; }
+    Scheduler* getScheduler() { return &scheduler_; }
+    ActionManager* getActionManager() { return &scheduler_.getActionManager(); }
+    TouchDispatcher* getTouchDispatcher() { return &touches_; }
+
+    // --- input from hosts (design units) -------------------------------------------------------
+    void touchBegan(int id, Vec2 designPoint) { touches_.touchBegan(id, designPoint); }
+    void touchMoved(int id, Vec2 designPoint) { touches_.touchMoved(id, designPoint); }
+    void touchEnded(int id, Vec2 designPoint) { touches_.touchEnded(id, designPoint); }
+    void touchCancelled(int id, Vec2 designPoint) { touches_.touchCancelled(id, designPoint); }
+    void dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) { touches_.dispatch(phase, id, designPoint); }
+    bool backKey() { return touches_.backKey(); }
+
+private:
+    Director();
+    void updateFitting();
+    void applyPendingScene();
+    void teardown();
+
+    Size frameSize_;
+    Size designSize_;
+    bool designSet_ = false;
+    float scale_ = 1.f;
+    Vec2 visibleOrigin_;
+    Size visibleSize_;
+    double animationInterval_ = 1.0 / 60.0;
+    bool animating_ = true;
+    bool displayStats_ = false;
+    uint64_t totalFrames_ = 0;
+    RenderStats lastStats_;
+    std::vector<std::function<void()>> frameEndHooks_;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    NullRenderBackend nullBackend_;
+    RenderBackend* backend_ = nullptr;
+    RenderQueue queue_;
+    Scheduler scheduler_;
+    TouchDispatcher touches_;
+};
+
+}  // namespace eng
