@@ -1,0 +1,234 @@
+// Progress survives launches through the store; the scoring tables and level targets decide
+// every level, so their ends are pinned here.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/io/PreferenceFile.h"
+#include "game/progress/Md5.h"
+#include "tests/progress/ProgressFixture.h"
+
+namespace {
+
+using ProgressManager = ProgressFixture;
+
+TEST_F(ProgressManager, FirstLaunchSeedsTheStoreWithoutFlushing) {
+    ViveRazeManager* p = getViveRazeManager();
+    EXPECT_FALSE(p->getIsFirstTime()) << "stays false for the whole first run";
+    EXPECT_EQ(p->getNumBombs(), 20);
+    EXPECT_EQ(p->getNumBombLeft(), 2);
+    EXPECT_EQ(p->getNumPaintLeft(), 2);
+    EXPECT_EQ(p->getNumRefreshLeft(), 2);
+    EXPECT_EQ(p->getNumLightningLeft(), 1);
+    EXPECT_EQ(p->getLevel(), 1);
+    EXPECT_EQ(p->getScore(), 0);
+    UserDefaultEncrypt& s = store();
+    EXPECT_TRUE(s.getBoolForKey("isFirstTime"));
+    EXPECT_TRUE(s.getBoolForKey("popuphelp"));
+    EXPECT_FALSE(s.getBoolForKey("isContinue", true));
+    EXPECT_FALSE(s.getBoolForKey("isNewGiftHave", true));
+    EXPECT_FALSE(s.getBoolForKey("isNewGiftPopup", true));
+    EXPECT_EQ(s.getIntegerForKey("isEveryPopup", 9), 0);
+    EXPECT_EQ(s.getIntegerForKey("NumLightningLeft"), 1);
+    EXPECT_FALSE(s.isXMLFileExist()) << "construction never flushes";
+    // Construction-time in-memory values.
+    EXPECT_TRUE(p->getIntiating());
+    EXPECT_TRUE(p->getSoundEnable());
+    EXPECT_EQ(p->getGameclass(), 1);
+    EXPECT_EQ(p->getItemDrawed(), 1);
+    EXPECT_EQ(p->getAwardWatched(), 0);
+}
+
+TEST_F(ProgressManager, SecondLaunchReadsProgressBack) {
+    ViveRazeManager* p = getViveRazeManager();
+    p->setNumBombs(33);
+    p->setLevel(4);
+    p->setScore(7000);
+    p->setLevelStartScore(6600);
+    p->setBlockIndex(3, 7, 5);
+    p->setBlockIndex(0, 0, 1);
+    p->setBlockIndex(9, 9, 4);
+    p->setHistoryScore(9000);
+    p->setAwardWatched(1);
+    p->SaveDataToLocal();
+
+    p = reboot();
+    EXPECT_TRUE(p->getIsFirstTime());
+    EXPECT_EQ(p->getNumBombs(), 33);
+    EXPECT_EQ(p->getLevel(), 4);
+    EXPECT_EQ(p->getScore(), 7000);
+    EXPECT_EQ(p->getLevelStartScore(), 6600);
+    EXPECT_EQ(p->getBlockIndex(3, 7), 5);
+    EXPECT_EQ(p->getBlockIndex(7, 3), 0);
+    EXPECT_EQ(p->getBlockIndex(0, 0), 1);
+    EXPECT_EQ(p->getBlockIndex(9, 9), 4);
+    EXPECT_EQ(p->getHistoryScore(), 9000);
+    EXPECT_EQ(p->getAwardWatched(), 0) << "in-memory flags start again every launch";
+    EXPECT_EQ(store().getIntegerForKey("3_7"), 5) << "snapshot key is row_col";
+}
+
+TEST_F(ProgressManager, ZeroOrAbsentLevelBecomesOneAndIsWrittenBack) {
+    getViveRazeManager();
+    store().setIntegerForKey("curlevel", 0);
+    ViveRazeManager* p = reboot();
+    EXPECT_EQ(p->getLevel(), 1);
+    EXPECT_EQ(store().getIntegerForKey("curlevel"), 1);
+
+    eng::PreferenceFile::instance().removeKey(md5Hex("curlevel"));
+    p->LoadDataFromLocal();
+    EXPECT_EQ(p->getLevel(), 1);
+    EXPECT_EQ(store().getIntegerForKey("curlevel"), 1);
+}
+
+TEST_F(ProgressManager, ExitSaveKeepsBoardLevelAndScoreButNotTheBest) {
+    ViveRazeManager* p = getViveRazeManager();
+    p->setLevel(6);
+    p->setScore(12000);
+    p->setBlockIndex(5, 5, 3);
+    p->historyScore = 50000;  // in memory only; the exit save leaves the stored best alone
+    shutDown();
+    p = getViveRazeManager();
+    EXPECT_EQ(p->getLevel(), 6);
+    EXPECT_EQ(p->getScore(), 12000);
+    EXPECT_EQ(p->getBlockIndex(5, 5), 3);
+    EXPECT_EQ(p->getHistoryScore(), 0);
+}
+
+// A launch that only visits the menu must not wipe the level-start score that a restored
+// level falls back to when it is continued.
+TEST_F(ProgressManager, LaunchWithoutPlayingKeepsTheLevelStartScore) {
+    getViveRazeManager()->setLevelStartScore(8560);
+    reboot();
+    shutDown();
+    EXPECT_EQ(getViveRazeManager()->getLevelStartScore(), 8560);
+}
+
+TEST_F(ProgressManager, BestScoresOnlyRise) {
+    ViveRazeManager* p = getViveRazeManager();
+    p->setHistoryScore(500);
+    EXPECT_TRUE(store().isXMLFileExist()) << "a new classic best is flushed at once";
+    p->setHistoryScore(500);
+    p->setHistoryScore(400);
+    EXPECT_EQ(p->getHistoryScore(), 500);
+
+    eng::PreferenceFile::instance().removeKey(md5Hex("historyTotalScore"));
+    p->setHistoryScore(500);  // equal to the best: writes nothing
+    EXPECT_EQ(store().getIntegerForKey("historyTotalScore", -1), -1);
+
+    p->setHistoryTimeScore(300);
+    p->setHistoryTimeScore(200);
+    EXPECT_EQ(p->getHistoryTimeScore(), 300);
+    p->setHistoryStepScore(10);
+    p->setHistoryStepScore(10);
+    p->setHistoryStepScore(-5);
+    EXPECT_EQ(p->getHistoryStepScore(), 10);
+}
+
+TEST_F(ProgressManager, StoreBackedGettersRereadTheStore) {
+    ViveRazeManager* p = getViveRazeManager();
+    store().setIntegerForKey("numBombs", 99);
+    store().setIntegerForKey("NumPaintLeft", 0);
+    EXPECT_EQ(p->getNumBombs(), 99);
+    EXPECT_EQ(p->numBombs, 99);
+    EXPECT_EQ(p->getNumPaintLeft(), 0);
+    EXPECT_EQ(p->getIsFirstDraw(), 1);
+    p->setIsFirstDraw(0);
+    EXPECT_EQ(store().getIntegerForKey("isFirstDraw", 1), 0);
+}
+
+TEST_F(ProgressManager, BlockIndexIgnoresCellsOffTheBoard) {
+    ViveRazeManager* p = getViveRazeManager();
+    for (auto [row, col] : {std::pair{-1, 0}, {0, -1}, {10, 0}, {0, 10}}) {
+        p->setBlockIndex(row, col, 4);
+        EXPECT_EQ(p->getBlockIndex(row, col), 0);
+    }
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) EXPECT_EQ(p->getBlockIndex(r, c), 0);
+}
+
+TEST_F(ProgressManager, GroupScoreTable) {
+    const std::pair<int, int> cases[] = {
+        {-1, 0}, {0, 0},     {1, 0},     {2, 20},    {3, 45},    {5, 125},  {10, 500},
+        {20, 2000}, {31, 4805}, {32, 5000}, {33, 5200}, {34, 5300}, {51, 7000}, {52, 7000},
+        {100, 7000}, {101, 0},
+    };
+    ViveRazeManager* p = getViveRazeManager();
+    for (const auto& [n, points] : cases) EXPECT_EQ(p->getScoreByReduceNum(n), points) << "n=" << n;
+    EXPECT_EQ(p->reduceScoreTable.size(), 100u);
+}
+
+TEST_F(ProgressManager, LeftoverBonusTable) {
+    const std::pair<int, int> cases[] = {{-1, 0},  {0, 2000}, {1, 1980}, {2, 1920},
+                                         {5, 1500}, {8, 720},  {9, 380},  {10, 0}};
+    ViveRazeManager* p = getViveRazeManager();
+    for (const auto& [n, bonus] : cases) EXPECT_EQ(p->getScoreByLeftNum(n), bonus) << "n=" << n;
+}
+
+TEST_F(ProgressManager, LevelTargetsFollowTheRecurrence) {
+    const std::pair<int, int> cases[] = {{1, 1000}, {2, 2500}, {3, 4500}, {4, 6520}, {5, 8560}, {10, 19060}};
+    ViveRazeManager* p = getViveRazeManager();
+    for (const auto& [level, target] : cases)
+        EXPECT_EQ(p->getTargetScoreByLevel(level), target) << "level " << level;
+    for (int n = 3; n <= 200; ++n)
+        ASSERT_EQ(p->getTargetScoreByLevel(n), p->getTargetScoreByLevel(n - 1) + 20 * n + 1940) << n;
+}
+
+TEST_F(ProgressManager, CalendarDayNumbers) {
+    struct Case {
+        const char* name;
+        int y1, m1, d1, y2, m2, d2, difference;
+    };
+    const Case cases[] = {
+        {"year end", 2025, 12, 31, 2026, 1, 1, 1},
+        {"month end", 2026, 1, 31, 2026, 2, 1, 1},
+        {"29 Feb shares 1 Mar", 2028, 2, 29, 2028, 3, 1, 0},
+        {"28 Feb to 29 Feb", 2028, 2, 28, 2028, 2, 29, 1},
+        {"a year apart", 2025, 6, 1, 2026, 6, 1, 365},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ViveRazeManager::dayNumber(c.y2, c.m2, c.d2) - ViveRazeManager::dayNumber(c.y1, c.m1, c.d1),
+                  c.difference)
+            << c.name;
+    }
+    ViveRazeManager* p = getViveRazeManager();
+    eng::Clock::instance().set(at(2025, 12, 31, 23) + 3599);
+    p->getCurTime();
+    EXPECT_EQ(p->curDate[0], 2025);
+    EXPECT_EQ(p->curDate[1], 12);
+    EXPECT_EQ(p->curDate[2], 31);
+    EXPECT_EQ(p->curDate[3], 23);
+    EXPECT_EQ(p->curDate[4], 59);
+    EXPECT_EQ(p->curDate[5], 59);
+    EXPECT_EQ(p->today, 365 * 2025 + 334 + 31);
+    eng::Clock::instance().advance(1);
+    p->getCurTime();
+    EXPECT_EQ(p->today, 365 * 2025 + 365 + 1);
+}
+
+TEST_F(ProgressManager, TimeIntervalCountsWholeDaysSinceTheLastVisit) {
+    ViveRazeManager* p = getViveRazeManager();
+    EXPECT_EQ(p->getTimeInterval(), 0) << "no visit stored: today is the default";
+
+    eng::Clock::instance().set(at(2025, 12, 31, 8));
+    p->setLastTime();
+    EXPECT_EQ(store().getStringForKey("lasttimeinday"), std::to_string(p->today) + ".000000");
+    eng::Clock::instance().set(at(2025, 12, 31, 23));
+    EXPECT_EQ(p->getTimeInterval(), 0) << "same day";
+    eng::Clock::instance().set(at(2026, 1, 1, 0));
+    EXPECT_EQ(p->getTimeInterval(), 1) << "next calendar day, one hour later";
+    eng::Clock::instance().set(at(2026, 1, 5));
+    EXPECT_EQ(p->getTimeInterval(), 5);
+    eng::Clock::instance().set(at(2025, 12, 1));
+    EXPECT_EQ(p->getTimeInterval(), 0) << "clock set back";
+    EXPECT_EQ(p->getLastTime(), ViveRazeManager::dayNumber(2025, 12, 31));
+}
+
+TEST_F(ProgressManager, LastVisitSurvivesARebootInItsDoubleForm) {
+    eng::Clock::instance().set(at(2026, 3, 1));
+    getViveRazeManager()->setLastTime();
+    store().flush();
+    eng::Clock::instance().set(at(2026, 3, 3));
+    EXPECT_EQ(reboot()->getTimeInterval(), 2);
+}
+
+}  // namespace
