@@ -1,0 +1,91 @@
+#include "engine/render/TextureLoader.h"
+
+#include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace eng {
+
+void installResourceLoaders() {
+    TextureCache::instance().setImageLoader(&loadTextureResource);
+    SpriteFrameCache::instance().setAtlasLoader(&loadAtlasResource);
+}
+
+std::string resourceSibling(const std::string& resourceName, const std::string& relative) {
+    if (!relative.empty() && relative.front() == '/') return relative;
+    std::size_t slash = resourceName.find_last_of('/');
+    if (slash == std::string::npos) return relative;
+    return resourceName.substr(0, slash + 1) + relative;
+}
+
+Texture* loadTextureResource(const std::string& name) {
+    std::optional<std::string> bytes = FileUtils::instance().readResource(name);
+    if (!bytes) {
+        logLine("texture '%s': file not found", name.c_str());
+        return nullptr;
+    }
+    std::optional<Image> image = Image::decode(*bytes, name);
+    if (!image) return nullptr;
+    TextureCache& cache = TextureCache::instance();
+    auto* texture = new Texture();
+    texture->width = image->width;
+    texture->height = image->height;
+    texture->name = name;
+    texture->id = cache.nextTextureId();
+    if (RenderBackend* backend = cache.getBackend()) {
+        if (!backend->uploadTexture(*texture, image->rgba.data()))
+            logLine("texture '%s': upload failed", name.c_str());
+    }
+    texture->autorelease();
+    return texture;
+}
+
+bool loadAtlasFromPlist(const PlistValue& root, const std::string& plistName, SpriteFrameCache& cache) {
+    const PlistValue& frames = root["frames"];
+    if (!frames.isDict()) {
+        logLine("atlas '%s': no frames dict", plistName.c_str());
+        return false;
+    }
+    const PlistValue& meta = root["metadata"];
+    std::string textureFile = meta["textureFileName"].asString();
+    if (textureFile.empty()) {
+        // Older exports leave the picture's name out; it then sits beside the plist.
+        std::string base = plistName;
+        std::size_t dot = base.find_last_of('.');
+        if (dot != std::string::npos) base.resize(dot);
+        textureFile = base.substr(base.find_last_of('/') == std::string::npos ? 0 : base.find_last_of('/') + 1) + ".png";
+    }
+    Texture* texture = TextureCache::instance().addImage(resourceSibling(plistName, textureFile));
+    if (!texture) {
+        logLine("atlas '%s': texture '%s' unavailable", plistName.c_str(), textureFile.c_str());
+        return false;
+    }
+    int added = 0;
+    for (std::size_t i = 0; i < frames.keys().size(); ++i) {
+        const std::string& name = frames.keys()[i];
+        const PlistValue& entry = frames.at(i);
+        std::optional<Rect> rect = parsePlistRect(entry["frame"].asString());
+        if (!rect) {
+            logLine("atlas '%s': frame '%s' has no valid rect, skipped", plistName.c_str(), name.c_str());
+            continue;
+        }
+        Vec2 offset = parsePlistPoint(entry["offset"].asString()).value_or(Vec2());
+        Size source = parsePlistSize(entry["sourceSize"].asString()).value_or(rect->size);
+        bool rotated = entry["rotated"].asBool(false);
+        if (SpriteFrame* frame = SpriteFrame::create(texture, *rect, rotated, offset, source)) {
+            cache.addSpriteFrame(frame, name);
+            ++added;
+        }
+    }
+    return added > 0 || frames.keys().empty();
+}
+
+bool loadAtlasResource(const std::string& plistName, SpriteFrameCache& cache) {
+    std::optional<PlistValue> root = loadPlistResource(plistName);
+    if (!root) return false;
+    return loadAtlasFromPlist(*root, plistName, cache);
+}
+
+}  // namespace eng

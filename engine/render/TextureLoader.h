@@ -1,0 +1,28 @@
+#pragma once
+// Fills the texture cache's image hook (PNG/JPEG from the resource root) and the sprite-frame
+// cache's atlas hook (the plist form in docs/resource-formats.md). Every host calls
+// installResourceLoaders once at start-up; headless runs decode too, so sizes are real.
+#include <string>
+
+#include "engine/io/Plist.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class SpriteFrameCache;
+
+void installResourceLoaders();
+
+// The image loader: an autoreleased texture, uploaded when the cache has a backend; null
+// (one log line) when the file is missing or not a picture.
+Texture* loadTextureResource(const std::string& name);
+
+// The atlas loader: adds every frame of the plist to the cache.
+bool loadAtlasResource(const std::string& plistName, SpriteFrameCache& cache);
+// Same, from an already parsed plist (the texture is still fetched through the texture cache).
+bool loadAtlasFromPlist(const PlistValue& root, const std::string& plistName, SpriteFrameCache& cache);
+
+// "dir/a.plist" + "b.png" → "dir/b.png": names inside a resource are relative to its folder.
+std::string resourceSibling(const std::string& resourceName, const std::string& relative);
+
+}  // namespace eng
