@@ -1,0 +1,57 @@
+#pragma once
+// Draws the render queue's batches with OpenGL ES 2: one shader (texture × premultiplied
+// vertex colour), one streamed vertex buffer and one fixed index buffer for quads. Needs a
+// current context for everything but construction.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class GlesRenderBackend : public RenderBackend {
+public:
+    GlesRenderBackend() = default;
+    ~GlesRenderBackend() override;
+    GlesRenderBackend(const GlesRenderBackend&) = delete;
+    GlesRenderBackend& operator=(const GlesRenderBackend&) = delete;
+
+    // Compiles the shader and makes the buffers; false (with a log line) when the driver refuses.
+    bool initialize();
+    bool isInitialized() const { return program_ != 0; }
+
+    // Where frames land in the drawable: the host letterboxes the picture when the window's
+    // shape differs from the frame the game was laid out for. Until set, the whole frame.
+    void setOutput(int drawableWidth, int drawableHeight, int viewportX, int viewportY, int viewportWidth,
+                   int viewportHeight);
+    // Off for a second pass drawn over the finished frame (the host's ad overlay).
+    void setClearOnBegin(bool clear) { clearOnBegin_ = clear; }
+
+    void beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) override;
+    void drawBatch(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) override;
+    void endFrame() override {}
+    bool uploadTexture(Texture& texture, const uint8_t* rgba) override;
+    void destroyTexture(Texture& texture) override;
+
+    // The drawable as opaque RGBA rows, top row first.
+    std::vector<uint8_t> readPixels(int& width, int& height) const;
+    bool saveScreenshot(const std::string& path) const;
+
+private:
+    void releaseAll();
+
+    uint32_t program_ = 0;
+    int attrPosition_ = -1, attrUv_ = -1, attrColor_ = -1;
+    int uniformMatrix_ = -1, uniformTexture_ = -1;
+    uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
+    uint32_t whiteTexture_ = 0;
+    bool clearOnBegin_ = true;
+    bool outputSet_ = false;
+    int drawableW_ = 0, drawableH_ = 0;
+    int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;
+    BlendMode currentBlend_ = BlendMode::Alpha;
+    bool blendKnown_ = false;
+};
+
+}  // namespace eng
