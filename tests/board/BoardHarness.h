@@ -1,0 +1,216 @@
+#pragma once
+// A classic board on a recording screen, driven one frame at a time. Every test gets a
+// private store folder, a fresh progress manager and piece frames defined in code, so
+// no art file is needed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/Director.h"
+#include "engine/core/Ref.h"
+#include "engine/host/HostCalls.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/PreferenceFile.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/analytics/lmAnalysis.h"
+#include "game/board/ClassicBoardScreen.h"
+#include "game/board/ClassicScreenFactories.h"
+#include "game/board/Star.h"
+#include "game/board/Tessel.h"
+#include "game/board/TesselState.h"
+#include "game/progress/UserDefaultEncrypt.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/shell/PlatformInfo.h"
+#include "tests/board/GridPictures.h"
+
+inline constexpr float kFrame = 1.f / 60.f;
+
+struct ScreenCall {
+    std::string what;
+    int a = 0;
+    int b = 0;
+    int c = 0;
+    float x = 0.f;
+    float y = 0.f;
+};
+
+// Stands in for the classic screen: remembers every call in order, keeps the item flags
+// and the touch switch, and owns its board as the real screen does.
+class RecordingScreen : public eng::Node, public ClassicBoardScreen {
+public:
+    static RecordingScreen* create() { return eng::createAutoreleased<RecordingScreen>(); }
+    ~RecordingScreen() override { board.reset(); }
+
+    Tessel* build() {
+        board = Tessel::create(this);
+        return board.get();
+    }
+
+    eng::Node* getScreenNode() override { return this; }
+    void onGuiEvent(GUI_EVENT_TYPE event, int value, unsigned extra) override {
+        log("gui", static_cast<int>(event), value, static_cast<int>(extra));
+    }
+    void playflash(float x, float y, int colour) override {
+        calls.push_back({"flash", colour, 0, 0, x, y});
+    }
+    void showFlyingScore(int row, int col, int points) override { log("flying", row, col, points); }
+    void displayLevelPass() override { log("levelPass"); }
+    void CongratsOnNumBlocks(int count) override { log("congrats", count); }
+    void displayLeftScore(int step) override { log("leftScore", step); }
+    void hideleftscore() override { log("hideLeft"); }
+    void hitCandy1() override { log("hit1"); }
+    void hitCandy2() override { log("hit2"); }
+    void OnOpenTouch() override {
+        touchOpen = true;
+        log("open");
+    }
+    void OnCloseTouch() override {
+        touchOpen = false;
+        ++closeCount;
+    }
+    bool getIsBombing() const override { return bombing; }
+    void setIsBombing(bool armed) override { bombing = armed; }
+    bool getIsPainting() const override { return painting; }
+    void setIsPainting(bool armed) override { painting = armed; }
+    bool getIsLightning() const override { return lightning; }
+    void setIsLightning(bool armed) override { lightning = armed; }
+    void useBomb() override { log("useBomb"); }
+    void useLightning() override { log("useLightning"); }
+    void displayInfo(int which) override { log("info", which); }
+    void displayPainting(int row, int col, int colour) override { log("painting", row, col, colour); }
+
+    std::vector<ScreenCall> named(const std::string& what) const {
+        std::vector<ScreenCall> out;
+        for (const ScreenCall& call : calls)
+            if (call.what == what) out.push_back(call);
+        return out;
+    }
+    int count(const std::string& what) const { return static_cast<int>(named(what).size()); }
+    std::vector<ScreenCall> guiEvents(GUI_EVENT_TYPE event) const {
+        std::vector<ScreenCall> out;
+        for (const ScreenCall& call : named("gui"))
+            if (call.a == static_cast<int>(event)) out.push_back(call);
+        return out;
+    }
+    void forget() {
+        calls.clear();
+        closeCount = 0;
+    }
+
+    eng::RefPtr<Tessel> board;
+    std::vector<ScreenCall> calls;
+    bool touchOpen = false;
+    int closeCount = 0;
+    bool bombing = false;
+    bool painting = false;
+    bool lightning = false;
+
+private:
+    void log(const char* what, int a = 0, int b = 0, int c = 0) { calls.push_back({what, a, b, c}); }
+};
+
+// Registers the five piece frames on a texture made in code.
+inline void registerPieceFrames() {
+    eng::Texture* texture = eng::TextureCache::instance().addTexture("test-stars", 320, 64);
+    for (int colour = 1; colour <= 5; ++colour) {
+        eng::SpriteFrame* frame =
+            eng::SpriteFrame::create(texture, eng::Rect(64.f * static_cast<float>(colour - 1), 0.f, 64.f, 64.f));
+        eng::SpriteFrameCache::instance().addSpriteFrame(frame, Star::framePathOf(colour));
+    }
+}
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/board-test-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        folder_ = made;
+        eng::Director::reset();
+        // Whatever an earlier test left behind is saved into its own folder before the
+        // store moves to this test's folder.
+        ViveRazeManager::destroyViveRazeManager();
+        lmAnalysis::purgeSharedlmAnalysis();
+        UserDefaultEncrypt::purgeSharedUserDefault();
+        eng::PreferenceFile::purge();
+        eng::FileUtils::instance().setWritablePath(folder_);
+        ClassicScreenFactories::instance().reset();
+        eng::HostCalls::instance().clearRegistry();
+        // A tall phone: the visible area does not start at the design origin, so any
+        // formula that forgets the visible origin shows up.
+        eng::Director& director = eng::Director::instance();
+        director.setFrameSize(720.f, 1280.f);
+        const float r = (1280.f / 960.f) / (720.f / 640.f);
+        director.setDesignResolutionSize(640.f * r, 960.f * r);
+        registerPieceFrames();
+        progress()->setLevel(1);
+        progress()->setScore(0);
+        screen = RecordingScreen::create();
+    }
+
+    void TearDown() override {
+        screen.reset();
+        ClassicScreenFactories::instance().reset();
+        eng::Director::reset();
+        eng::AutoreleasePool::instance().drain();
+        ViveRazeManager::destroyViveRazeManager();
+        lmAnalysis::purgeSharedlmAnalysis();
+        UserDefaultEncrypt::purgeSharedUserDefault();
+        eng::PreferenceFile::purge();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    static ViveRazeManager* progress() { return getViveRazeManager(); }
+    static UserDefaultEncrypt* store() { return UserDefaultEncrypt::sharedUserDefault(); }
+
+    // Saves a picture as the board snapshot and builds a board that restores it.
+    Tessel* restore(const std::vector<std::string>& picture) {
+        const BoardGrid grid = gridFromPicture(picture);
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c) progress()->setBlockIndex(r, c, grid.colour(r, c));
+        store()->setBoolForKey("continue", true);
+        return build();
+    }
+
+    Tessel* build() {
+        Tessel* b = screen->build();
+        eng::AutoreleasePool::instance().drain();
+        return b;
+    }
+
+    Tessel* board() const { return screen->board.get(); }
+
+    // One frame: the board moves and runs its state, then the frame's pool is drained.
+    void frame(float dt = kFrame) {
+        screen->board->onUpdate(dt);
+        eng::AutoreleasePool::instance().drain();
+    }
+    void frames(int n, float dt = kFrame) {
+        for (int i = 0; i < n; ++i) frame(dt);
+    }
+    // Runs frames until the predicate holds; false when it did not within the limit.
+    template <typename Pred>
+    bool runUntil(Pred done, int limit = 2000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
+    int stateKind() const { return board()->getState() ? board()->getState()->getKind() : -1; }
+
+    void tapCell(int row, int col) {
+        board()->onClick(board()->cellCentre(row, col));
+        eng::AutoreleasePool::instance().drain();
+    }
+
+    std::string folder_;
+    eng::RefPtr<RecordingScreen> screen;
+};
