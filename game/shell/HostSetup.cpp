@@ -1,0 +1,31 @@
+#include "game/shell/HostSetup.h"
+
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/core/Clock.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/PreferenceFile.h"
+#include "game/shell/Settings.h"
+
+#ifndef GR_RESOURCE_DIR
+#define GR_RESOURCE_DIR "resources"
+#endif
+
+std::string defaultResourceDir() { return GR_RESOURCE_DIR; }
+
+void prepareHost(const HostConfig& config) {
+    auto& files = eng::FileUtils::instance();
+    files.setWritablePath(config.dataDir);
+    files.setResourceRoot(config.resourceDir.empty() ? defaultResourceDir() : config.resourceDir);
+
+    if (config.clockEpoch >= 0) eng::Clock::instance().useVirtual(config.clockEpoch);
+    else eng::Clock::instance().useWall();
+
+    eng::Application::setCurrentLanguage(config.language);
+    Settings::instance().load(config.settingsFile);
+
+    auto& director = eng::Director::instance();
+    director.setFrameSize(static_cast<float>(config.frameWidth), static_cast<float>(config.frameHeight));
+    // Whatever a frame wrote to the preference file reaches the disk when the frame ends.
+    director.addFrameEndHook([] { eng::PreferenceFile::instance().commitFrame(); });
+}

@@ -1,0 +1,161 @@
+#include "game/shell/StateDump.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/app/Director.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/host/HostCalls.h"
+#include "engine/io/PreferenceFile.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "game/progress/Md5.h"
+#include "game/progress/PreferenceKeys.h"
+#include "game/progress/UserDefaultEncrypt.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/shell/ScreenRoles.h"
+
+StateDump& StateDump::instance() {
+    static StateDump dump;
+    return dump;
+}
+
+void StateDump::addSection(const std::string& key, std::function<Json::Value()> builder) {
+    for (auto& section : sections_) {
+        if (section.first == key) {
+            section.second = std::move(builder);
+            return;
+        }
+    }
+    sections_.emplace_back(key, std::move(builder));
+}
+
+void StateDump::startRecording() {
+    if (logListener_) return;
+    logListener_ = eng::addLogListener([this](const std::string& line) { log_.push_back(line); });
+    eng::HostCalls::instance().setCallObserver(
+        [this](const eng::HostMethod& method) { hostCalls_.push_back(method.name); });
+}
+
+void StateDump::stopRecording() {
+    if (logListener_) eng::removeLogListener(logListener_);
+    logListener_ = 0;
+    eng::HostCalls::instance().setCallObserver(nullptr);
+}
+
+std::string StateDump::className(const eng::Node* node) {
+    if (!node) return {};
+    int status = 0;
+    const char* mangled = typeid(*node).name();
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+namespace {
+
+Json::Value progressSection() {
+    ViveRazeManager* m = getViveRazeManager();
+    Json::Value p(Json::objectValue);
+    p["level"] = m->getLevel();
+    p["score"] = m->getScore();
+    p["historyScore"] = m->getHistoryScore();
+    p["historyTimeScore"] = m->getHistoryTimeScore();
+    p["historyStepScore"] = m->getHistoryStepScore();
+    p["levelStartScore"] = m->getLevelStartScore();
+    p["numBombs"] = m->getNumBombs();
+    p["numBombLeft"] = m->getNumBombLeft();
+    p["numPaintLeft"] = m->getNumPaintLeft();
+    p["numRefreshLeft"] = m->getNumRefreshLeft();
+    p["numLightningLeft"] = m->getNumLightningLeft();
+    p["isFirstDraw"] = m->getIsFirstDraw();
+    p["gameclass"] = m->getGameclass();
+    p["gameclassscore"] = m->getGameclassscore();
+    p["awardWatched"] = m->getAwardWatched();
+    p["isAdFinished"] = m->getisAdFinished();
+    p["isDrawOrNot"] = m->getisDrawOrNot();
+    p["itemDrawed"] = m->getItemDrawed();
+    p["gameoverlayerEnabled"] = m->getGameoverlayerEnabled();
+    p["soundEnable"] = m->getSoundEnable();
+    p["intiating"] = m->getIntiating();
+    p["isFirstTime"] = m->getIsFirstTime();
+    p["isPlaying"] = m->getIsPlaying();
+    p["giftClicked"] = m->getGiftClicked();
+    // Not a field: the days since the last menu visit, as the menu would compute them
+    // (it reads the calendar first, which lastTime's default needs).
+    p["timeInterval"] = m->getTimeInterval();
+    p["lastTime"] = m->getLastTime();
+    Json::Value blocks(Json::arrayValue);
+    for (int row = 0; row < 10; ++row) {
+        Json::Value line(Json::arrayValue);
+        for (int col = 0; col < 10; ++col) line.append(m->getBlockIndex(row, col));
+        blocks.append(line);
+    }
+    p["blockIndex"] = blocks;
+    return p;
+}
+
+// Keys present in the store, decoded. Presence is read from the plain file, so a key that
+// was never written is left out rather than shown with its default.
+Json::Value prefsSection() {
+    Json::Value prefs(Json::objectValue);
+    auto& plain = eng::PreferenceFile::instance();
+    auto* store = UserDefaultEncrypt::sharedUserDefault();
+    auto add = [&](const std::string& key) {
+        if (plain.hasKey(md5Hex(key))) prefs[key] = store->getStringForKey(key.c_str());
+    };
+    for (const char* key : kMasterPreferenceKeys) add(key);
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 10; ++col) add(std::to_string(row) + "_" + std::to_string(col));
+    // The plain (not encrypted) flag beside the analytics queues.
+    if (plain.hasKey("icon@2x")) prefs["icon@2x"] = plain.getString("icon@2x");
+    return prefs;
+}
+
+Json::Value stringList(std::vector<std::string>& items, bool consume) {
+    Json::Value list(Json::arrayValue);
+    for (const auto& item : items) list.append(item);
+    if (consume) items.clear();
+    return list;
+}
+
+}  // namespace
+
+Json::Value StateDump::build(bool consume) {
+    auto& director = eng::Director::instance();
+    Json::Value root(Json::objectValue);
+    root["frame"] = Json::Value::UInt64(director.getTotalFrames());
+    root["clock"] = Json::Value::Int64(eng::Clock::instance().seconds());
+
+    eng::Node* screen = currentScreen();
+    root["scene"] = screen ? Json::Value(className(screen)) : Json::Value::null;
+    Json::Value popups(Json::arrayValue);
+    for (eng::Node* popup : openPopups(screen)) popups.append(className(popup));
+    root["popups"] = popups;
+    auto* layer = dynamic_cast<eng::Layer*>(screen);
+    root["touch"] = layer ? Json::Value(screenTakesTouches(layer)) : Json::Value(false);
+
+    root["progress"] = progressSection();
+    root["prefs"] = prefsSection();
+    root["board"] = Json::Value::null;
+    root["labels"] = Json::Value(Json::objectValue);
+
+    if (auto* rec = dynamic_cast<eng::RecordingAudioBackend*>(eng::Audio::instance().backend()))
+        for (auto& effect : rec->takeEffects()) sounds_.push_back(std::move(effect));
+    root["sounds"] = stringList(sounds_, consume);
+    const auto& audio = eng::Audio::instance();
+    root["music"] = audio.currentMusic().empty() || audio.musicPaused() ? Json::Value::null
+                                                                          : Json::Value(audio.currentMusic());
+    root["host"] = stringList(hostCalls_, consume);
+    root["log"] = stringList(log_, consume);
+
+    for (auto& section : sections_) root[section.first] = section.second();
+    return root;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// One launch of the game as a child process, driven one command at a time over pipes.
+// Each `boot` is a real new process on the same data folder, so `kill` really ends it
+// without exit handlers and `quit` really runs them.
+#include <sys/types.h>
+
+#include <string>
+
+#include "hosts/headless/Options.h"
+#include "hosts/headless/Script.h"
+
+class GameProcess {
+public:
+    enum class Status { Ok, Dump, ScriptError, Ended, Died };
+    struct Reply {
+        Status status = Status::Ok;
+        std::string text;
+    };
+
+    // Forks and boots the game; false when the process could not be started.
+    bool start(const HeadlessOptions& options, std::string& problem);
+    Reply send(const ScriptCommand& command);
+    bool running() const { return pid_ > 0; }
+    // Ends a still running game normally (as `quit` would) and reaps it.
+    void finish();
+
+    // Runs fn in a short-lived child process and waits; true when it exited with 0.
+    template <typename Fn>
+    static bool runInChild(Fn fn);
+
+private:
+    Reply reap(Status ifClean);
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    std::string pending_;
+};
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+template <typename Fn>
+bool GameProcess::runInChild(Fn fn) {
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        fn();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

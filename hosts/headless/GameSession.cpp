@@ -1,0 +1,166 @@
+#include "hosts/headless/GameSession.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/app/Director.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/io/PreferenceFile.h"
+#include "engine/net/HttpClient.h"
+#include "engine/render/Renderer.h"
+#include "game/progress/UserDefaultEncrypt.h"
+#include "game/shell/GameApplication.h"
+#include "game/shell/HostSetup.h"
+#include "game/shell/PlatformInfo.h"
+#include "game/shell/StateDump.h"
+#include "hosts/headless/HeadlessHostMethods.h"
+#include "game/shell/RunnerHooks.h"
+#include "hosts/headless/Expect.h"
+
+namespace {
+eng::NullRenderBackend nullRenderer;
+
+HostConfig hostConfigFor(const HeadlessOptions& options) {
+    HostConfig config;
+    config.dataDir = options.dataDir;
+    config.resourceDir = options.resources;
+    config.language = options.lang;
+    config.settingsFile = options.settings;
+    config.frameWidth = options.frameWidth;
+    config.frameHeight = options.frameHeight;
+    config.clockEpoch = options.clock;
+    return config;
+}
+}  // namespace
+
+GameSession::GameSession(const HeadlessOptions& options) : options_(options) {}
+
+GameSession::~GameSession() = default;
+
+void GameSession::boot() {
+    eng::setLogToStderr(false);
+    prepareHost(hostConfigFor(options_));
+    eng::Director::instance().setRenderBackend(&nullRenderer);
+    eng::Audio::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
+    if (!options_.noHost) registerHeadlessHostMethods();
+    StateDump::instance().startRecording();
+
+    app_ = std::make_unique<GameApplication>();
+    app_->applicationDidFinishLaunching();
+    if (options_.start == "classic") RunnerHooks::startClassic();
+}
+
+void GameSession::runFrames(long count) {
+    auto& director = eng::Director::instance();
+    for (long i = 0; i < count; ++i) {
+        director.drawFrame(kFrameSeconds);
+        eng::Clock::instance().advance(kFrameSeconds);
+    }
+}
+
+CommandResult GameSession::tap(float x, float y) {
+    auto& director = eng::Director::instance();
+    director.touchBegan(0, {x, y});
+    director.touchEnded(0, {x, y});
+    return {};
+}
+
+CommandResult GameSession::press(const std::string& name) {
+    std::string problem;
+    if (!RunnerHooks::pressMenuItem(name, problem)) return {CommandResult::Kind::ScriptError, problem};
+    return {};
+}
+
+CommandResult GameSession::cell(int row, int col) {
+    if (row < 0 || row > 9 || col < 0 || col > 9)
+        return {CommandResult::Kind::ScriptError, "cell row and column are 0..9"};
+    eng::Vec2 centre;
+    std::string problem;
+    if (!RunnerHooks::boardCellCentre(row, col, centre, problem))
+        return {CommandResult::Kind::ScriptError, problem};
+    return tap(centre.x, centre.y);
+}
+
+CommandResult GameSession::ad(bool success) {
+    // The host answers from a thread of its own, as a phone's ad service would.
+    std::thread host([success] {
+        if (success) Java_com_lumora_gumdroprush_gumdroprush_successAwardAd(nullptr, nullptr);
+        else Java_com_lumora_gumdroprush_gumdroprush_failureAwardAd(nullptr, nullptr);
+    });
+    host.join();
+    return {};
+}
+
+CommandResult GameSession::waitForNetwork() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (eng::HttpClient::instance().inFlight() > 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return {CommandResult::Kind::ScriptError, "net: requests still in flight after 10 s"};
+        runFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return {};
+}
+
+CommandResult GameSession::execute(const ScriptCommand& c) {
+    const auto& a = c.args;
+    if (c.name == "frames") {
+        runFrames(std::strtol(a[0].c_str(), nullptr, 10));
+    } else if (c.name == "wait") {
+        runFrames(std::lround(std::strtod(a[0].c_str(), nullptr) / kFrameSeconds));
+    } else if (c.name == "clock") {
+        auto& clock = eng::Clock::instance();
+        if (a[0][0] == '+') clock.advance(std::strtod(a[0].c_str() + 1, nullptr));
+        else clock.set(std::strtod(a[0].c_str(), nullptr));
+    } else if (c.name == "tap") {
+        return tap(std::strtof(a[0].c_str(), nullptr), std::strtof(a[1].c_str(), nullptr));
+    } else if (c.name == "cell") {
+        return cell(std::atoi(a[0].c_str()), std::atoi(a[1].c_str()));
+    } else if (c.name == "press") {
+        return press(a[0]);
+    } else if (c.name == "back") {
+        eng::Director::instance().backKey();
+    } else if (c.name == "background") {
+        app_->applicationDidEnterBackground();
+    } else if (c.name == "foreground") {
+        app_->applicationWillEnterForeground();
+    } else if (c.name == "ad") {
+        return ad(a[0] == "success");
+    } else if (c.name == "net") {
+        return waitForNetwork();
+    } else if (c.name == "dump" || c.name == "peek") {
+        bool consume = c.name == "dump";
+        return {CommandResult::Kind::Dump, compactJson(StateDump::instance().build(consume))};
+    } else if (c.name == "kill") {
+        return {CommandResult::Kind::Exit, {}, 0, true};
+    } else if (c.name == "quit") {
+        return {CommandResult::Kind::Exit, {}, 0, false};
+    } else {
+        return {CommandResult::Kind::ScriptError, "'" + c.name + "' cannot run while the game runs"};
+    }
+    return {};
+}
+
+void writePreferenceOffline(const HeadlessOptions& options, const ScriptCommand& command) {
+    prepareHost(hostConfigFor(options));
+    auto* store = UserDefaultEncrypt::sharedUserDefault();
+    if (command.name == "pref") {
+        store->setStringForKey(command.args[0].c_str(), command.args[1]);
+    } else {
+        // Top row (row 9) first, as a player reads the board.
+        for (int line = 0; line < 10; ++line) {
+            int row = 9 - line;
+            for (int col = 0; col < 10; ++col) {
+                std::string key = std::to_string(row) + "_" + std::to_string(col);
+                store->setIntegerForKey(key.c_str(), command.block[line][col] - '0');
+            }
+        }
+        store->setBoolForKey("continue", true);
+    }
+    store->flush();
+    eng::PreferenceFile::instance().waitForWriter();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The game process side of the runner: boots the real game with the null renderer, the
+// recording audio backend and a virtual clock, and carries out one command at a time.
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+
+#include "hosts/headless/Options.h"
+#include "hosts/headless/Script.h"
+
+class GameApplication;
+
+struct CommandResult {
+    enum class Kind { Ok, Dump, ScriptError, Exit } kind = Kind::Ok;
+    std::string text;  // dump JSON or the error message
+    int exitStatus = 0;
+    bool flushWriterFirst = false;  // kill: let handed-over writes land, then end at once
+};
+
+class GameSession {
+public:
+    explicit GameSession(const HeadlessOptions& options);
+    ~GameSession();
+    void boot();
+    CommandResult execute(const ScriptCommand& command);
+
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+private:
+    void runFrames(long count);
+    CommandResult tap(float x, float y);
+    CommandResult press(const std::string& name);
+    CommandResult cell(int row, int col);
+    CommandResult ad(bool success);
+    CommandResult waitForNetwork();
+
+    HeadlessOptions options_;
+    std::unique_ptr<GameApplication> app_;
+};
+
+// Before boot: store a value (or a board snapshot) through the encrypted store and flush.
+void writePreferenceOffline(const HeadlessOptions& options, const ScriptCommand& command);

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+struct HeadlessOptions {
+    std::string dataDir;       // empty: a new temporary folder
+    std::string lang = "en";
+    int frameWidth = 640;
+    int frameHeight = 960;
+    double clock = -1;         // < 0: the real time at launch
+    std::string settings;
+    std::string resources;     // empty: the build's resources folder
+    std::string start;         // "classic": open the classic screen as the menu would
+    bool noHost = false;
+    std::string script;        // empty or "-": standard input
+};
+
+// Returns an empty string on success, else the usage problem.
+std::string parseOptions(int argc, char** argv, HeadlessOptions& out);
+const char* usageText();
