@@ -1,7 +1,10 @@
 #include "game/shell/GameStartup.h"
 
+#include "engine/armature/ArmatureDataManager.h"
+
 void registerSharedArmatureData() {
-    // The armature store arrives with the rendering work; nothing to register yet.
+    // Every screen builds its armatures from this one registration.
+    eng::ArmatureDataManager::instance().addArmatureFileInfo("Scenes.png", "Scenes.plist", "Scenes.xml");
 }
 
 void startAnalytics() {

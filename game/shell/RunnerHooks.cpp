@@ -1,6 +1,9 @@
 #include "game/shell/RunnerHooks.h"
 
+#include "engine/app/Director.h"
 #include "engine/core/Log.h"
+#include "engine/scene/MenuFinder.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 std::function<void()>& startClassicHook() {
@@ -21,8 +24,18 @@ void RunnerHooks::startClassic() {
 }
 
 bool RunnerHooks::pressMenuItem(const std::string& name, std::string& problem) {
-    problem = "press " + name + ": this build has no menus yet";
-    return false;
+    auto& director = eng::Director::instance();
+    eng::Scene* scene = director.getRunningScene();
+    std::vector<eng::MenuItem*> items = scene ? eng::findMenuItemsByName(scene, name) : std::vector<eng::MenuItem*>();
+    if (items.empty()) {
+        problem = "press " + name + ": no enabled menu item of that name on screen";
+        return false;
+    }
+    // A real tap at the item's centre, so whatever covers it gets the touch, as for a player.
+    eng::Vec2 centre = items.front()->getWorldCenter();
+    director.touchBegan(0, centre);
+    director.touchEnded(0, centre);
+    return true;
 }
 
 void RunnerHooks::setCellLocator(CellLocator locator) { cellLocator() = std::move(locator); }

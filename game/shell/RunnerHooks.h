@@ -12,7 +12,7 @@ public:
     static void startClassic();
     static void setStartClassic(std::function<void()> start);
 
-    // Presses the top-most enabled menu item with this name.
+    // Taps the centre of the top-most enabled menu item with this name.
     static bool pressMenuItem(const std::string& name, std::string& problem);
 
     // The design point at the centre of a board cell, when a board is on screen.

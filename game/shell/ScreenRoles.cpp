@@ -1,5 +1,7 @@
 #include "game/shell/ScreenRoles.h"
 
+#include <algorithm>
+
 #include "engine/app/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -17,6 +19,9 @@ std::vector<eng::Node*> openPopups(eng::Node* screen) {
         auto* role = dynamic_cast<PopupRole*>(child);
         if (role && role->isPopupOpen()) popups.push_back(child);
     }
+    // Children keep insertion order until the next draw sorts them; order as drawn.
+    std::stable_sort(popups.begin(), popups.end(),
+                     [](eng::Node* a, eng::Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
     return popups;
 }
 
