@@ -56,7 +56,7 @@ std::string timeZone() {
     long offset = local.tm_gmtoff;
     char sign = offset < 0 ? '-' : '+';
     if (offset < 0) offset = -offset;
-    char text[16];
+    char text[48];
     std::snprintf(text, sizeof text, "GMT%c%02ld:%02ld", sign, offset / 3600, (offset % 3600) / 60);
     return text;
 }

@@ -1,0 +1,108 @@
+#pragma once
+// A fresh installation for every test: its own writable folder, an empty preference file,
+// new analytics singletons, a virtual clock, no host methods, default settings, and every
+// log line collected.
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/app/MainThreadQueue.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/host/HostCalls.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/PreferenceFile.h"
+#include "engine/net/HttpClient.h"
+#include "game/analytics/lmAnalysis.h"
+#include "game/analytics/lmDataVector.h"
+#include "game/shell/Settings.h"
+
+class AnalyticsFixture : public ::testing::Test {
+protected:
+    static constexpr double kLaunchSecond = 1700000000.0;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/gr-analytics-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        eng::FileUtils::instance().setWritablePath(folder_);
+        eng::PreferenceFile::purge();
+        eng::HostCalls::instance().clearRegistry();
+        eng::HttpClient::instance().setBackend(nullptr);
+        eng::Clock::instance().useVirtual(kLaunchSecond);
+        Settings::instance().resetToDefaults();
+        eng::setLogToStderr(false);
+        listener_ = eng::addLogListener([this](const std::string& line) { log_.push_back(line); });
+    }
+
+    void TearDown() override {
+        // Let anything still in flight finish so no completion reaches the next test.
+        pumpUntil([] { return eng::HttpClient::instance().inFlight() == 0; });
+        eng::removeLogListener(listener_);
+        eng::setLogToStderr(true);
+        lmAnalysis::purgeSharedlmAnalysis();
+        lmDataVector::purgeSharedlmDataVector();
+        eng::AutoreleasePool::instance().drain();
+        eng::PreferenceFile::purge();
+        eng::HttpClient::instance().setBackend(nullptr);
+        eng::Clock::instance().useWall();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    // What a frame does for the code under test: run posted work, then drain the pool.
+    static void frame() {
+        eng::MainThreadQueue::instance().runPending();
+        eng::AutoreleasePool::instance().drain();
+    }
+
+    static bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        frame();
+        return true;
+    }
+
+    // A new process on the same installation: the file is read again, the singletons rebuilt.
+    void reboot() {
+        lmAnalysis::purgeSharedlmAnalysis();
+        lmDataVector::purgeSharedlmDataVector();
+        eng::AutoreleasePool::instance().drain();
+        eng::PreferenceFile::purge();
+    }
+
+    static std::string stored(const std::string& key) {
+        return eng::PreferenceFile::instance().getString(key, "<absent>");
+    }
+
+    static Json::Value parse(const std::string& text) {
+        Json::Value value;
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
+        return value;
+    }
+
+    int countLog(const std::string& needle) const {
+        int n = 0;
+        for (const auto& line : log_) n += line.find(needle) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+    std::string folder_;
+    std::vector<std::string> log_;
+    int listener_ = 0;
+};
