@@ -14,12 +14,16 @@ echo "== tests"
 (cd "$here/build" && ctest "${ctest_args[@]}")
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
-"$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DGR_WERROR=ON \
+# The art tool runs during this build too; system libraries it renders with keep caches
+# that the leak checker would report, so leaks are checked in the tests only.
+ASAN_OPTIONS=detect_leaks=0 "$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DGR_WERROR=ON \
   -DGR_SANITIZE=address -DGR_BENCH=OFF
 echo "== tests under ASan/UBSan"
 (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest "${ctest_args[@]}" -LE no-sanitize)
 
 echo "== threading tests under ThreadSanitizer"
-"$here/scripts/build.sh" "$here/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DGR_SANITIZE=thread -DGR_BENCH=OFF
-(cd "$here/build-tsan" && ctest "${ctest_args[@]}" -R Thread)
+cmake -S "$here" -B "$here/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DGR_SANITIZE=thread -DGR_BENCH=OFF >/dev/null
+cmake --build "$here/build-tsan" -j "$jobs" --target test_platform
+# Only the suites whose subject is threads; the rest gain nothing from a third build.
+TSAN_OPTIONS=halt_on_error=1 "$here/build-tsan/bin/test_platform" --gtest_filter='*Thread*' 
 echo "== all tests passed"
