@@ -20,6 +20,9 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
+    // Frame times like 1/60 s do not add up exactly in floats; without this slack a
+    // one-second action would often take an extra frame to finish.
+    if (elapsed_ < duration_ && duration_ - elapsed_ < kTimeSlack) elapsed_ = duration_;
     float t = duration_ > 0.f ? std::min(1.f, elapsed_ / duration_) : 1.f;
     update(t);
 }

@@ -7,6 +7,9 @@ namespace eng {
 
 class Node;
 
+// Seconds of rounding error up to which accumulated frame time counts as "reached".
+constexpr float kTimeSlack = 1e-5f;
+
 class Action : public Ref {
 public:
     // Binds to the node and takes the starting values from it.

@@ -110,8 +110,8 @@ void Scheduler::tickTimer(Timer& timer, float dt) {
         return;
     }
     float due = firstWithDelay ? timer.delay : timer.interval;
-    while (!timer.dead && !timer.paused && timer.elapsed >= due) {
-        timer.elapsed -= due;
+    while (!timer.dead && !timer.paused && timer.elapsed + kTimeSlack >= due) {
+        timer.elapsed = std::max(0.f, timer.elapsed - due);
         ++timer.fired;
         if (timer.repeat != kRepeatForever && timer.fired > timer.repeat) timer.dead = true;
         // Rescheduling from inside only marks this entry dead, so calling in place is safe.

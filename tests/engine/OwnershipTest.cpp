@@ -1,0 +1,172 @@
+// Removal while code of the removed node is still running must never free it mid-frame;
+// these tests are meant to run under AddressSanitizer.
+#include <functional>
+
+#include "EngineFixture.h"
+#include "engine/action/Actions.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+using namespace eng;
+
+namespace {
+
+class Probe : public Node {
+public:
+    static Probe* create(bool* destroyed) {
+        auto* p = createAutoreleased<Probe>();
+        p->destroyed_ = destroyed;
+        return p;
+    }
+    ~Probe() override {
+        if (destroyed_) *destroyed_ = true;
+    }
+    void update(float) override {
+        ++updates;
+        if (onUpdate) onUpdate(this);
+    }
+    std::function<void(Probe*)> onUpdate;
+    int updates = 0;
+
+private:
+    bool* destroyed_ = nullptr;
+};
+
+class Ownership : public EngineTest {
+protected:
+    Scene* stage() {
+        Scene* scene = Scene::create();
+        director().runWithScene(scene);
+        frame();
+        return scene;
+    }
+};
+
+TEST_F(Ownership, ParentKeepsChildAliveAfterThePoolDrains) {
+    bool destroyed = false;
+    Scene* scene = stage();
+    scene->addChild(Probe::create(&destroyed));
+    frame();
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+}
+
+TEST_F(Ownership, NodeRemovingItselfInUpdateLivesUntilFrameEnd) {
+    bool destroyed = false;
+    bool aliveAfterRemoval = false;
+    Scene* scene = stage();
+    Probe* probe = Probe::create(&destroyed);
+    scene->addChild(probe);
+    probe->scheduleUpdate();
+    probe->onUpdate = [&](Probe* self) {
+        self->removeFromParent();
+        // Still ours to touch for the rest of the frame.
+        aliveAfterRemoval = !destroyed && self->getParent() == nullptr;
+        self->setPosition(1, 1);
+    };
+    frame();
+    EXPECT_TRUE(aliveAfterRemoval);
+    EXPECT_TRUE(destroyed);  // gone once the frame's pool drain ran
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(Ownership, RemovedWithCleanupStopsActionsAndSchedules) {
+    bool destroyed = false;
+    Scene* scene = stage();
+    Probe* probe = Probe::create(&destroyed);
+    probe->retain();  // keep it to look at afterwards
+    scene->addChild(probe);
+    probe->scheduleUpdate();
+    int ticks = 0;
+    probe->schedule([&](float) { ++ticks; }, 0.f, "tick");
+    probe->runAction(MoveBy::create(1.f, {100, 0}));
+    frame();
+    EXPECT_EQ(ticks, 1);
+    probe->removeFromParentAndCleanup(true);
+    frames(3);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(probe->updates, 1);
+    EXPECT_EQ(probe->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(probe->isScheduled("tick"));
+    probe->release();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(Ownership, RemovedWithoutCleanupPausesAndResumesOnReturn) {
+    Scene* scene = stage();
+    Probe* probe = Probe::create(nullptr);
+    scene->addChild(probe);
+    probe->runAction(MoveBy::create(1.f, {60, 0}));
+    frames(6);
+    probe->retain();
+    scene->removeChild(probe, false);
+    frames(30);
+    EXPECT_NEAR(probe->getPositionX(), 6.f, 1e-3);
+    EXPECT_EQ(probe->getNumberOfRunningActions(), 1u);
+    scene->addChild(probe);
+    probe->release();
+    frames(6);
+    EXPECT_NEAR(probe->getPositionX(), 12.f, 1e-3);
+}
+
+TEST_F(Ownership, SiblingRemovedByAnotherNodesUpdateIsNotUpdatedAgain) {
+    Scene* scene = stage();
+    Probe* first = Probe::create(nullptr);
+    Probe* second = Probe::create(nullptr);
+    scene->addChild(first);
+    scene->addChild(second);
+    first->scheduleUpdate();
+    second->scheduleUpdate();
+    first->onUpdate = [&](Probe*) { second->removeFromParent(); };
+    frame();
+    EXPECT_EQ(first->updates, 1);
+    frame();
+    EXPECT_EQ(first->updates, 2);
+}
+
+TEST_F(Ownership, RemoveSelfInsideSequenceStopsTheRest) {
+    bool destroyed = false;
+    int after = 0;
+    Scene* scene = stage();
+    Probe* probe = Probe::create(&destroyed);
+    scene->addChild(probe);
+    probe->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++after; })}));
+    frames(10);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(after, 0);
+}
+
+TEST_F(Ownership, NodeDestroyedWithPendingScheduleLeavesNothingBehind) {
+    int ticks = 0;
+    {
+        Node* node = Node::create();
+        node->schedule([&](float) { ++ticks; }, 0.f, "tick");
+        node->runAction(MoveBy::create(1.f, {1, 0}));
+        // Never added anywhere: the drain at the end of this frame frees it.
+    }
+    frames(3);
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(Ownership, SceneReplacedFromItsOwnChildUpdateSurvivesTheFrame) {
+    bool oldSceneGone = false;
+    Scene* scene = stage();
+    Probe* probe = Probe::create(nullptr);
+    scene->addChild(probe);
+    probe->scheduleUpdate();
+    struct Marker : Node {
+        bool* flag = nullptr;
+        ~Marker() override { *flag = true; }
+    };
+    auto* marker = createAutoreleased<Marker>();
+    marker->flag = &oldSceneGone;
+    scene->addChild(marker);
+    probe->onUpdate = [&](Probe*) { director().replaceScene(Scene::create()); };
+    frame();
+    EXPECT_FALSE(oldSceneGone);  // replacement waits for the next frame
+    probe->onUpdate = nullptr;
+    frame();
+    EXPECT_TRUE(oldSceneGone);
+}
+
+}  // namespace
