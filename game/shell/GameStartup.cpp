@@ -1,6 +1,7 @@
 #include "game/shell/GameStartup.h"
 
 #include "engine/armature/ArmatureDataManager.h"
+#include "game/analytics/lmAnalysis.h"
 
 void registerSharedArmatureData() {
     // Every screen builds its armatures from this one registration.
@@ -8,5 +9,9 @@ void registerSharedArmatureData() {
 }
 
 void startAnalytics() {
-    // Analytics arrives with its own subsystem; nothing to start yet.
+    lmAnalysis* analytics = lmAnalysis::sharedlmAnalysis();
+    lmAnalysis::lmConfig();
+    analytics->setLmIsdebug("false");
+    analytics->setLmLogFlag(false);
+    analytics->gameLanched();
 }

@@ -14,6 +14,9 @@
 #include "engine/io/PreferenceFile.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "game/analytics/QueueStorage.h"
+#include "game/analytics/lmAnalysis.h"
+#include "game/analytics/lmDataVector.h"
 #include "game/progress/Md5.h"
 #include "game/progress/PreferenceKeys.h"
 #include "game/progress/UserDefaultEncrypt.h"
@@ -119,6 +122,24 @@ Json::Value prefsSection() {
     return prefs;
 }
 
+// Each analytics queue as stored, parsed; null when nothing (or "") is stored.
+Json::Value analyticsSection() {
+    Json::Value queues(Json::objectValue);
+    bool encoded = lmAnalysis::sharedlmAnalysis()->getLmFlag();
+    for (int i = 0; i < lmDataVector::kQueueCount; ++i) {
+        const char* key = lmDataVector::queueKey(static_cast<lmDataVector::Queue>(i));
+        std::string text = loadQueueText(key, encoded);
+        Json::Value parsed;
+        Json::CharReaderBuilder builder;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        std::string errors;
+        if (text.empty() || !reader->parse(text.data(), text.data() + text.size(), &parsed, &errors))
+            parsed = text.empty() ? Json::Value::null : Json::Value(text);
+        queues[key] = parsed;
+    }
+    return queues;
+}
+
 Json::Value stringList(std::vector<std::string>& items, bool consume) {
     Json::Value list(Json::arrayValue);
     for (const auto& item : items) list.append(item);
@@ -155,6 +176,7 @@ Json::Value StateDump::build(bool consume) {
                                                                           : Json::Value(audio.currentMusic());
     root["host"] = stringList(hostCalls_, consume);
     root["log"] = stringList(log_, consume);
+    root["analytics"] = analyticsSection();
 
     for (auto& section : sections_) root[section.first] = section.second();
     return root;

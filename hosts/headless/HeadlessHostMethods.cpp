@@ -1,6 +1,7 @@
 #include "hosts/headless/HeadlessHostMethods.h"
 
 #include "engine/host/HostCalls.h"
+#include "game/analytics/DesktopAnalyticsHost.h"
 
 namespace {
 const char* const kGameClass = "com/lumora/gumdroprush/gumdroprush";
@@ -26,4 +27,5 @@ void registerHeadlessHostMethods() {
     host.registerStatic(kGameClass, "openUrl", "(Ljava/lang/String;)V",
                         [](const std::vector<std::string>&) { return eng::HostValue::none(); });
     for (const char* ad : {"askAd", "showAd", "showBannerAd", "hideBannerAd", "loadAwardAd", "showAwardAd"}) quiet(ad);
+    registerDesktopAnalyticsHost();
 }
