@@ -19,6 +19,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/analytics/lmAnalysis.h"
+#include "game/analytics/lmDataVector.h"
 #include "game/board/ClassicBoardScreen.h"
 #include "game/board/ClassicScreenFactories.h"
 #include "game/board/Star.h"
@@ -137,6 +138,7 @@ protected:
         // store moves to this test's folder.
         ViveRazeManager::destroyViveRazeManager();
         lmAnalysis::purgeSharedlmAnalysis();
+        lmDataVector::purgeSharedlmDataVector();
         UserDefaultEncrypt::purgeSharedUserDefault();
         eng::PreferenceFile::purge();
         eng::FileUtils::instance().setWritablePath(folder_);
@@ -161,6 +163,7 @@ protected:
         eng::AutoreleasePool::instance().drain();
         ViveRazeManager::destroyViveRazeManager();
         lmAnalysis::purgeSharedlmAnalysis();
+        lmDataVector::purgeSharedlmDataVector();
         UserDefaultEncrypt::purgeSharedUserDefault();
         eng::PreferenceFile::purge();
         std::error_code ignored;
@@ -172,11 +175,14 @@ protected:
 
     // Saves a picture as the board snapshot and builds a board that restores it.
     Tessel* restore(const std::vector<std::string>& picture) {
+        saveSnapshot(picture);
+        return build();
+    }
+    void saveSnapshot(const std::vector<std::string>& picture) {
         const BoardGrid grid = gridFromPicture(picture);
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c) progress()->setBlockIndex(r, c, grid.colour(r, c));
         store()->setBoolForKey("continue", true);
-        return build();
     }
 
     Tessel* build() {
