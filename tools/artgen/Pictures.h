@@ -1,0 +1,24 @@
+#pragma once
+// The picture recipes of art/pictures.json: SVG files, SVG templates filled from a palette,
+// and text pictures drawn once in Chinese and once in English.
+#include "tools/artgen/Image.h"
+
+#include <string>
+#include <vector>
+
+namespace artgen {
+
+struct NamedImage {
+    std::string name;  // frame name, or a path below the resource folder for loose pictures
+    Image image;
+};
+
+// Every picture of one group ("stars", "Scenes", "loose", ...), in recipe order.
+std::vector<NamedImage> buildPictureGroup(const std::string& artDir, const std::string& group);
+// Only the names, without rendering: the armature checks need them.
+std::vector<std::string> pictureNames(const std::string& artDir, const std::string& group);
+
+// "sprites-tessel.png" -> "sprites-tessel_2.png": the English twin of a Chinese picture.
+std::string englishName(const std::string& name);
+
+}  // namespace artgen

@@ -1,0 +1,67 @@
+// artgen: builds one group of the game's resources from art/ into the build tree.
+//   artgen <group> <art dir> <resource dir> [stamp file]
+// Groups: stars, scenes, loose, fonts, tips, effects, music, particles, armatures,
+// contact (the stamp argument is then the contact sheet's path).
+#include "tools/artgen/Armatures.h"
+#include "tools/artgen/AtlasPacker.h"
+#include "tools/artgen/BitmapFonts.h"
+#include "tools/artgen/ContactSheet.h"
+#include "tools/artgen/Image.h"
+#include "tools/artgen/Particles.h"
+#include "tools/artgen/Pictures.h"
+#include "tools/artgen/SoundSynth.h"
+#include "tools/artgen/TipsTables.h"
+
+#include <cstdio>
+#include <string>
+
+// librsvg, Pango and fontconfig keep process-wide caches they never free; under the
+// sanitiser build those would fail the art step although artgen itself leaks nothing.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+void writeLoose(const std::string& artDir, const std::string& outDir) {
+    for (const auto& pic : artgen::buildPictureGroup(artDir, "loose")) {
+        std::string path = outDir + "/" + pic.name;
+        if (pic.name.size() > 4 && pic.name.compare(pic.name.size() - 4, 4, ".jpg") == 0)
+            artgen::writeJpg(path, pic.image, 92);
+        else
+            artgen::writePng(path, pic.image);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: artgen <group> <art dir> <resource dir> [stamp file]\n");
+        return 2;
+    }
+    std::string group = argv[1], artDir = argv[2], outDir = argv[3];
+    std::string stamp = argc > 4 ? argv[4] : "";
+    if (group == "stars") artgen::writeAtlas(artgen::buildPictureGroup(artDir, "stars"), outDir, "stars");
+    else if (group == "scenes") artgen::writeAtlas(artgen::buildPictureGroup(artDir, "Scenes"), outDir, "Scenes");
+    else if (group == "loose") writeLoose(artDir, outDir);
+    else if (group == "fonts") artgen::buildFonts(artDir, outDir);
+    else if (group == "tips") artgen::buildTipsTables(artDir, outDir);
+    else if (group == "effects" || group == "music") artgen::buildSounds(artDir, outDir, group);
+    else if (group == "particles") artgen::buildParticles(artDir, outDir);
+    else if (group == "armatures") artgen::buildArmatures(artDir, outDir);
+    else if (group == "contact") {
+        if (stamp.empty()) artgen::fail("contact needs the sheet's path");
+        artgen::buildContactSheet(artDir, outDir, stamp);
+        return 0;
+    } else {
+        artgen::fail("unknown group " + group);
+    }
+    if (!stamp.empty()) {
+        // Always rewritten: its time is what tells the build this group is up to date.
+        artgen::makeParentDirs(stamp);
+        std::FILE* f = std::fopen(stamp.c_str(), "w");
+        if (!f) artgen::fail("cannot write " + stamp);
+        std::fputs("built\n", f);
+        std::fclose(f);
+    }
+    return 0;
+}
