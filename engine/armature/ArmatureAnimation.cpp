@@ -40,7 +40,6 @@ void ArmatureAnimation::play(const std::string& movementName, int loop) {
     if (movement->duration <= 0) loop_ = false;
     paused_ = false;
     complete_ = false;
-    posePending_ = true;
     frame_ = 0.0;
     std::size_t boneCount = data->bones.size();
     tracks_.assign(boneCount, nullptr);
@@ -65,7 +64,6 @@ void ArmatureAnimation::stop() {
     movementID_.clear();
     paused_ = false;
     complete_ = false;
-    posePending_ = false;
 }
 
 void ArmatureAnimation::pause() {
@@ -94,10 +92,7 @@ std::vector<std::string> ArmatureAnimation::getMovementNames() const {
 
 void ArmatureAnimation::advance(float dt) {
     if (!movement_ || paused_) return;
-    if (complete_) {
-        if (posePending_) applyPose();
-        return;
-    }
+    if (complete_) return;
     const ArmatureData* data = owner_->getArmatureData();
     double step = static_cast<double>(dt) * static_cast<double>(data->frameRate) * speedScale_;
     if (step > 0.0) frame_ += step;
@@ -116,7 +111,6 @@ void ArmatureAnimation::advance(float dt) {
 }
 
 void ArmatureAnimation::applyPose() {
-    posePending_ = false;
     const ArmatureData* data = owner_->getArmatureData();
     const std::vector<Bone*>& bones = owner_->getBones();
     float frame = static_cast<float>(frame_);

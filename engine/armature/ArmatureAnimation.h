@@ -28,6 +28,7 @@ public:
     void pause();
     void resume();
 
+    // Multiplies the file's frame rate; 0 (or anything not a positive number) holds the frame.
     void setSpeedScale(float scale);
     float getSpeedScale() const { return speedScale_; }
 
@@ -60,7 +61,6 @@ private:
     bool loop_ = false;
     bool paused_ = false;
     bool complete_ = false;
-    bool posePending_ = false;
     double frame_ = 0.0;
     float speedScale_ = 1.f;
     std::vector<const TrackData*> tracks_;  // per bone, null when the movement leaves it at rest
