@@ -6,24 +6,18 @@
 #include <thread>
 
 #include "engine/app/Director.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
 #include "engine/io/PreferenceFile.h"
 #include "engine/net/HttpClient.h"
-#include "engine/render/Renderer.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/shell/GameApplication.h"
 #include "game/shell/HostSetup.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/StateDump.h"
-#include "hosts/headless/HeadlessHostMethods.h"
 #include "game/shell/RunnerHooks.h"
 #include "hosts/headless/Expect.h"
 
 namespace {
-eng::NullRenderBackend nullRenderer;
-
 HostConfig hostConfigFor(const HeadlessOptions& options) {
     HostConfig config;
     config.dataDir = options.dataDir;
@@ -42,30 +36,12 @@ GameSession::GameSession(const HeadlessOptions& options) : options_(options) {}
 GameSession::~GameSession() = default;
 
 void GameSession::boot() {
-    eng::setLogToStderr(false);
-    prepareHost(hostConfigFor(options_));
-    eng::Director::instance().setRenderBackend(&nullRenderer);
-    eng::Audio::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
-    if (!options_.noHost) registerHeadlessHostMethods();
-    StateDump::instance().startRecording();
-
-    app_ = std::make_unique<GameApplication>();
-    app_->applicationDidFinishLaunching();
+    game_.boot(hostConfigFor(options_), !options_.noHost);
     if (options_.start == "classic") RunnerHooks::startClassic();
 }
 
-void GameSession::runFrames(long count) {
-    auto& director = eng::Director::instance();
-    for (long i = 0; i < count; ++i) {
-        director.drawFrame(kFrameSeconds);
-        eng::Clock::instance().advance(kFrameSeconds);
-    }
-}
-
 CommandResult GameSession::tap(float x, float y) {
-    auto& director = eng::Director::instance();
-    director.touchBegan(0, {x, y});
-    director.touchEnded(0, {x, y});
+    game_.tap({x, y});
     return {};
 }
 
@@ -100,7 +76,7 @@ CommandResult GameSession::waitForNetwork() {
     while (eng::HttpClient::instance().inFlight() > 0) {
         if (std::chrono::steady_clock::now() > deadline)
             return {CommandResult::Kind::ScriptError, "net: requests still in flight after 10 s"};
-        runFrames(1);
+        game_.frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return {};
@@ -109,9 +85,9 @@ CommandResult GameSession::waitForNetwork() {
 CommandResult GameSession::execute(const ScriptCommand& c) {
     const auto& a = c.args;
     if (c.name == "frames") {
-        runFrames(std::strtol(a[0].c_str(), nullptr, 10));
+        game_.frames(std::strtol(a[0].c_str(), nullptr, 10));
     } else if (c.name == "wait") {
-        runFrames(std::lround(std::strtod(a[0].c_str(), nullptr) / kFrameSeconds));
+        game_.frames(std::lround(std::strtod(a[0].c_str(), nullptr) / HeadlessGame::kFrameSeconds));
     } else if (c.name == "clock") {
         auto& clock = eng::Clock::instance();
         if (a[0][0] == '+') clock.advance(std::strtod(a[0].c_str() + 1, nullptr));
@@ -125,9 +101,9 @@ CommandResult GameSession::execute(const ScriptCommand& c) {
     } else if (c.name == "back") {
         eng::Director::instance().backKey();
     } else if (c.name == "background") {
-        app_->applicationDidEnterBackground();
+        game_.app().applicationDidEnterBackground();
     } else if (c.name == "foreground") {
-        app_->applicationWillEnterForeground();
+        game_.app().applicationWillEnterForeground();
     } else if (c.name == "ad") {
         return ad(a[0] == "success");
     } else if (c.name == "net") {

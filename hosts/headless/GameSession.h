@@ -6,10 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "hosts/headless/HeadlessGame.h"
 #include "hosts/headless/Options.h"
 #include "hosts/headless/Script.h"
-
-class GameApplication;
 
 struct CommandResult {
     enum class Kind { Ok, Dump, ScriptError, Exit } kind = Kind::Ok;
@@ -25,10 +24,7 @@ public:
     void boot();
     CommandResult execute(const ScriptCommand& command);
 
-    static constexpr float kFrameSeconds = 1.0f / 60.0f;
-
 private:
-    void runFrames(long count);
     CommandResult tap(float x, float y);
     CommandResult press(const std::string& name);
     CommandResult cell(int row, int col);
@@ -36,7 +32,7 @@ private:
     CommandResult waitForNetwork();
 
     HeadlessOptions options_;
-    std::unique_ptr<GameApplication> app_;
+    HeadlessGame game_;
 };
 
 // Before boot: store a value (or a board snapshot) through the encrypted store and flush.

@@ -1,0 +1,31 @@
+#pragma once
+// The game running without a window: null renderer, recording audio, a virtual clock and
+// fixed 1/60 s frames. The scenario runner and the bots both drive it.
+#include <memory>
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "game/shell/HostSetup.h"
+
+class GameApplication;
+
+class HeadlessGame {
+public:
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+    HeadlessGame();
+    ~HeadlessGame();
+
+    // Prepares the host services and runs the start-up sequence. Without host methods every
+    // host call takes its "not found" path.
+    void boot(const HostConfig& config, bool registerHostMethods);
+    // One frame; the wall clock moves with it.
+    void frame();
+    void frames(long count);
+    // A touch that begins and ends at a design point.
+    void tap(eng::Vec2 point);
+    GameApplication& app() { return *app_; }
+
+private:
+    std::unique_ptr<GameApplication> app_;
+};
