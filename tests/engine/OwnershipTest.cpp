@@ -34,6 +34,9 @@ private:
 
 class Ownership : public EngineTest {
 protected:
+    // Members, not locals: nodes still on stage are destroyed by the teardown after the body.
+    bool destroyed = false;
+    bool oldSceneGone = false;
     Scene* stage() {
         Scene* scene = Scene::create();
         director().runWithScene(scene);
@@ -43,7 +46,6 @@ protected:
 };
 
 TEST_F(Ownership, ParentKeepsChildAliveAfterThePoolDrains) {
-    bool destroyed = false;
     Scene* scene = stage();
     scene->addChild(Probe::create(&destroyed));
     frame();
@@ -52,7 +54,6 @@ TEST_F(Ownership, ParentKeepsChildAliveAfterThePoolDrains) {
 }
 
 TEST_F(Ownership, NodeRemovingItselfInUpdateLivesUntilFrameEnd) {
-    bool destroyed = false;
     bool aliveAfterRemoval = false;
     Scene* scene = stage();
     Probe* probe = Probe::create(&destroyed);
@@ -71,7 +72,6 @@ TEST_F(Ownership, NodeRemovingItselfInUpdateLivesUntilFrameEnd) {
 }
 
 TEST_F(Ownership, RemovedWithCleanupStopsActionsAndSchedules) {
-    bool destroyed = false;
     Scene* scene = stage();
     Probe* probe = Probe::create(&destroyed);
     probe->retain();  // keep it to look at afterwards
@@ -117,15 +117,22 @@ TEST_F(Ownership, SiblingRemovedByAnotherNodesUpdateIsNotUpdatedAgain) {
     scene->addChild(second);
     first->scheduleUpdate();
     second->scheduleUpdate();
-    first->onUpdate = [&](Probe*) { second->removeFromParent(); };
+    int secondUpdatesWhenRemoved = -1;
+    bool removed = false;
+    first->onUpdate = [&](Probe*) {
+        if (removed) return;  // second is gone after this frame
+        removed = true;
+        secondUpdatesWhenRemoved = second->updates;
+        second->removeFromParent();
+    };
+    second->onUpdate = [&](Probe*) { ADD_FAILURE() << "updated after removal with cleanup"; };
     frame();
-    EXPECT_EQ(first->updates, 1);
+    EXPECT_EQ(secondUpdatesWhenRemoved, 0);
     frame();
     EXPECT_EQ(first->updates, 2);
 }
 
 TEST_F(Ownership, RemoveSelfInsideSequenceStopsTheRest) {
-    bool destroyed = false;
     int after = 0;
     Scene* scene = stage();
     Probe* probe = Probe::create(&destroyed);
@@ -149,7 +156,6 @@ TEST_F(Ownership, NodeDestroyedWithPendingScheduleLeavesNothingBehind) {
 }
 
 TEST_F(Ownership, SceneReplacedFromItsOwnChildUpdateSurvivesTheFrame) {
-    bool oldSceneGone = false;
     Scene* scene = stage();
     Probe* probe = Probe::create(nullptr);
     scene->addChild(probe);
