@@ -1,0 +1,136 @@
+#include "hosts/desktop/AdOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Label.h"
+
+namespace {
+
+eng::Color4B premultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    auto mul = [a](uint8_t c) { return static_cast<uint8_t>((c * a + 127) / 255); };
+    return eng::Color4B{mul(r), mul(g), mul(b), a};
+}
+
+void box(eng::RenderQueue& queue, const eng::Rect& r, eng::Color4B color) {
+    eng::Quad q;
+    auto set = [&](eng::Vertex& v, float x, float y) {
+        v.x = x;
+        v.y = y;
+        v.u = 0;
+        v.v = 0;
+        v.color = color;
+    };
+    set(q.bl, r.minX(), r.minY());
+    set(q.br, r.maxX(), r.minY());
+    set(q.tl, r.minX(), r.maxY());
+    set(q.tr, r.maxX(), r.maxY());
+    queue.push(nullptr, eng::BlendMode::Alpha, q);
+}
+
+}  // namespace
+
+AdOverlay::AdOverlay() = default;
+AdOverlay::~AdOverlay() = default;
+
+void AdOverlay::showInterstitial() {
+    if (card_ != Card::None) return;
+    card_ = Card::Interstitial;
+}
+
+void AdOverlay::showRewarded() {
+    if (card_ != Card::None) {
+        eng::logLine("ads: a card is already shown; rewarded ad ignored");
+        return;
+    }
+    card_ = Card::Rewarded;
+    remaining_ = kRewardSeconds;
+}
+
+void AdOverlay::finishRewarded(bool watched) {
+    card_ = Card::None;
+    remaining_ = 0.f;
+    eng::logLine("ads: rewarded ad %s", watched ? "watched to the end" : "closed early");
+    if (onReward_) onReward_(watched);
+}
+
+void AdOverlay::update(float dt) {
+    if (card_ != Card::Rewarded) return;
+    remaining_ -= std::max(0.f, dt);
+    // Frame steps do not add up to exactly 5 s in floats; a hair left is over.
+    if (remaining_ <= 1e-3f) finishRewarded(true);
+}
+
+eng::Rect AdOverlay::cardRect(const eng::Rect& v) {
+    float w = v.size.width * 0.8f, h = v.size.height * 0.5f;
+    return eng::Rect(v.midX() - w * 0.5f, v.midY() - h * 0.5f, w, h);
+}
+
+eng::Rect AdOverlay::closeRect(const eng::Rect& v) {
+    eng::Rect c = cardRect(v);
+    float s = c.size.width * 0.14f;
+    return eng::Rect(c.maxX() - s * 1.15f, c.maxY() - s * 1.15f, s, s);
+}
+
+eng::Rect AdOverlay::bannerRect(const eng::Rect& v) {
+    float h = std::min(100.f, v.size.height * 0.1f);
+    return eng::Rect(v.minX(), v.minY(), v.size.width, h);
+}
+
+bool AdOverlay::click(eng::Vec2 p, const eng::Rect& visible) {
+    switch (card_) {
+        case Card::None: return false;
+        case Card::Interstitial: card_ = Card::None; return true;
+        case Card::Rewarded:
+            if (closeRect(visible).containsPoint(p)) finishRewarded(false);
+            return true;
+    }
+    return true;
+}
+
+void AdOverlay::drawText(eng::RenderQueue& queue, const std::string& text, eng::Vec2 at, float scale) {
+    if (!labelTried_) {
+        labelTried_ = true;
+        if (!fontName_.empty()) label_ = eng::Label::createWithBMFont(fontName_, "", eng::TextAlignment::Center);
+    }
+    if (!label_ || !label_->getFont()) return;
+    label_->setString(text);
+    label_->setPosition(at);
+    label_->setScale(scale);
+    label_->visit(queue, eng::AffineTransform::identity(), 255);
+}
+
+void AdOverlay::draw(eng::RenderQueue& queue, const eng::Rect& visible) {
+    if (banner_) {
+        eng::Rect b = bannerRect(visible);
+        box(queue, b, premultiplied(40, 40, 48, 230));
+        box(queue, eng::Rect(b.minX() + 8, b.minY() + 8, b.size.width - 16, b.size.height - 16),
+            premultiplied(250, 214, 90, 255));
+        drawText(queue, "AD", eng::Vec2(b.midX(), b.midY()), 1.f);
+    }
+    if (card_ == Card::None) return;
+    box(queue, visible, premultiplied(0, 0, 0, 160));
+    eng::Rect c = cardRect(visible);
+    box(queue, c, premultiplied(255, 250, 240, 255));
+    box(queue, eng::Rect(c.minX(), c.maxY() - c.size.height * 0.18f, c.size.width, c.size.height * 0.18f),
+        premultiplied(236, 84, 140, 255));
+    if (card_ == Card::Interstitial) {
+        drawText(queue, "AD", eng::Vec2(c.midX(), c.midY()), 2.f);
+        return;
+    }
+    eng::Rect x = closeRect(visible);
+    box(queue, x, premultiplied(60, 60, 60, 255));
+    box(queue, eng::Rect(x.minX() + x.size.width * 0.2f, x.midY() - 3, x.size.width * 0.6f, 6),
+        premultiplied(255, 255, 255, 255));
+    // The bar empties as the countdown runs.
+    float frac = std::clamp(remaining_ / kRewardSeconds, 0.f, 1.f);
+    eng::Rect track(c.minX() + 20, c.minY() + 20, c.size.width - 40, 24);
+    box(queue, track, premultiplied(200, 200, 200, 255));
+    box(queue, eng::Rect(track.minX(), track.minY(), track.size.width * frac, track.size.height),
+        premultiplied(90, 190, 90, 255));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(std::ceil(remaining_)));
+    drawText(queue, buf, eng::Vec2(c.midX(), c.midY()), 2.f);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The desktop's stand-in for the phone's ad service, honest about what it is: a banner strip,
+// an interstitial card the player clicks away, and a rewarded card with a 5-second countdown.
+// Watching the rewarded card to the end reports success; closing it early reports failure.
+// Drawn by the host over the finished frame, in design units; while a card is up it takes
+// every click, so the game below sees none.
+#include <functional>
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Renderer.h"
+
+namespace eng { class Label; }
+
+class AdOverlay {
+public:
+    enum class Card { None, Interstitial, Rewarded };
+    static constexpr float kRewardSeconds = 5.f;
+
+    AdOverlay();
+    ~AdOverlay();
+
+    void showBanner() { banner_ = true; }
+    void hideBanner() { banner_ = false; }
+    bool bannerShown() const { return banner_; }
+    // A second card while one is up is ignored (the phone's service would refuse it too).
+    void showInterstitial();
+    void showRewarded();
+    Card card() const { return card_; }
+    bool blocksInput() const { return card_ != Card::None; }
+    float rewardSecondsLeft() const { return card_ == Card::Rewarded ? remaining_ : 0.f; }
+
+    // How a rewarded card ended: true when watched to the end. Called on the main thread.
+    void setRewardHandler(std::function<void(bool watched)> handler) { onReward_ = std::move(handler); }
+    // Labels use this font when it exists ("zh/font1.fnt"); without it the cards are shapes only.
+    void setFont(const std::string& fntName) { fontName_ = fntName; }
+
+    void update(float dt);
+    // A click in design units; true when the overlay took it.
+    bool click(eng::Vec2 design, const eng::Rect& visible);
+    void draw(eng::RenderQueue& queue, const eng::Rect& visible);
+
+    // Card layout, public for hit tests.
+    static eng::Rect cardRect(const eng::Rect& visible);
+    static eng::Rect closeRect(const eng::Rect& visible);
+    static eng::Rect bannerRect(const eng::Rect& visible);
+
+private:
+    void finishRewarded(bool watched);
+    void drawText(eng::RenderQueue& queue, const std::string& text, eng::Vec2 at, float scale);
+
+    bool banner_ = false;
+    Card card_ = Card::None;
+    float remaining_ = 0.f;
+    std::function<void(bool)> onReward_;
+    std::string fontName_;
+    eng::RefPtr<eng::Label> label_;
+    bool labelTried_ = false;
+};

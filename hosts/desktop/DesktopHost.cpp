@@ -1,0 +1,364 @@
+#include "hosts/desktop/DesktopHost.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "engine/app/Director.h"
+#include "engine/audio/Audio.h"
+#include "engine/backends/gles/GlesRenderBackend.h"
+#include "engine/backends/sdl/SdlMixerAudioBackend.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/TextureLoader.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "game/shell/GameApplication.h"
+#include "game/shell/HostSetup.h"
+#include "hosts/desktop/AdOverlay.h"
+#include "hosts/desktop/DemoScene.h"
+#include "hosts/desktop/DesktopHostMethods.h"
+#include "hosts/desktop/InputRecorder.h"
+#include "hosts/desktop/Letterbox.h"
+
+namespace {
+
+std::string exeDirResources(const char* argv0) {
+    char buf[PATH_MAX] = {};
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string exe = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string(argv0 ? argv0 : "");
+    std::size_t slash = exe.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : exe.substr(0, slash);
+    return dir + "/../resources";
+}
+
+std::string chooseResources(const DesktopOptions& o, const char* argv0) {
+    if (!o.resourceDir.empty()) return o.resourceDir;
+#ifdef GR_RESOURCE_DIR
+    if (eng::FileUtils::fileExists(GR_RESOURCE_DIR)) return GR_RESOURCE_DIR;
+#endif
+    return exeDirResources(argv0);
+}
+
+// Stands for the game when --demo is given.
+class DemoApplication : public eng::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        auto& director = eng::Director::instance();
+        eng::Size frame = director.getFrameSize();
+        director.setDesignResolutionSize(frame.width, frame.height);
+        director.runWithScene(createDemoScene());
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        eng::Director::instance().stopAnimation();
+        eng::Audio::instance().pauseBackgroundMusic();
+    }
+    void applicationWillEnterForeground() override {
+        eng::Director::instance().startAnimation();
+        eng::Audio::instance().resumeBackgroundMusic();
+    }
+};
+
+class Host {
+public:
+    Host(const DesktopOptions& o, const char* argv0) : options_(o), argv0_(argv0) {}
+    int run();
+
+private:
+    bool openWindow();
+    void updateLetterbox();
+    bool toDesign(float windowX, float windowY, eng::Vec2& design) const;
+    void handle(const SDL_Event& e);
+    void pointerDown(int id, float x, float y);
+    void pointerMove(int id, float x, float y);
+    void pointerUp(int id, float x, float y);
+    void background();
+    void foreground();
+    void shutdown();
+
+    DesktopOptions options_;
+    const char* argv0_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    eng::GlesRenderBackend renderer_;
+    std::unique_ptr<eng::Application> app_;
+    AdOverlay ads_;
+    InputRecorder recorder_;
+    Letterbox box_;
+    eng::Size frame_;
+    bool running_ = true;
+    bool inBackground_ = false;
+    bool vsync_ = false;
+    std::map<int, eng::Vec2> downAt_;  // pointer id → where it went down (design units)
+};
+
+bool Host::openWindow() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Gumdrop Rush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.frameWidth,
+                               options_.frameHeight, flags);
+    if (!window_) {
+        std::fprintf(stderr, "gumdroprush: cannot open a window (%s)\n", SDL_GetError());
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        std::fprintf(stderr, "gumdroprush: no OpenGL ES 2 context (%s)\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    return true;
+}
+
+void Host::updateLetterbox() {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    box_ = Letterbox::fit(frame_, eng::Size(static_cast<float>(dw), static_cast<float>(dh)));
+    int x = 0, y = 0, w = 0, h = 0;
+    box_.viewport(static_cast<float>(dh), x, y, w, h);
+    renderer_.setOutput(dw, dh, x, y, w, h);
+}
+
+bool Host::toDesign(float windowX, float windowY, eng::Vec2& design) const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    // Mouse coordinates come in window points; the letterbox is in drawable pixels.
+    float sx = ww > 0 ? static_cast<float>(dw) / ww : 1.f, sy = wh > 0 ? static_cast<float>(dh) / wh : 1.f;
+    eng::Vec2 p(windowX * sx, windowY * sy);
+    if (!box_.contains(p)) return false;
+    design = eng::Director::instance().convertToDesign(box_.windowToFrame(p));
+    return true;
+}
+
+void Host::pointerDown(int id, float x, float y) {
+    eng::Vec2 p;
+    if (!toDesign(x, y, p)) return;
+    if (ads_.blocksInput()) {
+        ads_.click(p, eng::Director::instance().getVisibleRect());
+        return;
+    }
+    downAt_[id] = p;
+    eng::Director::instance().touchBegan(id, p);
+}
+
+void Host::pointerMove(int id, float x, float y) {
+    if (!downAt_.count(id)) return;
+    eng::Vec2 p;
+    if (!toDesign(x, y, p)) return;
+    eng::Director::instance().touchMoved(id, p);
+}
+
+void Host::pointerUp(int id, float x, float y) {
+    auto it = downAt_.find(id);
+    if (it == downAt_.end()) return;
+    eng::Vec2 start = it->second;
+    downAt_.erase(it);
+    eng::Vec2 p;
+    // Let go outside the picture: the touch ends where it was last seen inside.
+    if (!toDesign(x, y, p)) p = start;
+    eng::Director::instance().touchEnded(id, p);
+    recorder_.tap(start);
+}
+
+void Host::background() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    recorder_.background();
+    if (auto* app = eng::Application::instance()) app->applicationDidEnterBackground();
+}
+
+void Host::foreground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    recorder_.foreground();
+    if (auto* app = eng::Application::instance()) app->applicationWillEnterForeground();
+}
+
+void Host::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: running_ = false; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: updateLetterbox(); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST: background(); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED: foreground(); break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                pointerDown(0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                pointerMove(0, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                pointerUp(0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            // Touch ids start after the mouse's 0 and stay small for the dispatcher.
+            int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
+            float x = e.tfinger.x * static_cast<float>(ww), y = e.tfinger.y * static_cast<float>(wh);
+            if (e.type == SDL_FINGERDOWN) pointerDown(id, x, y);
+            else if (e.type == SDL_FINGERMOTION) pointerMove(id, x, y);
+            else pointerUp(id, x, y);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                                  e.key.keysym.sym == SDLK_AC_BACK)) {
+                recorder_.back();
+                eng::Director::instance().backKey();
+            }
+            break;
+        default: break;
+    }
+}
+
+void Host::shutdown() {
+    recorder_.close();
+    // Textures belong to the context: give them back while it still exists.
+    eng::TextureCache::instance().removeAll();
+    eng::Director::instance().setRenderBackend(nullptr);
+    eng::Audio::instance().setBackend(nullptr);
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+}
+
+int Host::run() {
+    auto started = std::chrono::steady_clock::now();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr,
+                     "gumdroprush: no display (%s); to play without a window use gumdroprush-headless\n",
+                     SDL_GetError());
+        return 2;
+    }
+    if (!openWindow()) {
+        std::fprintf(stderr, "gumdroprush: to play without a window use gumdroprush-headless\n");
+        shutdown();
+        return 2;
+    }
+    if (!renderer_.initialize()) {
+        shutdown();
+        return 2;
+    }
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    frame_ = eng::Size(static_cast<float>(dw), static_cast<float>(dh));
+
+    HostConfig config;
+    config.dataDir = options_.dataDir;
+    config.resourceDir = chooseResources(options_, argv0_);
+    config.language = options_.lang;
+    config.settingsFile = options_.settingsFile;
+    config.frameWidth = dw;
+    config.frameHeight = dh;
+    config.clockEpoch = options_.clockEpoch;
+    eng::FileUtils::makeDirectories(config.dataDir);
+    prepareHost(config);
+    auto& director = eng::Director::instance();
+    director.setRenderBackend(&renderer_);
+    eng::installResourceLoaders();
+    // The same taps on the same clock give the same sparks.
+    eng::ParticleSystem::setSeedBase(static_cast<uint32_t>(eng::Clock::instance().seconds()));
+    eng::Audio::instance().setBackend(std::make_unique<eng::SdlMixerAudioBackend>());
+    updateLetterbox();
+
+    ads_.setFont(options_.lang + "/font1.fnt");
+    DesktopHostServices services;
+    services.ads = &ads_;
+    services.requestQuit = [this] { running_ = false; };
+    registerDesktopHostMethods(services);
+
+    if (!options_.recordFile.empty()) {
+        char header[256];
+        std::snprintf(header, sizeof header,
+                      "recorded by gumdroprush; replay with gumdroprush-headless --frame %dx%d --lang %s%s",
+                      dw, dh, options_.lang.c_str(), options_.clockEpoch >= 0 ? " --clock <same>" : "");
+        recorder_.open(options_.recordFile, header);
+    }
+
+    if (options_.demo) app_ = std::make_unique<DemoApplication>();
+    else app_ = std::make_unique<GameApplication>();
+    app_->run();
+
+    double elapsed = 0;
+    bool firstFrame = true;
+    const bool screenshot = !options_.screenshotFile.empty();
+    int exitCode = 0;
+    while (running_) {
+        auto frameStart = std::chrono::steady_clock::now();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        if (!running_) break;
+
+        const double interval = director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;
+        const auto dt = static_cast<float>(interval);
+        ads_.update(dt);
+        renderer_.setClearOnBegin(true);
+        director.drawFrame(dt);
+        // The ads sit above the game, in the same design space.
+        renderer_.setClearOnBegin(false);
+        eng::RenderQueue overlay;
+        overlay.begin(&renderer_, dw, dh, director.designToPixels());
+        ads_.draw(overlay, director.getVisibleRect());
+        overlay.end();
+        renderer_.setClearOnBegin(true);
+
+        if (firstFrame) {
+            firstFrame = false;
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            eng::logLine("desktop: first frame drawn %.1f ms after start", ms);
+        }
+        if (screenshot && elapsed + 1e-9 >= options_.screenshotAfter) {
+            exitCode = renderer_.saveScreenshot(options_.screenshotFile) ? 0 : 1;
+            running_ = false;
+        }
+        SDL_GL_SwapWindow(window_);
+        if (eng::Clock::instance().isVirtual()) eng::Clock::instance().advance(interval);
+        recorder_.advance(interval);
+        elapsed += interval;
+
+        if (!vsync_ || screenshot) {
+            // Without vsync the loop would spin; a screenshot run never waits for vsync either.
+            auto spent = std::chrono::steady_clock::now() - frameStart;
+            auto budget = std::chrono::duration<double>(interval);
+            if (!screenshot && spent < budget)
+                SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(budget - spent).count()));
+        }
+    }
+    shutdown();
+    return exitCode;
+}
+
+}  // namespace
+
+int runDesktopHost(const DesktopOptions& options, const char* argv0) {
+    Host host(options, argv0);
+    return host.run();
+}

@@ -1,0 +1,110 @@
+#include "hosts/desktop/DesktopOptions.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return *end == '\0';
+}
+
+bool parseFrame(const std::string& text, int& w, int& h) {
+    std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    char* end = nullptr;
+    long a = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + x) return false;
+    const char* rest = text.c_str() + x + 1;
+    long b = std::strtol(rest, &end, 10);
+    if (*end != '\0' || end == rest) return false;
+    if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+}  // namespace
+
+const char* desktopUsage() {
+    return "usage: gumdroprush [--frame WxH] [--fullscreen] [--lang zh|en] [--data DIR] [--settings FILE]\n"
+           "                   [--clock EPOCH] [--resources DIR] [--screenshot FILE --after SECONDS]\n"
+           "                   [--record FILE] [--demo]\n";
+}
+
+bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (arg == "--demo") {
+            o.demo = true;
+        } else if (arg == "--frame") {
+            if (!value(v)) return false;
+            if (!parseFrame(v, o.frameWidth, o.frameHeight)) {
+                error = "--frame wants WxH with both sides 64..16384, not '" + v + "'";
+                return false;
+            }
+        } else if (arg == "--lang") {
+            if (!value(v)) return false;
+            if (v != "zh" && v != "en") {
+                error = "--lang is zh or en, not '" + v + "'";
+                return false;
+            }
+            o.lang = v;
+        } else if (arg == "--data") {
+            if (!value(o.dataDir)) return false;
+        } else if (arg == "--settings") {
+            if (!value(o.settingsFile)) return false;
+        } else if (arg == "--resources") {
+            if (!value(o.resourceDir)) return false;
+        } else if (arg == "--record") {
+            if (!value(o.recordFile)) return false;
+        } else if (arg == "--screenshot") {
+            if (!value(o.screenshotFile)) return false;
+        } else if (arg == "--clock" || arg == "--after") {
+            if (!value(v)) return false;
+            double n = 0;
+            if (!parseNumber(v, n) || n < 0) {
+                error = arg + " wants a number of seconds >= 0, not '" + v + "'";
+                return false;
+            }
+            (arg == "--clock" ? o.clockEpoch : o.screenshotAfter) = n;
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    if (o.lang.empty()) o.lang = languageFromEnvironment();
+    if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+    return true;
+}
+
+std::string languageFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return std::strncmp(v, "zh", 2) == 0 ? "zh" : "en";
+    }
+    return "en";
+}
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/gumdroprush";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/gumdroprush";
+}

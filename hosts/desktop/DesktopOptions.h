@@ -1,0 +1,27 @@
+#pragma once
+// The desktop host's command line.
+#include <string>
+
+struct DesktopOptions {
+    int frameWidth = 480;   // phone-shaped unless told otherwise
+    int frameHeight = 720;
+    bool fullscreen = false;
+    std::string lang;       // empty: from the environment's locale
+    std::string dataDir;    // empty: $XDG_DATA_HOME/gumdroprush or ~/.local/share/gumdroprush
+    std::string settingsFile;
+    std::string resourceDir;  // empty: the build's resources, then <exe dir>/../resources
+    double clockEpoch = -1;
+    std::string screenshotFile;
+    double screenshotAfter = 0;
+    std::string recordFile;
+    bool demo = false;
+    bool help = false;
+};
+
+// False with a one-line problem in `error` for anything it does not understand.
+bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error);
+const char* desktopUsage();
+
+// "zh" for a Chinese locale in LC_ALL / LC_MESSAGES / LANG, else "en".
+std::string languageFromEnvironment();
+std::string defaultDataDir();

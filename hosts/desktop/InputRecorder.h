@@ -1,0 +1,33 @@
+#pragma once
+// Writes what the player does as a script the headless runner replays: the time between
+// inputs as `wait` lines (in frame time, so a replay lands on the same frames), taps in design
+// units, the back key, and trips to the background. Each line is flushed as it is written, so
+// a crash still leaves the script that led to it.
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Geometry.h"
+
+class InputRecorder {
+public:
+    InputRecorder() = default;
+    ~InputRecorder();
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
+    // `header` lines go in as comments (the options a replay needs). False when it cannot write.
+    bool open(const std::string& path, const std::string& header);
+    bool isOpen() const { return file_ != nullptr; }
+    void advance(double seconds) { pending_ += seconds; }
+    void tap(eng::Vec2 design);
+    void back();
+    void background();
+    void foreground();
+    // Writes the final wait and `quit`, and closes.
+    void close();
+
+private:
+    void line(const std::string& text);
+    std::FILE* file_ = nullptr;
+    double pending_ = 0;
+};

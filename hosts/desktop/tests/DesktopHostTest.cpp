@@ -1,0 +1,314 @@
+// The desktop host's pieces that work without a window, and one smoke run with a window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "engine/host/HostCalls.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
+#include "game/shell/PlatformInfo.h"
+#include "hosts/desktop/AdOverlay.h"
+#include "hosts/desktop/DesktopHostMethods.h"
+#include "hosts/desktop/DesktopOptions.h"
+#include "hosts/desktop/InputRecorder.h"
+#include "hosts/desktop/Letterbox.h"
+
+namespace {
+
+std::string tempPath(const std::string& leaf) {
+    return ::testing::TempDir() + "gr_desktop_" + std::to_string(getpid()) + "_" + leaf;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(Letterbox, FitsUniformlyAndCentres) {
+    struct Case {
+        eng::Size frame, window;
+        float scale, x, y, w, h;
+    } cases[] = {
+        {{480, 720}, {480, 720}, 1.f, 0, 0, 480, 720},      // unchanged
+        {{480, 720}, {960, 720}, 1.f, 240, 0, 480, 720},    // wider: bars left and right
+        {{480, 720}, {480, 1440}, 1.f, 0, 360, 480, 720},   // taller: bars top and bottom
+        {{480, 720}, {240, 360}, 0.5f, 0, 0, 240, 360},     // smaller, same shape
+        {{480, 720}, {1000, 1000}, 1000.f / 720, 500 - 480 * 1000.f / 720 / 2, 0, 480 * 1000.f / 720, 1000},
+    };
+    for (const Case& c : cases) {
+        Letterbox box = Letterbox::fit(c.frame, c.window);
+        EXPECT_FLOAT_EQ(box.scale, c.scale);
+        EXPECT_NEAR(box.area.origin.x, c.x, 1e-3);
+        EXPECT_NEAR(box.area.origin.y, c.y, 1e-3);
+        EXPECT_NEAR(box.area.size.width, c.w, 1e-3);
+        EXPECT_NEAR(box.area.size.height, c.h, 1e-3);
+    }
+}
+
+TEST(Letterbox, MapsWindowPointsBackToFramePixelsAndViewportIsBottomUp) {
+    Letterbox box = Letterbox::fit({480, 720}, {960, 720});
+    eng::Vec2 centre = box.windowToFrame({480, 360});
+    EXPECT_FLOAT_EQ(centre.x, 240);
+    EXPECT_FLOAT_EQ(centre.y, 360);
+    EXPECT_FALSE(box.contains({100, 100}));  // in the left bar
+    EXPECT_TRUE(box.contains({300, 10}));
+
+    Letterbox tall = Letterbox::fit({480, 720}, {480, 1440});
+    eng::Vec2 topLeft = tall.windowToFrame({0, 360});
+    EXPECT_FLOAT_EQ(topLeft.x, 0);
+    EXPECT_FLOAT_EQ(topLeft.y, 0);
+    int x, y, w, h;
+    tall.viewport(1440, x, y, w, h);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 360);
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 720);
+}
+
+TEST(Letterbox, DegenerateSizesDoNotDivideByZero) {
+    Letterbox box = Letterbox::fit({0, 0}, {300, 200});
+    EXPECT_TRUE(std::isfinite(box.scale));
+    eng::Vec2 p = box.windowToFrame({10, 10});
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
+TEST(DesktopOptions, ParsesEveryOption) {
+    const char* argv[] = {"gumdroprush", "--frame", "600x900", "--fullscreen", "--lang", "zh", "--data", "/tmp/d",
+                          "--settings", "s.json", "--clock", "1700000000", "--resources", "/r",
+                          "--screenshot", "shot.png", "--after", "2.5", "--record", "rec.scn", "--demo"};
+    DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(parseDesktopOptions(static_cast<int>(std::size(argv)), argv, o, error)) << error;
+    EXPECT_EQ(o.frameWidth, 600);
+    EXPECT_EQ(o.frameHeight, 900);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.lang, "zh");
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.settingsFile, "s.json");
+    EXPECT_DOUBLE_EQ(o.clockEpoch, 1700000000);
+    EXPECT_EQ(o.resourceDir, "/r");
+    EXPECT_EQ(o.screenshotFile, "shot.png");
+    EXPECT_DOUBLE_EQ(o.screenshotAfter, 2.5);
+    EXPECT_EQ(o.recordFile, "rec.scn");
+    EXPECT_TRUE(o.demo);
+}
+
+TEST(DesktopOptions, RefusesBadValuesWithAReason) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--frame", "600"}, {"--frame", "600x"}, {"--frame", "10x10"}, {"--frame", "axb"},
+        {"--lang", "fr"},   {"--clock", "soon"}, {"--after", "-1"},    {"--data"},
+        {"--bogus"},
+    };
+    for (const auto& args : bad) {
+        std::vector<const char*> argv = {"gumdroprush"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        DesktopOptions o;
+        std::string error;
+        EXPECT_FALSE(parseDesktopOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(DesktopOptions, DefaultsComeFromTheEnvironment) {
+    setenv("XDG_DATA_HOME", "/xdg", 1);
+    setenv("LC_ALL", "zh_CN.UTF-8", 1);
+    const char* argv[] = {"gumdroprush"};
+    DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(parseDesktopOptions(1, argv, o, error));
+    EXPECT_EQ(o.dataDir, "/xdg/gumdroprush");
+    EXPECT_EQ(o.lang, "zh");
+    EXPECT_EQ(o.frameWidth, 480);
+    EXPECT_EQ(o.frameHeight, 720);
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "/home/p", 1);
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    DesktopOptions o2;
+    ASSERT_TRUE(parseDesktopOptions(1, argv, o2, error));
+    EXPECT_EQ(o2.dataDir, "/home/p/.local/share/gumdroprush");
+    EXPECT_EQ(o2.lang, "en");
+    unsetenv("LC_ALL");
+}
+
+TEST(InputRecorder, WritesAScriptTheRunnerReplaysFrameForFrame) {
+    std::string path = tempPath("rec.scn");
+    {
+        InputRecorder rec;
+        ASSERT_TRUE(rec.open(path, "frame 480x720\nlang en"));
+        for (int i = 0; i < 90; ++i) rec.advance(1.0 / 60);  // 1.5 s of frames
+        rec.tap({120.25f, 300.5f});
+        rec.back();  // no time passed: no wait line
+        rec.advance(0.5);
+        rec.background();
+        rec.advance(2);
+        rec.foreground();
+    }  // destruction closes with quit
+    EXPECT_EQ(slurp(path),
+              "# frame 480x720\n# lang en\nboot\nwait 1.5000\ntap 120.2 300.5\nback\nwait 0.5000\nbackground\n"
+              "wait 2.0000\nforeground\nquit\n");
+    std::remove(path.c_str());
+}
+
+TEST(InputRecorder, UnwritablePathIsRefused) {
+    InputRecorder rec;
+    EXPECT_FALSE(rec.open("/nonexistent-dir/x/rec.scn", ""));
+    rec.tap({1, 2});  // harmless when closed
+    EXPECT_FALSE(rec.isOpen());
+}
+
+TEST(AdOverlay, RewardedCardSucceedsOnlyWhenWatchedToTheEnd) {
+    const eng::Rect visible(0, 0, 640, 960);
+    struct Case {
+        const char* name;
+        int watchFrames;  // at 60 per second
+        bool clickClose;
+        int expectSuccess, expectFailure;
+    } cases[] = {
+        {"watched", 300, false, 1, 0},
+        {"closed early", 120, true, 0, 1},
+        {"not yet over", 294, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        AdOverlay ads;
+        int success = 0, failure = 0;
+        ads.setRewardHandler([&](bool watched) { (watched ? success : failure)++; });
+        ads.showRewarded();
+        ASSERT_TRUE(ads.blocksInput());
+        for (int f = 0; f < c.watchFrames; ++f) ads.update(1.f / 60);
+        // A click on the card but not on the close box changes nothing (and is the card's while it is up).
+        const bool up = ads.blocksInput();
+        EXPECT_EQ(up, c.watchFrames < 300) << c.name;
+        EXPECT_EQ(up, ads.click({AdOverlay::cardRect(visible).midX(), AdOverlay::cardRect(visible).minY() + 5}, visible));
+        if (c.clickClose) {
+            eng::Rect x = AdOverlay::closeRect(visible);
+            EXPECT_TRUE(ads.click({x.midX(), x.midY()}, visible));
+        }
+        EXPECT_EQ(success, c.expectSuccess) << c.name;
+        EXPECT_EQ(failure, c.expectFailure) << c.name;
+        EXPECT_EQ(ads.blocksInput(), c.expectSuccess + c.expectFailure == 0) << c.name;
+        // Nothing fires twice once the card is gone; a card still up ends exactly once.
+        ads.update(10);
+        EXPECT_EQ(success + failure, 1) << c.name;
+    }
+}
+
+TEST(AdOverlay, InterstitialClosesOnAnyClickAndBannerDoesNotBlock) {
+    const eng::Rect visible(0, 0, 640, 960);
+    AdOverlay ads;
+    ads.showBanner();
+    EXPECT_TRUE(ads.bannerShown());
+    EXPECT_FALSE(ads.blocksInput());
+    EXPECT_FALSE(ads.click({10, 10}, visible));
+    ads.showInterstitial();
+    ads.showRewarded();  // ignored while a card is up
+    EXPECT_EQ(ads.card(), AdOverlay::Card::Interstitial);
+    EXPECT_TRUE(ads.click({1, 1}, visible));
+    EXPECT_EQ(ads.card(), AdOverlay::Card::None);
+    ads.hideBanner();
+    EXPECT_FALSE(ads.bannerShown());
+}
+
+TEST(AdOverlay, DrawsAboveTheGameInDesignUnits) {
+    const eng::Rect visible(59, 0, 640, 1137);
+    AdOverlay ads;
+    eng::NullRenderBackend null;
+    eng::RenderQueue queue;
+    queue.begin(&null, 640, 960, eng::AffineTransform::identity());
+    ads.draw(queue, visible);
+    queue.end();
+    EXPECT_EQ(queue.stats().quads, 0);  // nothing shown, nothing drawn
+    ads.showBanner();
+    ads.showRewarded();
+    queue.begin(&null, 640, 960, eng::AffineTransform::identity());
+    ads.draw(queue, visible);
+    queue.end();
+    EXPECT_GT(queue.stats().quads, 4);
+    EXPECT_EQ(queue.stats().drawCalls, 1);  // all plain boxes: one batch
+}
+
+TEST(HostUrls, OnlyPlainWebAddressesAreOpened) {
+    struct Case {
+        const char* url;
+        bool ok;
+    } cases[] = {
+        {"https://gumdroprush.example/", true}, {"http://a.b/c?d=1", true}, {"HTTPS://X.Y", true},
+        {"file:///etc/passwd", false},          {"javascript:alert(1)", false}, {"https://", false},
+        {"https://a b", false},                 {"https://a\nb", false},        {"--help", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isOpenableUrl(c.url), c.ok) << c.url;
+}
+
+TEST(HostMethods, AnswerTheGameAsTheDesktopCan) {
+    eng::FileUtils::instance().setWritablePath(::testing::TempDir());
+    AdOverlay ads;
+    std::vector<std::string> opened;
+    bool quit = false;
+    DesktopHostServices services;
+    services.ads = &ads;
+    services.requestQuit = [&] { quit = true; };
+    services.openUrl = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    registerDesktopHostMethods(services);
+    auto& host = eng::HostCalls::instance();
+    const std::string cls = PlatformInfo::hostClassPath();
+    auto call = [&](const char* name, const char* sig, std::vector<std::string> args = {}) {
+        auto m = host.find(cls, name, sig);
+        EXPECT_TRUE(m.has_value()) << name;
+        return m ? host.call(*m, args) : eng::HostValue::none();
+    };
+    call("openUrl", "(Ljava/lang/String;)V", {"https://gumdroprush.example/"});
+    call("openUrl", "(Ljava/lang/String;)V", {"file:///etc/passwd"});
+    EXPECT_EQ(opened, std::vector<std::string>{"https://gumdroprush.example/"});
+    call("showBannerAd", "()V");
+    EXPECT_TRUE(ads.bannerShown());
+    call("hideBannerAd", "()V");
+    EXPECT_FALSE(ads.bannerShown());
+    call("showAwardAd", "()V");
+    EXPECT_EQ(ads.card(), AdOverlay::Card::Rewarded);
+    std::string id = call("getDeviceID", "()Ljava/lang/String;").text;
+    EXPECT_EQ(id.size(), 32u);  // the random installation id, nothing from the hardware
+    EXPECT_EQ(call("getNetworkState", "()I").number, 1);
+    EXPECT_FALSE(quit);
+    call("mobileexitgame", "()Ljava/lang/String;");
+    EXPECT_TRUE(quit);
+}
+
+// Runs the real window host under a virtual X server and looks at its screenshot.
+TEST(DesktopSmoke, ScreenshotUnderXvfbIsNotBlank) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    std::string shot = tempPath("shot.png");
+    std::string data = tempPath("data");
+    std::string log = tempPath("log.txt");
+    std::string cmd = std::string("xvfb-run -a -s '-screen 0 800x1000x24' ") + GR_DESKTOP_EXE +
+                      " --demo --frame 480x720 --clock 1700000000 --data " + data + " --screenshot " + shot +
+                      " --after 0.5 > " + log + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    ASSERT_EQ(rc, 0) << slurp(log);
+    std::optional<std::string> bytes = eng::FileUtils::readFile(shot);
+    ASSERT_TRUE(bytes.has_value());
+    std::optional<eng::Image> image = eng::Image::decode(*bytes, shot);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 480);
+    EXPECT_EQ(image->height, 720);
+    std::set<uint32_t> colours;
+    for (std::size_t i = 0; i < image->rgba.size(); i += 4 * 7)
+        colours.insert(image->rgba[i] | image->rgba[i + 1] << 8 | image->rgba[i + 2] << 16);
+    EXPECT_GT(colours.size(), 20u) << "the screenshot looks blank";
+    EXPECT_NE(slurp(log).find("first frame drawn"), std::string::npos);
+    std::remove(shot.c_str());
+    std::remove(log.c_str());
+}
