@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 std::string printable(const std::string& text) {
@@ -20,6 +22,8 @@ struct CollectorServer::Impl {
     ServeOptions options;
     std::function<void(const std::string&)> print;
     httplib::Server server;
+    std::atomic<int> bodies{0};
+    std::atomic<bool> stopping{false};
 
     Impl(const CollectorConfig& c, RecordStore& s, const ServeOptions& o, std::function<void(const std::string&)> p)
         : config(c), store(s), options(o), print(std::move(p)) {}
@@ -29,8 +33,23 @@ struct CollectorServer::Impl {
         res.set_content(body, "text/plain; charset=utf-8");
     }
 
+    // Tests compare the bytes the game put on the wire with an independent writer.
+    void saveBody(const std::string& body) {
+        if (options.saveBodiesDir.empty()) return;
+        std::string path = options.saveBodiesDir + "/body-" + std::to_string(++bodies) + ".json";
+        std::ofstream out(path, std::ios::binary);
+        out.write(body.data(), static_cast<std::streamsize>(body.size()));
+        if (!out) print("cannot write " + path);
+    }
+
     void handle(const httplib::Request& req, httplib::Response& res) {
-        if (options.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.delayMs));
+        saveBody(req.body);
+        // In small steps, so a stop does not wait for a slow answer to finish.
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.delayMs);
+        while (!stopping && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (stopping) return;
         if (options.fixedReply) {
             print("answered fixed reply to " + std::to_string(req.body.size()) + " bytes, stored nothing");
             answer(res, 200, options.replyText);
@@ -100,4 +119,7 @@ int CollectorServer::bind() {
 
 bool CollectorServer::serve() { return impl_->server.listen_after_bind(); }
 
-void CollectorServer::stop() { impl_->server.stop(); }
+void CollectorServer::stop() {
+    impl_->stopping = true;
+    impl_->server.stop();
+}

@@ -12,6 +12,7 @@ struct ServeOptions {
     bool fixedReply = false;      // --reply: answer replyText, store nothing
     std::string replyText;
     int delayMs = 0;              // --delay-ms: wait before answering
+    std::string saveBodiesDir;    // --save-bodies: every body received, as body-N.json
     std::size_t maxBodyBytes = 1024 * 1024;
 };
 

@@ -1,5 +1,5 @@
 // gumdroprush-collector: the reference collection server for the game's analytics uploads.
-//   serve --port N [--db FILE] [--settings FILE] [--reply TEXT] [--delay-ms N]
+//   serve --port N [--db FILE] [--settings FILE] [--reply TEXT] [--delay-ms N] [--save-bodies DIR]
 //   query --db FILE
 #include <csignal>
 #include <cstdio>
@@ -22,7 +22,7 @@ const char* const kDefaultDb = "gumdroprush-collector.db";
 int usage() {
     std::fprintf(stderr,
                  "usage: gumdroprush-collector serve --port N [--db FILE] [--settings FILE]\n"
-                 "                                   [--reply TEXT] [--delay-ms N]\n"
+                 "                                   [--reply TEXT] [--delay-ms N] [--save-bodies DIR]\n"
                  "       gumdroprush-collector query --db FILE\n");
     return 2;
 }
@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--reply" && next(value)) {
             options.fixedReply = true;
             options.replyText = value;
+        } else if (arg == "--save-bodies" && next(value)) {
+            options.saveBodiesDir = value;
         } else if (arg == "--delay-ms" && next(value)) {
             if (!parseInt(value, 0, 600000, options.delayMs)) return usage();
         } else {

@@ -1,0 +1,92 @@
+// Main-thread cost of the launch upload with a full queue: building the document from 1,000
+// queued records, writing it, and handing it to the HTTP client. The transport answers at
+// once and refuses the data, so every iteration sends the same 1,000 records.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/app/MainThreadQueue.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/PreferenceFile.h"
+#include "engine/net/HttpClient.h"
+#include "game/analytics/AnalyticsCodec.h"
+#include "game/analytics/lmAnalysis.h"
+#include "game/analytics/lmDataVector.h"
+
+namespace {
+
+class RefusingBackend : public eng::HttpBackend {
+public:
+    void perform(const eng::HttpRequest&, const eng::HttpOptions&, eng::HttpResponse& response) override {
+        response.responseCode = 200;
+        response.body.assign(1, '1');
+        response.succeeded = true;
+    }
+};
+
+void waitForCompletions() {
+    while (eng::HttpClient::instance().inFlight() > 0) {
+        eng::MainThreadQueue::instance().runPending();
+    }
+    eng::AutoreleasePool::instance().drain();
+}
+
+void BM_BuildAndSendThousandRecords(benchmark::State& state) {
+    char pattern[] = "/tmp/gr-bench-analytics-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string folder = pattern;
+    eng::setLogToStderr(false);
+    eng::FileUtils::instance().setWritablePath(folder);
+    eng::PreferenceFile::purge();
+    eng::Clock::instance().useVirtual(1700000000.0);
+    eng::HttpClient::instance().setBackend(std::make_unique<RefusingBackend>());
+
+    // 1,000 level records, as many as a queue keeps.
+    Json::Value levels(Json::arrayValue);
+    for (int i = 0; i < 1000; ++i) {
+        Json::Value r;
+        r["level"] = std::to_string(i % 50 + 1);
+        r["start"] = std::to_string(1699990000 + i * 60);
+        r["end"] = std::to_string(1699990050 + i * 60);
+        r["flag"] = i % 3 ? "1" : "-1";
+        r["runtime"] = std::to_string(50 + i % 40);
+        r["stp"] = "1699990000";
+        levels.append(r);
+    }
+    eng::PreferenceFile::instance().setString("levels_info", writeCompactJson(levels));
+    lmAnalysis* analysis = lmAnalysis::sharedlmAnalysis();
+    lmAnalysis::lmConfig();
+    analysis->game_start_push(1700000000);  // loads the queues, as the launch does
+
+    size_t bytes = 0;
+    for (auto _ : state) {
+        analysis->uploadRequest();
+        state.PauseTiming();
+        waitForCompletions();
+        state.ResumeTiming();
+    }
+    bytes = writeCompactJson(analysis->get_post_data()).size();
+    state.counters["document_bytes"] = static_cast<double>(bytes);
+    state.counters["records"] = static_cast<double>(lmDataVector::sharedlmDataVector()->get_levels_info().size());
+
+    lmAnalysis::purgeSharedlmAnalysis();
+    lmDataVector::purgeSharedlmDataVector();
+    eng::AutoreleasePool::instance().drain();
+    eng::PreferenceFile::purge();
+    eng::HttpClient::instance().setBackend(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(BM_BuildAndSendThousandRecords)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

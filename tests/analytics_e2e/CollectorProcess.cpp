@@ -1,0 +1,153 @@
+#include "tests/analytics_e2e/CollectorProcess.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+std::string runCommand(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "";
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+std::string CollectorProcess::binary() { return GR_BINARY_DIR "/bin/gumdroprush-collector"; }
+
+std::string CollectorProcess::query(const std::string& db) {
+    return runCommand("'" + binary() + "' query --db '" + db + "'");
+}
+
+int CollectorProcess::closedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    int port = -1;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+        port = ntohs(addr.sin_port);
+    }
+    close(fd);
+    return port;
+}
+
+bool CollectorProcess::start(const std::string& db, const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {binary(), "serve", "--port", "0", "--db", db};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return false;
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    pid_ = pid;
+    out_ = pipeFds[0];
+
+    // The first line names the port; give a loaded machine a few seconds for it.
+    std::string first;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (first.find('\n') == std::string::npos) {
+        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        deadline - std::chrono::steady_clock::now()).count());
+        if (left <= 0) break;
+        pollfd p{out_, POLLIN, 0};
+        if (poll(&p, 1, left) <= 0) break;
+        char c;
+        if (read(out_, &c, 1) != 1) break;
+        first += c;
+    }
+    const std::string prefix = "listening on 127.0.0.1:";
+    if (first.rfind(prefix, 0) != 0) {
+        stop();
+        return false;
+    }
+    port_ = std::atoi(first.c_str() + prefix.size());
+
+    reader_ = std::thread([this] {
+        std::string partial;
+        char buffer[1024];
+        ssize_t n;
+        while ((n = read(out_, buffer, sizeof buffer)) > 0) {
+            partial.append(buffer, static_cast<size_t>(n));
+            size_t nl;
+            while ((nl = partial.find('\n')) != std::string::npos) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                lines_.push_back(partial.substr(0, nl));
+                partial.erase(0, nl + 1);
+            }
+        }
+    });
+    return port_ > 0;
+}
+
+void CollectorProcess::stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        bool gone = false;
+        for (int i = 0; i < 300 && !gone; ++i) {
+            gone = waitpid(pid_, &status, WNOHANG) == pid_;
+            if (!gone) usleep(10000);
+        }
+        if (!gone) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+    }
+    if (reader_.joinable()) reader_.join();
+    if (out_ >= 0) {
+        close(out_);
+        out_ = -1;
+    }
+}
+
+std::string CollectorProcess::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> CollectorProcess::lines() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+}
+
+bool CollectorProcess::waitForLine(const std::string& needle, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& line : lines()) {
+            if (line.find(needle) != std::string::npos) return true;
+        }
+        usleep(5000);
+    }
+    return false;
+}

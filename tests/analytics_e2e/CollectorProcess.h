@@ -1,0 +1,43 @@
+#pragma once
+// The real collection server as a child process on a free loopback port. It dies with the
+// test process (parent-death signal), so a crashed test never leaves a server behind.
+#include <sys/types.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CollectorProcess {
+public:
+    CollectorProcess() = default;
+    ~CollectorProcess() { stop(); }
+    CollectorProcess(const CollectorProcess&) = delete;
+    CollectorProcess& operator=(const CollectorProcess&) = delete;
+
+    // Starts "serve --port 0 --db DB <extra>" and waits for its "listening on" line.
+    bool start(const std::string& db, const std::vector<std::string>& extra = {});
+    void stop();
+    int port() const { return port_; }
+    std::string url(const std::string& path = "/collect/") const;
+    // Everything it printed after the "listening on" line so far.
+    std::vector<std::string> lines();
+    bool waitForLine(const std::string& needle, double seconds = 5.0);
+
+    static std::string binary();
+    // "query --db DB" output.
+    static std::string query(const std::string& db);
+    // A loopback port nobody listens on (bound, read and closed again).
+    static int closedPort();
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    int out_ = -1;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+// The whole output of a command (popen), or "" when it cannot run.
+std::string runCommand(const std::string& command);

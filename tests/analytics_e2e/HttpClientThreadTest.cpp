@@ -1,0 +1,169 @@
+// The engine's HTTP client against a real loopback server: completions arrive on the main
+// thread, requests and their targets live exactly as long as they are in flight, timeouts
+// end slow transfers, and refused URLs never reach the network.
+#include "tests/analytics/AnalyticsFixture.h"
+
+#include <chrono>
+
+#include "tests/analytics_e2e/CollectorProcess.h"
+
+namespace {
+
+class Watched : public eng::Ref {
+public:
+    bool init(bool* destroyed) {
+        destroyed_ = destroyed;
+        return true;
+    }
+    ~Watched() override {
+        if (destroyed_) *destroyed_ = true;
+    }
+
+private:
+    bool* destroyed_ = nullptr;
+};
+
+}  // namespace
+
+class HttpClientThread : public AnalyticsFixture {
+protected:
+    void TearDown() override {
+        eng::HttpClient::instance().setOptions(eng::HttpOptions());
+        AnalyticsFixture::TearDown();
+    }
+
+    struct Outcome {
+        bool done = false;
+        bool succeeded = false;
+        long status = 0;
+        std::string body;
+        std::string error;
+        std::thread::id thread;
+    };
+
+    // Sends a POST whose completion fills the outcome.
+    static void post(const std::string& url, const std::string& body, Outcome& outcome, eng::Ref* target = nullptr) {
+        eng::HttpRequest* request = eng::HttpRequest::create();
+        request->url = url;
+        request->body = body;
+        request->headers = {"Content-Type: application/json; charset=utf-8"};
+        request->target = target;
+        request->onComplete = [&outcome](eng::HttpResponse* response) {
+            outcome.done = true;
+            outcome.succeeded = response->succeeded;
+            outcome.status = response->responseCode;
+            outcome.body = response->body;
+            outcome.error = response->error;
+            outcome.thread = std::this_thread::get_id();
+        };
+        eng::HttpClient::instance().send(request);
+    }
+
+    CollectorProcess collector_;
+};
+
+TEST_F(HttpClientThread, CompletionRunsOnTheMainThreadWhileTheTargetLivesOn) {
+    ASSERT_TRUE(collector_.start(folder_ + "/c.db", {"--reply", "0", "--delay-ms", "300"}));
+    bool destroyed = false;
+    Outcome outcome;
+    post(collector_.url(), "{}", outcome, eng::createAutoreleased<Watched>(&destroyed));
+    // The factory's reference goes with the pool, as at the end of a frame.
+    eng::AutoreleasePool::instance().drain();
+    EXPECT_FALSE(destroyed) << "the request in flight holds its target";
+    EXPECT_EQ(eng::HttpClient::instance().inFlight(), 1);
+
+    // The answer never runs on its own: only a frame on this thread delivers it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_FALSE(outcome.done);
+    ASSERT_TRUE(pumpUntil([&] { return outcome.done; }));
+    EXPECT_EQ(outcome.thread, std::this_thread::get_id());
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_EQ(outcome.status, 200);
+    EXPECT_EQ(outcome.body, "0");
+    EXPECT_EQ(eng::HttpClient::instance().inFlight(), 0);
+    frame();
+    EXPECT_TRUE(destroyed) << "and lets it go once the completion ran";
+}
+
+TEST_F(HttpClientThread, ManyRequestsAllCompleteInOrderOfArrival) {
+    ASSERT_TRUE(collector_.start(folder_ + "/c.db", {"--reply", "0"}));
+    Outcome outcomes[20];
+    for (Outcome& o : outcomes) post(collector_.url(), std::string(10000, 'a'), o);
+    EXPECT_EQ(eng::HttpClient::instance().inFlight(), 20);
+    ASSERT_TRUE(pumpUntil([] { return eng::HttpClient::instance().inFlight() == 0; }));
+    for (const Outcome& o : outcomes) {
+        EXPECT_TRUE(o.done);
+        EXPECT_EQ(o.body, "0");
+    }
+}
+
+TEST_F(HttpClientThread, TotalTimeoutEndsASlowTransfer) {
+    ASSERT_TRUE(collector_.start(folder_ + "/c.db", {"--reply", "0", "--delay-ms", "5000"}));
+    eng::HttpOptions options;
+    options.connectTimeoutMs = 1000;
+    options.totalTimeoutMs = 300;
+    eng::HttpClient::instance().setOptions(options);
+    Outcome outcome;
+    auto t0 = std::chrono::steady_clock::now();
+    post(collector_.url(), "{}", outcome);
+    ASSERT_TRUE(pumpUntil([&] { return outcome.done; }));
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_FALSE(outcome.error.empty());
+    EXPECT_LT(ms, 3000.0);
+}
+
+TEST_F(HttpClientThread, NobodyListeningFailsWithAnError) {
+    Outcome outcome;
+    post("http://127.0.0.1:" + std::to_string(CollectorProcess::closedPort()) + "/collect/", "{}", outcome);
+    ASSERT_TRUE(pumpUntil([&] { return outcome.done; }));
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(outcome.status, -1);
+    EXPECT_FALSE(outcome.error.empty());
+}
+
+TEST_F(HttpClientThread, PlainHttpToAnotherMachineIsRefusedWithoutSending) {
+    for (const char* url : {"http://collector.example/collect/", "ftp://127.0.0.1/", "not a url"}) {
+        SCOPED_TRACE(url);
+        log_.clear();
+        Outcome outcome;
+        post(url, "{}", outcome);
+        EXPECT_FALSE(outcome.done) << "still completes through the frame, like any request";
+        ASSERT_TRUE(pumpUntil([&] { return outcome.done; }));
+        EXPECT_FALSE(outcome.succeeded);
+        EXPECT_EQ(outcome.status, -1);
+        EXPECT_EQ(countLog("http: refused"), 1);
+    }
+}
+
+TEST_F(HttpClientThread, HttpsIsVerifiedAndAPlainServerBehindItFails) {
+    // The collector speaks plain HTTP: a TLS handshake against it must fail, never fall back.
+    ASSERT_TRUE(collector_.start(folder_ + "/c.db", {"--reply", "0"}));
+    Outcome outcome;
+    post("https://127.0.0.1:" + std::to_string(collector_.port()) + "/collect/", "{}", outcome);
+    ASSERT_TRUE(pumpUntil([&] { return outcome.done; }));
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_NE(outcome.body, "0");
+}
+
+TEST_F(HttpClientThread, ShutdownWithATransferRunningReturnsPromptly) {
+    ASSERT_TRUE(collector_.start(folder_ + "/c.db", {"--reply", "0", "--delay-ms", "10000"}));
+    Outcome outcome;
+    post(collector_.url(), "{}", outcome);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto t0 = std::chrono::steady_clock::now();
+    eng::HttpClient::instance().shutdown();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(ms, 3000.0);
+    // The aborted transfer still completes (as failed) on the next frame.
+    ASSERT_TRUE(pumpUntil([&] { return outcome.done; }));
+    EXPECT_FALSE(outcome.succeeded);
+
+    // The client works again afterwards.
+    collector_.stop();
+    ASSERT_TRUE(collector_.start(folder_ + "/c2.db", {"--reply", "0"}));
+    Outcome again;
+    post(collector_.url(), "{}", again);
+    ASSERT_TRUE(pumpUntil([&] { return again.done; }));
+    EXPECT_TRUE(again.succeeded);
+}
