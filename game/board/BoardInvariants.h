@@ -1,0 +1,35 @@
+#pragma once
+// Rules that hold after every frame of any classic game, checked from outside the board
+// so a test or a bot can run long random games and stop at the first frame that breaks
+// one. The score is recomputed independently: each pop of a group earns 10 * i + 5 for
+// its i-th piece, and a settled level adds 2000 - 20 * n^2 for n < 10 pieces left.
+#include <string>
+#include <vector>
+
+class Tessel;
+
+class BoardInvariants {
+public:
+    // Starts watching a freshly built board; its current score is the base.
+    void attach(const Tessel& board);
+    // Before each frame, after any taps or item uses of that frame.
+    void beforeFrame(const Tessel& board);
+    // After the frame: every broken rule as a line of text, none when all hold.
+    std::vector<std::string> afterFrame(const Tessel& board);
+
+    int expectedScore() const { return expectedScore_; }
+    int levelsSettled() const { return levelsSettled_; }
+
+    static int leftoverBonus(int piecesLeft);
+
+private:
+    void checkLayout(const Tessel& board, bool collapsed, std::vector<std::string>& out) const;
+
+    int expectedScore_ = 0;
+    int kindBefore_ = -1;
+    int piecesBefore_ = 0;
+    unsigned serialBefore_ = 0;
+    unsigned eliminateSerial_ = 0;
+    int popsInGroup_ = 0;
+    int levelsSettled_ = 0;
+};
