@@ -40,7 +40,12 @@ TEST_F(PreferenceFileTest, LivesInTheWritableFolder) {
 }
 
 TEST_F(PreferenceFileTest, ValuesSurviveAFlushAndAReboot) {
+    std::string everyByteButNul;
+    for (int b = 1; b < 256; ++b) everyByteButNul += static_cast<char>(b);
+    // Stored analytics text is not always Base64, so raw bytes must come back unchanged.
     const std::map<std::string, std::string> values = {
+        {"raw bytes", everyByteButNul},
+        {"key <with> \"markup\" & more", "v"},
         {"plain", "NzM5MDAwLjAwMDAwMA=="},
         {"markup", "<a href=\"x\">&amp;</a>"},
         {"spaces", "  padded  "},
