@@ -36,7 +36,6 @@ std::string formatNumber(double v) {
 
 PlistWriter::PlistWriter() {
     out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n";
 }
 
