@@ -308,6 +308,26 @@ TEST_F(MenuTest, MenuLeavingTheStageUnregisters) {
     menu->release();
 }
 
+TEST_F(MenuTest, MenuRemovedWhileHeldForgetsThePress) {
+    int presses = 0;
+    MenuItemImage* button = item("b", {100.f, 100.f}, &presses);
+    Menu* menu = Menu::create(button);
+    scene->addChild(menu);
+    auto& d = eng::Director::instance();
+    d.touchBegan(1, {100.f, 100.f});
+    ASSERT_TRUE(button->isSelected());
+    menu->retain();
+    menu->removeFromParent();
+    EXPECT_FALSE(button->isSelected());
+    d.touchEnded(1, {100.f, 100.f});
+    EXPECT_EQ(presses, 0);
+    // Back on stage it works again, with a fresh touch.
+    scene->addChild(menu);
+    menu->release();
+    tap({100.f, 100.f}, 2);
+    EXPECT_EQ(presses, 1);
+}
+
 TEST_F(MenuTest, CallbackMayRemoveItsOwnMenu) {
     Menu* menu = nullptr;
     int presses = 0;
