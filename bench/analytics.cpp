@@ -1,6 +1,6 @@
 // Main-thread cost of the launch upload with a full queue: building the document from 1,000
 // queued records, writing it, and handing it to the HTTP client. The transport answers at
-// once and refuses the data, so every iteration sends the same 1,000 records.
+// at once with a server error, so every iteration sends the same 1,000 records.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -23,9 +23,8 @@ namespace {
 class RefusingBackend : public eng::HttpBackend {
 public:
     void perform(const eng::HttpRequest&, const eng::HttpOptions&, eng::HttpResponse& response) override {
-        response.responseCode = 200;
-        response.body.assign(1, '1');
-        response.succeeded = true;
+        response.responseCode = 503;
+        response.succeeded = false;
     }
 };
 
@@ -86,6 +85,31 @@ void BM_BuildAndSendThousandRecords(benchmark::State& state) {
     std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_BuildAndSendThousandRecords)->Unit(benchmark::kMicrosecond);
+
+// For comparison: one item use onto a full queue (append, rewrite and store the queue, and
+// write the preference file at once, as every push does).
+void BM_PushOntoFullQueue(benchmark::State& state) {
+    char pattern[] = "/tmp/gr-bench-analytics-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string folder = pattern;
+    eng::setLogToStderr(false);
+    eng::FileUtils::instance().setWritablePath(folder);
+    eng::PreferenceFile::purge();
+    eng::Clock::instance().useVirtual(1700000000.0);
+    lmAnalysis* analysis = lmAnalysis::sharedlmAnalysis();
+    for (int i = 0; i < 1000; ++i) analysis->items_info_push(1 + i % 4, 1, -1, i % 50, "GameScene", 1699990000 + i);
+    for (auto _ : state) analysis->items_info_push(2, 1, -1, 7, "GameScene", 1700000000);
+    lmAnalysis::purgeSharedlmAnalysis();
+    lmDataVector::purgeSharedlmDataVector();
+    eng::AutoreleasePool::instance().drain();
+    eng::PreferenceFile::purge();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(BM_PushOntoFullQueue)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "engine/net/HttpClient.h"
 #include "game/analytics/AnalyticsCodec.h"
 #include "game/analytics/QueueStorage.h"
+#include "game/analytics/UploadDocument.h"
 #include "game/analytics/lmAnalysisForAndroid.h"
 #include "game/progress/Md5.h"
 #include "game/shell/Settings.h"
@@ -210,10 +211,9 @@ lmAnalysis::SentMark lmAnalysis::markSent() const {
 }
 
 void lmAnalysis::uploadRequest() {
-    Json::Value document;
-    document[lmMD5Encode("POST_INFO")] = get_post_info();
-    document[lmMD5Encode("POST_DATA")] = get_post_data();
-    std::string body = writeCompactJson(document);
+    // The same bytes as writing {"POST_INFO": get_post_info(), "POST_DATA": get_post_data()}
+    // with the compact writer, without copying and rewriting every queued record.
+    std::string body = buildUploadDocument(*this, *lmDataVector::sharedlmDataVector());
     if (getLmLogFlag()) eng::logLine("jsonData:%s", body.c_str());
 
     eng::HttpRequest* request = eng::HttpRequest::create();

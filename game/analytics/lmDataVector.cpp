@@ -89,6 +89,7 @@ bool lmDataVector::isHaveDataSaveFile() { return eng::PreferenceFile::instance()
 Json::Value lmDataVector::loadQueue(Queue which) {
     const char* key = queueKey(which);
     std::string text = loadDataFromLocal(key);
+    compactValid_[index(which)] = false;
     if (text.empty()) return Json::Value();
 
     Json::Value parsed;
@@ -123,14 +124,31 @@ void lmDataVector::init_share_info() { share_info = loadQueue(Queue::ShareInfo);
 void lmDataVector::init_coins_info() { coins_info = loadQueue(Queue::CoinsInfo); }
 void lmDataVector::init_hero_info() { hero_info = loadQueue(Queue::HeroInfo); }
 
+const std::string& lmDataVector::compactText(Queue which) {
+    const std::size_t i = index(which);
+    if (!compactValid_[i]) {
+        compact_[i] = withoutFinalLineFeed(writeCompactJson(slot(which)));
+        compactValid_[i] = true;
+    }
+    return compact_[i];
+}
+
 void lmDataVector::member(Json::Value& record, const char* key, const std::string& value) const {
     record[lmMD5Encode(key)] = Json::Value(lmToEncode(value));
 }
 
 void lmDataVector::appendRecord(Queue which, Json::Value record) {
     Json::Value& q = slot(which);
-    q = Json::Value();
-    q = loadQueue(which);
+    const std::size_t i = index(which);
+    // The stored copy is the master. When it still holds exactly what this queue last wrote,
+    // parsing it again would only rebuild the queue already in memory.
+    std::string storedText = loadDataFromLocal(queueKey(which));
+    const bool unchanged = compactValid_[i] && !q.isNull() && storedText.size() == compact_[i].size() + 1 &&
+                           storedText.compare(0, compact_[i].size(), compact_[i]) == 0 && storedText.back() == '\n';
+    if (!unchanged) {
+        q = Json::Value();
+        q = loadQueue(which);
+    }
     q.append(std::move(record));
     if (q.size() > kMaxRecords) {
         Json::Value newest(Json::arrayValue);
@@ -139,14 +157,17 @@ void lmDataVector::appendRecord(Queue which, Json::Value record) {
     }
     std::string text = writeCompactJson(q);
     savedataToLocal(queueKey(which), text);
-    reportedBad_[index(which)] = false;
-    ++pushes_[index(which)];
+    compact_[i] = withoutFinalLineFeed(text);
+    compactValid_[i] = true;
+    reportedBad_[i] = false;
+    ++pushes_[i];
     if (which == Queue::LevelsInfo) {
         eng::logLine("the level info is : %s", withoutFinalLineFeed(text).c_str());
     }
 }
 
 void lmDataVector::keepNewestInMemory(Queue which, Json::ArrayIndex keepNewest) {
+    compactValid_[index(which)] = false;
     Json::Value& q = slot(which);
     if (!q.isArray() || keepNewest == 0) {
         q = Json::Value();

@@ -74,6 +74,10 @@ public:
     // Keeps only the newest `keepNewest` records of a queue in memory (null when none);
     // the caller stores the result.
     void keepNewestInMemory(Queue which, Json::ArrayIndex keepNewest);
+    // The in-memory queue in compact form without the final line feed ("null" when empty).
+    // A push already writes this text, so the upload splices it instead of copying and
+    // rewriting a thousand records on the main thread.
+    const std::string& compactText(Queue which);
 
 private:
     static std::size_t index(Queue which) { return static_cast<std::size_t>(which); }
@@ -94,4 +98,7 @@ private:
 
     std::array<uint64_t, kQueueCount> pushes_{};
     std::array<bool, kQueueCount> reportedBad_{};
+    // compactText's cache; valid while it matches the in-memory queue.
+    std::array<std::string, kQueueCount> compact_;
+    std::array<bool, kQueueCount> compactValid_{};
 };

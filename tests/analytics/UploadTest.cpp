@@ -273,3 +273,35 @@ TEST_F(UploadTest, CompletionWithoutResponseChangesNothing) {
     analysis()->uploadRequest_Finished(nullptr, nullptr);
     EXPECT_EQ(parse(stored("game_start")).size(), 1u);
 }
+
+// The document is spliced from the queues' cached texts; it must be byte for byte what the
+// compact writer makes of the whole document, whatever the queues hold and however keys sort.
+TEST_F(UploadTest, DocumentEqualsTheWriterOutputOfTheWholeDocument) {
+    for (bool encoded : {false, true}) {
+        SCOPED_TRACE(encoded ? "encoded" : "plain");
+        reboot();
+        backend_->answer(200, "1");
+        lmAnalysis::lmConfig();
+        analysis()->setLmFlag(encoded);
+        analysis()->game_start_push(1700000000);
+        analysis()->items_info_push(1, 1, -1, 3, "Game\"Scene\\\n\xc3\xa9", 12);
+        analysis()->levels_info_push(1, 2, -1, 3, 4);
+        analysis()->hero_info_push(1, 2, 3, 4);
+        coins_info_push(1, 2, 3.0f);
+        analysis()->share_info_push(5, 6, "GameScene", 7);  // uploads
+        // A queue loaded from hand-written (but valid) text with spaces and another order.
+        const char* key = "iap_info";
+        analysis()->savedataToLocal(key, "[ { \"time\" : \"9\", \"items\" : \"x\" } ]");
+        lmDataVector::purgeSharedlmDataVector();
+        analysis()->uploadRequest();
+        ASSERT_TRUE(settle());
+
+        Json::Value document;
+        document[analysis()->lmMD5Encode("POST_INFO")] = analysis()->get_post_info();
+        document[analysis()->lmMD5Encode("POST_DATA")] = analysis()->get_post_data();
+        auto seen = backend_->seen();
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ(seen.back().body, writeCompactJson(document));
+        EXPECT_EQ(parse(seen.back().body)[analysis()->lmMD5Encode("POST_DATA")].size(), 7u);
+    }
+}
