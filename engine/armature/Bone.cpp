@@ -60,12 +60,13 @@ void Bone::changeDisplayByIndex(int index, bool force) {
         return;
     }
     displayPinned_ = force;
+    pinnedIndex_ = index;
     showDisplay(index);
 }
 
 void Bone::applyMovementDisplay(int index) {
-    if (displayPinned_) return;
-    if (index < -1 || index >= static_cast<int>(displays_.size())) return;
+    if (index < -1 || (!displayPinned_ && index >= static_cast<int>(displays_.size()))) return;
+    if (displayPinned_ && index >= 0) index = pinnedIndex_;
     showDisplay(index);
 }
 

@@ -32,8 +32,11 @@ public:
     void addDisplay(SpriteFrame* frame, int index);
     void addDisplay(Armature* childArmature, int index);
     // Shows display `index`; -1 hides the bone's display (its child bones still draw).
-    // force = true pins the choice: the movements' display keys no longer change it until
-    // the next changeDisplayByIndex(…, false). Out-of-range indices log and do nothing.
+    // force = true pins the choice until the next changeDisplayByIndex(…, false): a
+    // movement's display keys can then still hide the bone (-1) and show it again, but
+    // showing means this display, whatever index the key names. That keeps language
+    // variants and colour choices through movements that blink a bone.
+    // Out-of-range indices log and do nothing.
     void changeDisplayByIndex(int index, bool force);
     int getDisplayIndex() const { return displayIndex_; }
     int getDisplayCount() const { return static_cast<int>(displays_.size()); }
@@ -80,6 +83,7 @@ private:
     std::vector<Display> displays_;
     int displayIndex_ = 0;
     bool displayPinned_ = false;
+    int pinnedIndex_ = 0;
     BonePose pose_;
     uint8_t opacity_ = 255;
     // Filled by the armature when it recomputes transforms.

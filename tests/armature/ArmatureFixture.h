@@ -36,6 +36,13 @@ inline const char* kFixtureXml = R"(<?xml version="1.0" encoding="UTF-8"?>
         <key frame="24" y="0"/>
       </track>
     </movement>
+    <movement name="blink" duration="10">
+      <track bone="btn">
+        <key frame="0" display="0"/>
+        <key frame="5" display="-1"/>
+        <key frame="8" display="0"/>
+      </track>
+    </movement>
     <movement name="spin" duration="10" loop="true">
       <track bone="btn">
         <key frame="0" rotation="0"/>

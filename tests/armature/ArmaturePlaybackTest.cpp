@@ -188,6 +188,27 @@ TEST_F(ArmatureTest, DisplaySwitchesAtItsKeyUnlessCodePinnedIt) {
     EXPECT_EQ(bg->getDisplayIndex(), 0);
 }
 
+TEST_F(ArmatureTest, APinnedDisplayStillBlinksWithTheMovement) {
+    Armature* armature = onStage("panel");
+    eng::Bone* btn = armature->getBone("btn");
+    btn->addDisplay(frameNamed("extra.png"), 1);
+    btn->changeDisplayByIndex(1, true);  // say, the English face
+    armature->getAnimation()->play("blink");
+    struct Step {
+        int frames;
+        int display;
+    } steps[] = {{1, 1}, {4, -1}, {3, 1}, {5, 1}};  // key 0 shows, 5 hides, 8 shows again
+    for (const Step& s : steps) {
+        frames(s.frames);
+        EXPECT_EQ(btn->getDisplayIndex(), s.display);
+    }
+    // Released, the keys pick the display themselves again.
+    btn->changeDisplayByIndex(1, false);
+    armature->getAnimation()->play("blink");
+    frame();
+    EXPECT_EQ(btn->getDisplayIndex(), 0);
+}
+
 TEST_F(ArmatureTest, HandlersMayPlayAnotherMovementOrRemoveTheArmature) {
     Armature* armature = onStage("panel");
     std::vector<Event> events;
