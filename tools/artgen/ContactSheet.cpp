@@ -1,5 +1,7 @@
 #include "tools/artgen/ContactSheet.h"
 
+#include "tools/artgen/ArmaturePreview.h"
+
 #include "tools/artgen/Image.h"
 #include "tools/artgen/Pictures.h"
 
@@ -83,6 +85,13 @@ void buildContactSheet(const std::string& artDir, const std::string& resourceDir
         entries.push_back({name, readImage(resourceDir + "/" + name)});
     for (const char* page : {"yellow_num.png", "white_num.png", "zh/font1.png", "en/font1.png"})
         entries.push_back({page, readImage(resourceDir + "/" + page)});
+
+    // Armatures in their settled pose; full-size copies go beside the sheet for a closer look.
+    std::string previewDir = std::filesystem::path(outPath).parent_path().string() + "/previews";
+    for (auto& preview : renderArmaturePreviews(resourceDir)) {
+        writePng(previewDir + "/" + preview.name + ".png", preview.image);
+        entries.push_back({preview.name, std::move(preview.image)});
+    }
 
     int rows = int((entries.size() + kColumns - 1) / kColumns);
     Image sheet(kColumns * kCell, rows * kCell);
