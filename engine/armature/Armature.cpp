@@ -53,15 +53,17 @@ bool Armature::init(const std::string& name) {
         bonePointers_.push_back(bone);
     }
     for (std::size_t i = 0; i < data_->bones.size(); ++i) {
+        // Only an earlier bone can be a parent: that is what keeps transform updates a single
+        // pass, and it holds for anything the reader produced.
         int parent = data_->bones[i].parentIndex;
-        if (parent >= 0) {
+        if (parent >= 0 && parent < static_cast<int>(i)) {
             bonePointers_[i]->parent_ = bonePointers_[static_cast<std::size_t>(parent)];
             bonePointers_[static_cast<std::size_t>(parent)]->children_.push_back(bonePointers_[i]);
         }
     }
 
     buildStack().push_back(name);
-    buildDisplays(0);
+    buildDisplays();
     buildStack().pop_back();
     buildDrawOrder();
 
@@ -72,7 +74,7 @@ bool Armature::init(const std::string& name) {
     return true;
 }
 
-void Armature::buildDisplays(int) {
+void Armature::buildDisplays() {
     for (std::size_t i = 0; i < data_->bones.size(); ++i) {
         const BoneData& boneData = data_->bones[i];
         Bone* bone = bonePointers_[i];

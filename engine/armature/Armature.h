@@ -63,7 +63,7 @@ private:
     void setParentBone(Bone* bone) { parentBone_ = bone; }
     void markTransformsDirty() { transformsDirty_ = true; }
     void updateTransformsIfDirty() const;
-    void buildDisplays(int depth);
+    void buildDisplays();
     void buildDrawOrder();
     // Draws the bones with `base` mapping bone space to design units.
     void drawBones(RenderQueue& queue, const AffineTransform& base, float alpha) const;
