@@ -232,3 +232,31 @@ TEST(ArmatureParser, OpacityIsClampedToTheByteRange) {
     EXPECT_FLOAT_EQ(armatures[0].bones[0].rest.opacity, 255.f);
     EXPECT_FLOAT_EQ(armatures[0].bones[1].rest.opacity, 0.f);
 }
+
+TEST(ArmatureParser, EveryTruncationOfAGoodFileFailsCleanlyOrLoadsWhatIsThere) {
+    // A download or copy cut short can stop anywhere; none of those places may crash the
+    // reader or leave half-built armatures behind.
+    const std::string good = kGoodFile;
+    const std::size_t closed = good.rfind("</armatures>") + std::string("</armatures>").size();
+    for (std::size_t cut = 0; cut < good.size(); cut += 7) {
+        SCOPED_TRACE(cut);
+        LogCapture log;
+        std::vector<ArmatureData> out;
+        bool ok = parseArmatureXml(good.substr(0, cut), "cut.xml", out);
+        // Until the root element is closed the document is not well-formed.
+        EXPECT_EQ(ok, cut >= closed);
+        if (!ok) {
+            EXPECT_TRUE(out.empty());
+            EXPECT_EQ(log.lines.size(), 1u) << log.all();
+        }
+        for (const ArmatureData& a : out) {
+            for (const auto& m : a.movements)
+                for (const auto& t : m.tracks) {
+                    EXPECT_FALSE(t.keys.empty());
+                    EXPECT_GE(t.boneIndex, 0);
+                    EXPECT_LT(t.boneIndex, static_cast<int>(a.bones.size()));
+                }
+            for (std::size_t i = 0; i < a.bones.size(); ++i) EXPECT_LT(a.bones[i].parentIndex, static_cast<int>(i));
+        }
+    }
+}
