@@ -97,20 +97,18 @@ void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
 }
 
 void TouchDispatcher::removeAllDelegates() {
-    if (dispatching_) {
-        for (auto* list : {&targeted_, &standard_}) {
-            for (auto& e : *list) removeDelegate(e.delegate);
-        }
-        for (auto& op : pending_) {
-            if (op.add) removedNow_.push_back(op.entry.delegate);
-        }
-        pending_.clear();
-        for (auto* list : {&targeted_, &standard_}) {
-            for (auto& e : *list) pending_.push_back(PendingOp{false, Entry{e.delegate, 0, false, false, 0, {}}});
-        }
-    } else {
+    if (!dispatching_) {
         targeted_.clear();
         standard_.clear();
+        return;
+    }
+    // Silence everyone at once, drop queued additions, and remove the rest afterwards.
+    for (auto& op : pending_) {
+        if (op.add) removedNow_.push_back(op.entry.delegate);
+    }
+    pending_.clear();
+    for (auto* list : {&targeted_, &standard_}) {
+        for (auto& e : *list) removeDelegate(e.delegate);
     }
 }
 
@@ -152,7 +150,7 @@ void TouchDispatcher::touchCancelled(int id, Vec2 location) { dispatch(TouchPhas
 
 void TouchDispatcher::setDispatchEvents(bool enabled) {
     enabled_ = enabled;
-    if (!enabled) {
+    if (!enabled && !dispatching_) {
         touches_.clear();
         for (auto& e : targeted_) e.claimed.clear();
     }
@@ -176,7 +174,8 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
         touch->previous = touch->location;
         touch->location = location;
     }
-    Touch current = *touch;  // delegates get a stable copy; the map may change under them
+    // Map nodes do not move: a delegate may keep this pointer until the touch ends.
+    Touch& current = *touch;
 
     ++dispatching_;
     bool swallowed = false;
@@ -214,7 +213,10 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
     }
     --dispatching_;
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
-    if (!dispatching_) applyPending();
+    if (!dispatching_) {
+        applyPending();
+        if (!enabled_) setDispatchEvents(false);  // switched off by a delegate: forget touches now
+    }
 }
 
 void TouchDispatcher::addKeypadDelegate(KeypadDelegate* delegate) {

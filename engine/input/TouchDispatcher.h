@@ -10,6 +10,7 @@
 // Delegates are not retained: a delegate must be removed before it is destroyed (Layer does
 // that itself). Adding or removing delegates while a touch is being dispatched is applied once
 // the dispatch is over; a removed delegate receives nothing more even within that dispatch.
+// A Touch* handed to a delegate stays valid from began until its ended/cancelled returns.
 #include <cstdint>
 #include <map>
 #include <vector>

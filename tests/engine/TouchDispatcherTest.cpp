@@ -131,6 +131,43 @@ TEST_F(Dispatch, RemovingDuringDispatchSilencesAtOnceAndAddingWaitsForTheNextTou
     EXPECT_FALSE(d.isRegistered(&victim));
 }
 
+TEST_F(Dispatch, RemoveAllDuringDispatchSilencesEveryoneIncludingQueuedAdds) {
+    Recorder first("first", log, false), second("second", log, false), queued("queued", log, false),
+        standard("standard", log, false);
+    first.onBegan = [&] {
+        d.addTargetedDelegate(&queued, -1, false);
+        d.removeAllDelegates();
+    };
+    d.addTargetedDelegate(&first, 0, false);
+    d.addTargetedDelegate(&second, 1, false);
+    d.addStandardDelegate(&standard);
+    d.touchBegan(1, {0, 0});
+    d.touchBegan(2, {0, 0});
+    EXPECT_EQ(log, (Log{"first:began"}));
+    EXPECT_FALSE(d.isRegistered(&queued));
+}
+
+TEST_F(Dispatch, TouchPointerStaysValidForTheWholeTouch) {
+    struct Keeper : TouchDelegate {
+        bool touchBegan(Touch* t) override {
+            if (!kept) kept = t;
+            return true;
+        }
+        void touchMoved(Touch* t) override {
+            if (t->getId() == 1) samePointer = samePointer && t == kept;
+        }
+        Touch* kept = nullptr;
+        bool samePointer = true;
+    } keeper;
+    d.addTargetedDelegate(&keeper, 0, true);
+    d.touchBegan(1, {0, 0});
+    d.touchBegan(2, {50, 50});  // another finger must not disturb the first
+    d.touchMoved(1, {3, 4});
+    EXPECT_TRUE(keeper.samePointer);
+    expectNear(keeper.kept->getLocation(), {3, 4});
+    expectNear(keeper.kept->getDelta(), {3, 4});
+}
+
 TEST_F(Dispatch, SetPriorityReorders) {
     Recorder a("a", log, false), b("b", log, false);
     d.addTargetedDelegate(&a, 0, false);
