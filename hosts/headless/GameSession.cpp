@@ -16,6 +16,7 @@
 #include "game/shell/StateDump.h"
 #include "game/shell/RunnerHooks.h"
 #include "hosts/headless/Expect.h"
+#include "hosts/headless/HeadlessHostMethods.h"
 
 namespace {
 HostConfig hostConfigFor(const HeadlessOptions& options) {
@@ -83,6 +84,13 @@ CommandResult GameSession::waitForNetwork() {
 }
 
 CommandResult GameSession::execute(const ScriptCommand& c) {
+    CommandResult result = run(c);
+    // The game asked to leave during this command: end like a normal exit.
+    if (result.kind == CommandResult::Kind::Ok && headlessExitRequested()) return {CommandResult::Kind::Exit, {}, 0, false};
+    return result;
+}
+
+CommandResult GameSession::run(const ScriptCommand& c) {
     const auto& a = c.args;
     if (c.name == "frames") {
         game_.frames(std::strtol(a[0].c_str(), nullptr, 10));

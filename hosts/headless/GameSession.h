@@ -25,6 +25,7 @@ public:
     CommandResult execute(const ScriptCommand& command);
 
 private:
+    CommandResult run(const ScriptCommand& command);
     CommandResult tap(float x, float y);
     CommandResult press(const std::string& name);
     CommandResult cell(int row, int col);

@@ -7,7 +7,10 @@ namespace {
 const char* const kGameClass = "com/lumora/gumdroprush/gumdroprush";
 const char* const kString = "()Ljava/lang/String;";
 const char* const kVoid = "()V";
+bool exitRequested = false;
 }  // namespace
+
+bool headlessExitRequested() { return exitRequested; }
 
 void registerHeadlessHostMethods() {
     auto& host = eng::HostCalls::instance();
@@ -21,7 +24,10 @@ void registerHeadlessHostMethods() {
     text("getDeviceID", "headless");
     text("getChannel", "dev");
     text("getVersion", "1.0");
-    text("mobileexitgame", "");
+    host.registerStatic(kGameClass, "mobileexitgame", kString, [](const std::vector<std::string>&) {
+        exitRequested = true;
+        return eng::HostValue::string("");
+    });
     host.registerStatic(kGameClass, "getNetworkState", "()I",
                         [](const std::vector<std::string>&) { return eng::HostValue::integer(1); });
     host.registerStatic(kGameClass, "openUrl", "(Ljava/lang/String;)V",
