@@ -30,12 +30,14 @@ struct EasyHandle {
 
 }  // namespace
 
-CurlHttpBackend::CurlHttpBackend() {
+void CurlHttpBackend::globalInit() {
     // curl_global_init is not thread-safe on every build of the library, so it runs once,
-    // here, before the worker thread exists.
+    // before the worker thread exists.
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+CurlHttpBackend::CurlHttpBackend() { globalInit(); }
 
 void CurlHttpBackend::perform(const HttpRequest& request, const HttpOptions& options,
                               HttpResponse& response) {

@@ -72,9 +72,11 @@ HttpClient& HttpClient::instance() {
 }
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
-    // The queue must outlive the client: a transfer finishing while the process exits still
-    // posts its completion there.
+    // Both must outlive the client: a transfer finishing while the process exits still posts
+    // its completion to the queue, and the worker must be gone before the TLS library's own
+    // exit handler runs (statics end in the reverse order of their construction).
     MainThreadQueue::instance();
+    CurlHttpBackend::globalInit();
 }
 
 HttpClient::~HttpClient() { shutdown(); }
