@@ -59,6 +59,8 @@ TEST_F(Ownership, NodeRemovingItselfInUpdateLivesUntilFrameEnd) {
     Probe* probe = Probe::create(&destroyed);
     scene->addChild(probe);
     probe->scheduleUpdate();
+    frame();  // the creation reference is gone: only the parent holds the probe now
+    ASSERT_EQ(probe->referenceCount(), 1);
     probe->onUpdate = [&](Probe* self) {
         self->removeFromParent();
         // Still ours to touch for the rest of the frame.
@@ -117,6 +119,7 @@ TEST_F(Ownership, SiblingRemovedByAnotherNodesUpdateIsNotUpdatedAgain) {
     scene->addChild(second);
     first->scheduleUpdate();
     second->scheduleUpdate();
+    frame();
     int secondUpdatesWhenRemoved = -1;
     bool removed = false;
     first->onUpdate = [&](Probe*) {
@@ -127,9 +130,9 @@ TEST_F(Ownership, SiblingRemovedByAnotherNodesUpdateIsNotUpdatedAgain) {
     };
     second->onUpdate = [&](Probe*) { ADD_FAILURE() << "updated after removal with cleanup"; };
     frame();
-    EXPECT_EQ(secondUpdatesWhenRemoved, 0);
+    EXPECT_EQ(secondUpdatesWhenRemoved, 1);
     frame();
-    EXPECT_EQ(first->updates, 2);
+    EXPECT_EQ(first->updates, 3);
 }
 
 TEST_F(Ownership, RemoveSelfInsideSequenceStopsTheRest) {
