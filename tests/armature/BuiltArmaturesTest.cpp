@@ -49,7 +49,15 @@ TEST_F(ArmatureTest, BuiltArmatureFileReadsCleanlyAndEveryArmatureBuilds) {
         SCOPED_TRACE(name);
         eng::Armature* armature = eng::Armature::create(name);
         ASSERT_NE(armature, nullptr);
-        EXPECT_GT(armature->getAnimation()->getMovementCount(), 0);
+        // Every movement must be playable to its end without complaint.
+        for (const std::string& movement : armature->getAnimation()->getMovementNames()) {
+            armature->getAnimation()->play(movement, 0);
+            const eng::ArmatureData* data = armature->getArmatureData();
+            const float step = 1.f / data->frameRate;  // one file frame per update
+            const int frames = data->movement(movement)->duration + 1;
+            for (int i = 0; i < frames && !armature->getAnimation()->isComplete(); ++i) armature->update(step);
+            EXPECT_TRUE(armature->getAnimation()->isComplete()) << movement;
+        }
     }
     EXPECT_TRUE(log.lines.empty()) << log.all();
 }
