@@ -121,10 +121,28 @@ void ActionManager::update(float dt) {
                 element->actions[j].reset();
                 action->stop();
             }
+            runDeferredCleanups();
         }
     }
     updating_ = false;
     compact();
+}
+
+void ActionManager::cleanupAfterStep(Node* node) {
+    if (!node) return;
+    if (!updating_) {
+        node->cleanup();
+        return;
+    }
+    deferredCleanups_.emplace_back(node);
+}
+
+void ActionManager::runDeferredCleanups() {
+    while (!deferredCleanups_.empty()) {
+        std::vector<RefPtr<Node>> nodes;
+        nodes.swap(deferredCleanups_);
+        for (auto& node : nodes) node->cleanup();
+    }
 }
 
 void ActionManager::compact() {
@@ -141,6 +159,7 @@ void ActionManager::compact() {
 }
 
 void ActionManager::clear() {
+    deferredCleanups_.clear();
     for (auto& element : elements_) element->actions.clear();
     elements_.clear();
     byTarget_.clear();

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "engine/action/Action.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
-
-class Node;
 
 class ActionManager {
 public:
@@ -28,6 +27,9 @@ public:
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
     void update(float dt);
+    // Cleans the node up once the action being stepped returns (at once when none is), so
+    // that a sequence "remove yourself, then call back" still reaches its callback.
+    void cleanupAfterStep(Node* node);
     // Drops every action without stopping it (teardown).
     void clear();
 
@@ -39,9 +41,11 @@ private:
     };
     Element* find(const Node* target) const;
     void compact();
+    void runDeferredCleanups();
 
     std::vector<std::unique_ptr<Element>> elements_;
     std::unordered_map<const Node*, Element*> byTarget_;
+    std::vector<RefPtr<Node>> deferredCleanups_;
     bool updating_ = false;
 };
 

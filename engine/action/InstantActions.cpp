@@ -1,5 +1,6 @@
 #include "engine/action/InstantActions.h"
 
+#include "engine/app/Director.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -23,7 +24,12 @@ bool RemoveSelf::init(bool cleanup) {
 }
 
 void RemoveSelf::execute() {
-    if (target_) target_->removeFromParentAndCleanup(cleanup_);
+    if (!target_) return;
+    Node* node = target_;
+    node->removeFromParentAndCleanup(false);
+    // Cleaning up at once would stop the sequence this action sits in before the steps that
+    // follow it at the same moment (typically a callback) had their turn.
+    if (cleanup_) Director::instance().getActionManager()->cleanupAfterStep(node);
 }
 
 }  // namespace eng

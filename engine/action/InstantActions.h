@@ -18,7 +18,9 @@ private:
     std::function<void()> callback_;
 };
 
-// Removes the node from its parent (with cleanup by default, which also stops this action).
+// Removes the node from its parent. With cleanup (the default) the node's actions and
+// schedules stop right after the current step, so what follows at the same moment in a
+// sequence (a callback) still runs, and nothing later does.
 class RemoveSelf : public ActionInstant {
 public:
     static RemoveSelf* create(bool cleanup = true);

@@ -135,15 +135,22 @@ TEST_F(Ownership, SiblingRemovedByAnotherNodesUpdateIsNotUpdatedAgain) {
     EXPECT_EQ(first->updates, 3);
 }
 
-TEST_F(Ownership, RemoveSelfInsideSequenceStopsTheRest) {
-    int after = 0;
+TEST_F(Ownership, RemoveSelfLetsTheSameMomentFinishThenStopsEverything) {
+    int sameMoment = 0, later = 0, ticks = 0;
     Scene* scene = stage();
     Probe* probe = Probe::create(&destroyed);
     scene->addChild(probe);
-    probe->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++after; })}));
-    frames(10);
+    probe->schedule([&](float) { ++ticks; }, 0.f, "tick");
+    probe->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create(),
+                                       CallFunc::create([&] { sameMoment += probe->getParent() == nullptr; }),
+                                       DelayTime::create(0.1f), CallFunc::create([&] { ++later; })}));
+    frames(3);
+    EXPECT_FALSE(destroyed);
+    frames(20);
     EXPECT_TRUE(destroyed);
-    EXPECT_EQ(after, 0);
+    EXPECT_EQ(sameMoment, 1);
+    EXPECT_EQ(later, 0);
+    EXPECT_EQ(ticks, 6);  // the removal comes in frame 6, after that frame's schedules
 }
 
 TEST_F(Ownership, NodeDestroyedWithPendingScheduleLeavesNothingBehind) {
