@@ -43,11 +43,9 @@ Texture* TextureCache::addImage(const std::string& name) {
         logLine("TextureCache: no image loader installed for '%s'", name.c_str());
         return nullptr;
     }
+    // The loader writes the one log line saying why a file could not be had.
     Texture* loaded = loader_(name);
-    if (!loaded) {
-        logLine("TextureCache: cannot load image '%s'", name.c_str());
-        return nullptr;
-    }
+    if (!loaded) return nullptr;
     return addTexture(loaded, name);
 }
 

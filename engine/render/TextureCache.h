@@ -12,8 +12,9 @@ namespace eng {
 
 class TextureCache {
 public:
-    // Returns a texture for the file, autoreleased (the cache retains it), or null when the
-    // file is missing or unreadable. The loader may upload through getBackend().
+    // Returns a texture for the file, autoreleased (the cache retains it), or null with one
+    // log line of its own when the file is missing or unreadable. It may upload through
+    // getBackend().
     using ImageLoader = std::function<Texture*(const std::string& name)>;
 
     static TextureCache& instance();
@@ -24,8 +25,8 @@ public:
     Texture* addTexture(const std::string& name, int width, int height, const uint8_t* rgba = nullptr);
     // Registers a texture made elsewhere under its name (or the given one); returns it.
     Texture* addTexture(Texture* texture, const std::string& name);
-    // Held texture, or the loader's result; null with one log line when there is no loader or
-    // the loader finds nothing.
+    // Held texture, or the loader's result; null with one log line when there is no loader
+    // (the loader logs its own failures).
     Texture* addImage(const std::string& name);
     Texture* getTexture(const std::string& name) const;
     void removeTexture(const std::string& name);

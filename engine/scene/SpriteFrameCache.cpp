@@ -31,10 +31,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         logLine("SpriteFrameCache: no atlas loader installed for '%s'", plistName.c_str());
         return false;
     }
-    if (!loader_(plistName, *this)) {
-        logLine("SpriteFrameCache: cannot load atlas '%s'", plistName.c_str());
-        return false;
-    }
+    // The loader logs why it failed; a second line here would only repeat it.
+    if (!loader_(plistName, *this)) return false;
     loadedFiles_.insert(plistName);
     return true;
 }

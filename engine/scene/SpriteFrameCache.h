@@ -12,7 +12,8 @@ namespace eng {
 
 class SpriteFrameCache {
 public:
-    // Reads an atlas description and calls addSpriteFrame for each frame; false on failure.
+    // Reads an atlas description and calls addSpriteFrame for each frame; false (after one
+    // log line of its own saying why) on failure.
     using AtlasLoader = std::function<bool(const std::string& plistName, SpriteFrameCache& cache)>;
 
     static SpriteFrameCache& instance();
@@ -22,7 +23,8 @@ public:
     SpriteFrame* getSpriteFrame(const std::string& name);
     bool hasSpriteFrame(const std::string& name) const;
     // Loads an atlas once; later calls with the same name return true at once.
-    // False (one log line) without a loader or when the loader fails.
+    // False without a loader (one log line) or when the loader fails (its own line).
+    // A failed file is tried again on the next call.
     bool addSpriteFramesWithFile(const std::string& plistName);
     void setAtlasLoader(AtlasLoader loader) { loader_ = std::move(loader); }
     void removeSpriteFrameByName(const std::string& name);

@@ -136,7 +136,10 @@ TEST_F(SpriteTest, AtlasLoaderHookIsUsedOnceAndFailuresReported) {
     EXPECT_EQ(logCount("no atlas loader"), 1);
     cache.setAtlasLoader([&](const std::string& name, SpriteFrameCache& into) {
         ++loads;
-        if (name != "stars.plist") return false;
+        if (name != "stars.plist") {
+            logLine("atlas '%s' not found", name.c_str());
+            return false;
+        }
         into.addSpriteFrame(SpriteFrame::create(atlas, Rect(0, 0, 64, 64)), "blue.png");
         return true;
     });
@@ -145,7 +148,7 @@ TEST_F(SpriteTest, AtlasLoaderHookIsUsedOnceAndFailuresReported) {
     EXPECT_EQ(loads, 1);
     EXPECT_NE(Sprite::createWithSpriteFrameName("blue.png"), nullptr);
     EXPECT_FALSE(cache.addSpriteFramesWithFile("missing.plist"));
-    EXPECT_EQ(logCount("cannot load atlas 'missing.plist'"), 1);
+    EXPECT_EQ(logCount("missing.plist"), 1);  // the loader's line, not repeated
     cache.setAtlasLoader(nullptr);
 }
 
@@ -156,7 +159,10 @@ TEST_F(SpriteTest, TextureCacheLoaderHookAndMissingFile) {
     int loads = 0;
     cache.setImageLoader([&](const std::string& name) -> Texture* {
         ++loads;
-        if (name != "bg.png") return nullptr;
+        if (name != "bg.png") {
+            logLine("texture '%s': file not found", name.c_str());
+            return nullptr;
+        }
         auto* t = new Texture;
         t->width = 640;
         t->height = 960;
@@ -174,7 +180,7 @@ TEST_F(SpriteTest, TextureCacheLoaderHookAndMissingFile) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getContentSize(), Size(640, 960));
     EXPECT_EQ(Sprite::create("gone.png"), nullptr);
-    EXPECT_EQ(logCount("cannot load image 'gone.png'"), 1);
+    EXPECT_EQ(logCount("gone.png"), 1);  // the loader's line, not repeated
     cache.setImageLoader(nullptr);
 }
 
