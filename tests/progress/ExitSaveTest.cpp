@@ -1,0 +1,63 @@
+// A normal process end must run the exit save: board, level, score and level-start score
+// reach the disk with nothing else calling a save. Only a real exit shows how the exit
+// handlers of the store, the manager and the crypto library are ordered, so the test starts
+// this test program again as a child that boots, plays and simply returns from main.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/io/FileUtils.h"
+#include "engine/io/PreferenceFile.h"
+#include "game/progress/UserDefaultEncrypt.h"
+#include "game/progress/ViveRazeManager.h"
+#include "tests/store/TempDataFolder.h"
+
+namespace {
+
+const char kChildFolderVariable[] = "GR_EXIT_SAVE_FOLDER";
+
+// The child's half: does nothing unless the test below started this process.
+TEST(ExitSaveChildProcess, PlaysAndReturnsFromMain) {
+    const char* folder = std::getenv(kChildFolderVariable);
+    if (folder == nullptr) GTEST_SKIP() << "runs only inside the exit-save child";
+    eng::FileUtils::instance().setWritablePath(folder);
+    ViveRazeManager* p = getViveRazeManager();
+    p->setLevel(5);
+    p->setScore(8777);
+    p->setBlockIndex(3, 7, 2);
+    p->setBlockIndex(9, 0, 5);
+    p->setLevelStartScore(8560);
+    ASSERT_FALSE(eng::FileUtils::fileExists(std::string(folder) + "/UserDefault.xml"));
+}
+
+TEST(ExitSave, NormalExitWritesBoardLevelAndScores) {
+    TempDataFolder folder;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv(kChildFolderVariable, folder.path.c_str(), 1);
+        execl("/proc/self/exe", "exit-save-child", "--gtest_filter=ExitSaveChildProcess.*", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child died from signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    eng::PreferenceFile::purge();
+    UserDefaultEncrypt& store = *UserDefaultEncrypt::sharedUserDefault();
+    EXPECT_EQ(store.getIntegerForKey("curlevel"), 5);
+    EXPECT_EQ(store.getIntegerForKey("curScore"), 8777);
+    EXPECT_EQ(store.getIntegerForKey("3_7"), 2);
+    EXPECT_EQ(store.getIntegerForKey("9_0"), 5);
+    EXPECT_EQ(store.getIntegerForKey("LevelStartScore"), 8560);
+    EXPECT_EQ(store.getIntegerForKey("numBombs"), 20) << "the first launch's seeding went out too";
+    for (const auto& entry : eng::PreferenceFile::instance().entries()) EXPECT_EQ(entry.first.size(), 32u);
+    UserDefaultEncrypt::purgeSharedUserDefault();
+    eng::PreferenceFile::purge();
+}
+
+}  // namespace
