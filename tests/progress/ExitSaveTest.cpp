@@ -1,6 +1,6 @@
 // A normal process end must run the exit save: board, level, score and level-start score
 // reach the disk with nothing else calling a save. Only a real exit shows how the exit
-// handlers of the store, the manager and the crypto library are ordered, so the test starts
+// handlers of the store and the manager are ordered, so the test starts
 // this test program again as a child that boots, plays and simply returns from main.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
