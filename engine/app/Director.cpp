@@ -80,10 +80,10 @@ void Director::updateFitting() {
         return;
     }
     if (frameSize_.width <= 0.f || frameSize_.height <= 0.f) {
-        // No surface yet: the whole design area counts as visible.
+        // No surface yet: nothing is visible, and layout code can tell (it waits for a size).
         scale_ = 1.f;
         visibleOrigin_ = Vec2();
-        visibleSize_ = designSize_;
+        visibleSize_ = Size();
         return;
     }
     scale_ = std::max(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);

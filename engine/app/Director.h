@@ -36,6 +36,7 @@ public:
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::NoBorder);
     Size getDesignResolutionSize() const { return designSize_; }
     Size getWinSize() const { return designSize_; }
+    // Zero until a frame size is known.
     Vec2 getVisibleOrigin() const { return visibleOrigin_; }
     Size getVisibleSize() const { return visibleSize_; }
     Rect getVisibleRect() const { return Rect(visibleOrigin_, visibleSize_); }

@@ -70,6 +70,14 @@ TEST_F(DirectorTest, WindowPointsConvertToDesignWithYFlipped) {
     expectNear(director().convertToDesign({360, 640}), {379.26f, 568.89f}, 0.01f);
 }
 
+TEST_F(DirectorTest, NothingIsVisibleBeforeTheHostHasASurface) {
+    director().setDesignResolutionSize(640, 960);
+    EXPECT_FALSE(director().hasView());
+    EXPECT_EQ(director().getVisibleSize(), Size());
+    director().setFrameSize(640, 960);
+    EXPECT_EQ(director().getVisibleSize(), Size(640, 960));
+}
+
 TEST_F(DirectorTest, WithoutDesignSizeDesignIsTheFrame) {
     director().setFrameSize(800, 600);
     EXPECT_EQ(director().getWinSize(), Size(800, 600));
