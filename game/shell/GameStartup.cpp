@@ -2,10 +2,12 @@
 
 #include "engine/armature/ArmatureDataManager.h"
 #include "game/analytics/lmAnalysis.h"
+#include "game/classic/ClassicRegistration.h"
 
 void registerSharedArmatureData() {
     // Every screen builds its armatures from this one registration.
     eng::ArmatureDataManager::instance().addArmatureFileInfo("Scenes.png", "Scenes.plist", "Scenes.xml");
+    registerClassicScreen();  // the classic screen's hooks, before the first scene can need them
 }
 
 void startAnalytics() {

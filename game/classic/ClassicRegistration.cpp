@@ -1,0 +1,105 @@
+#include "game/classic/ClassicRegistration.h"
+
+#include <json/json.h>
+
+#include "engine/app/Director.h"
+#include "engine/scene/Label.h"
+#include "game/board/ClassicScreenFactories.h"
+#include "game/board/Tessel.h"
+#include "game/board/TesselState.h"
+#include "game/classic/GameSceneLayer.h"
+#include "game/classic/Gameoverlayer.h"
+#include "game/progress/UserDefaultEncrypt.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/shell/RunnerHooks.h"
+#include "game/shell/ScreenFactories.h"
+#include "game/shell/ScreenRoles.h"
+#include "game/shell/StateDump.h"
+
+namespace {
+
+const char* stateName(int kind) {
+    switch (kind) {
+        case TesselState::kInit: return "init";
+        case TesselState::kRunning: return "running";
+        case TesselState::kEliminate: return "eliminate";
+        case TesselState::kPassLevel: return "passLevel";
+        case TesselState::kGameOver: return "gameOver";
+        default: return "unknown";
+    }
+}
+
+GameSceneLayer* classicOnScreen() { return dynamic_cast<GameSceneLayer*>(currentScreen()); }
+
+Json::Value boardSection() {
+    GameSceneLayer* screen = classicOnScreen();
+    Tessel* board = screen ? screen->getBoard() : nullptr;
+    if (!board) return Json::Value::null;
+    Json::Value out(Json::objectValue);
+    out["class"] = "Tessel";
+    TesselState* state = board->getState();
+    out["state"] = state ? Json::Value(stateName(state->getKind())) : Json::Value::null;
+    out["stateKind"] = state ? Json::Value(state->getKind()) : Json::Value::null;
+    Json::Value grid(Json::arrayValue);
+    for (int row = 0; row < Tessel::kRows; ++row) {
+        std::string line;
+        for (int col = 0; col < Tessel::kCols; ++col) line += static_cast<char>('0' + board->getColorIndex(row, col));
+        grid.append(line);
+    }
+    out["grid"] = grid;
+    int left = 0;
+    for (const SelectStar& selected : board->getSelectStars())
+        if (selected.star) ++left;
+    out["selection"] = left;
+    return out;
+}
+
+Json::Value labelsSection() {
+    Json::Value out(Json::objectValue);
+    GameSceneLayer* screen = classicOnScreen();
+    if (!screen) return out;
+    for (const char* role : {"score", "best", "stage", "target", "currency", "info", "bombs", "paints", "refreshes",
+                             "lightnings", "bonus1", "bonus2"}) {
+        eng::Label* label = screen->labelFor(role);
+        if (label) out[role] = label->getString();
+    }
+    return out;
+}
+
+Json::Value armedSection() {
+    GameSceneLayer* screen = classicOnScreen();
+    return screen ? Json::Value(screen->getItemBar().armedName()) : Json::Value::null;
+}
+
+}  // namespace
+
+void startClassicGame() {
+    UserDefaultEncrypt* store = UserDefaultEncrypt::sharedUserDefault();
+    if (!store->getBoolForKey("continue", false)) {
+        getViveRazeManager()->setScore(0);
+        getViveRazeManager()->setLevel(1);
+    }
+    store->setBoolForKey("isFirstTime", true);
+    if (eng::Scene* scene = GameSceneLayer::scene()) eng::Director::instance().replaceScene(scene);
+}
+
+void registerClassicScreen() {
+    ClassicScreenFactories& board = ClassicScreenFactories::instance();
+    board.makeNextLevelScreen = []() -> eng::Node* { return GameSceneLayer::create(); };
+    board.makeContinuePopup = []() -> eng::Node* { return Gameoverlayer::create(); };
+    ScreenFactories::instance().makeClassicScene = [] { return GameSceneLayer::scene(); };
+
+    RunnerHooks::setStartClassic(startClassicGame);
+    RunnerHooks::setCellLocator([](int row, int col, eng::Vec2& centre) {
+        GameSceneLayer* screen = classicOnScreen();
+        Tessel* board = screen ? screen->getBoard() : nullptr;
+        if (!board) return false;
+        centre = board->cellCentre(row, col);
+        return true;
+    });
+
+    StateDump& dump = StateDump::instance();
+    dump.addSection("board", boardSection);
+    dump.addSection("labels", labelsSection);
+    dump.addSection("armed", armedSection);
+}

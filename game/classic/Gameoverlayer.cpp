@@ -1,0 +1,135 @@
+#include "game/classic/Gameoverlayer.h"
+
+#include "engine/app/Director.h"
+#include "engine/armature/Armature.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "game/classic/GameSceneLayer.h"
+#include "game/progress/UserDefaultEncrypt.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/screens/BoneBox.h"
+#include "game/screens/BoxLabels.h"
+#include "game/screens/LanguageArt.h"
+#include "game/shell/PlatformInfo.h"
+#include "game/shell/ScreenFactories.h"
+#include "game/shell/VisibleRect.h"
+
+Gameoverlayer* Gameoverlayer::create() { return eng::createAutoreleased<Gameoverlayer>(); }
+
+bool Gameoverlayer::init() {
+    if (!initModal(-128, true, 4)) return false;
+    PlatformInfo::showBannerAd();
+    countdown_ = 5;
+
+    eng::Armature* panel = eng::Armature::create("popup_goon");
+    if (!panel) return true;  // the back key still gives up
+    panel->setPosition(VisibleRect::center());
+    panel->getAnimation()->setSpeedScale(0.8f);
+    panel->getAnimation()->play("popup_goon1");
+    addLanguageDisplays(panel, "text_popupover_1", "sprites-text_popupover_1.png", "sprites-text_popupbuy_1_2.png",
+                        language_);
+    addLanguageDisplays(panel, "text_popupover_2", "sprites-text_popupover_2.png", "sprites-text_popupover_2_2.png",
+                        language_);
+    addLanguageDisplays(panel, "text_popupover_3", "sprites-text_popupover_3.png", "sprites-text_popupover_3_2.png",
+                        language_);
+    addLanguageDisplays(panel, "btn_buy_word1", "sprites-btn_buy_word1.png", "sprites-btn_buy_word1_2.png", language_);
+    addChild(panel, 4);
+    keepArmature(panel);
+    panel->setMovementEventCallFunc(
+        [this](eng::Armature* a, eng::MovementEventType type, const std::string& id) { animationEvent(a, type, id); });
+    return true;
+}
+
+void Gameoverlayer::animationEvent(eng::Armature* armature, eng::MovementEventType type,
+                                   const std::string& movement) {
+    if (type != eng::MovementEventType::Complete || movement != "popup_goon1" || menu_) return;
+    armature->getAnimation()->play("popup_goon2");
+    buildButtons(armature);
+}
+
+void Gameoverlayer::buildButtons(eng::Armature* panel) {
+    const eng::Rect back = boneBox(panel, "btn_back");
+    const eng::Rect goon = boneBox(panel, "btn_back_1");
+    const eng::Rect seconds = boneBox(panel, "box_sec");
+    installMenu({makeBoneBoxButton(back, "btn_back", [this] { returnCallback(); }),
+                 makeBoneBoxButton(goon, "btn_back_1", [this] { goonCallback(); })},
+                -129, 4);
+    countdownLabel_ = addLabelOverBox(this, "yellow_num.fnt", seconds, 1.5f, 4, "countdown");
+    if (countdownLabel_) countdownLabel_->setString("5");
+    schedule([this](float dt) { tick(dt); }, 1.0f, "countdown");
+    if (eng::Armature* close = makeFaceButtonArmature(back, kFaceClose)) {
+        addChild(close, 5);
+        keepArmature(close);
+    }
+}
+
+void Gameoverlayer::tick(float) {
+    --countdown_;
+    if (countdown_ < 0) return;
+    if (countdownLabel_) countdownLabel_->setString(std::to_string(countdown_));
+}
+
+GameSceneLayer* Gameoverlayer::classicScreen() {
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    return scene ? dynamic_cast<GameSceneLayer*>(scene->getChildByTag(GameSceneLayer::kTag)) : nullptr;
+}
+
+void Gameoverlayer::goonCallback() {
+    GameSceneLayer* screen = classicScreen();
+    if (!screen) {
+        eng::logLine("continue: no classic screen under the popup");
+        return;
+    }
+    ViveRazeManager* progress = getViveRazeManager();
+    UserDefaultEncrypt* store = UserDefaultEncrypt::sharedUserDefault();
+    if (screen->getBombNum() >= kContinuePrice) {
+        PlatformInfo::hideBannerAd();
+        progress->setGameoverlayerEnabled(false);
+        store->setBoolForKey("continue", false);
+        progress->setScore(progress->getLevelStartScore());
+        eng::Scene* scene = replaceWithClassicScreen();
+        auto* next = scene ? dynamic_cast<GameSceneLayer*>(scene->getChildByTag(GameSceneLayer::kTag)) : nullptr;
+        if (next) next->setBombNum(next->getBombNum() - kContinuePrice);
+        return;
+    }
+    if (progress->getAwardWatched()) {
+        PlatformInfo::hideBannerAd();
+        if (!ScreenFactories::instance().makeMainMenuScene) {
+            replaceWithMainMenu();  // logs; the popup stays so the player keeps a way out
+            return;
+        }
+        closePopup();
+        replaceWithMainMenu();
+        progress->setGameoverlayerEnabled(false);
+        return;
+    }
+    PlatformInfo::hideBannerAd();
+    if (!ScreenFactories::instance().makeItemShop) {
+        // Without a shop the offer stays up rather than leaving a finished board with no
+        // way on; the banner comes back with it.
+        openItemShop(nullptr, 1);
+        PlatformInfo::showBannerAd();
+        return;
+    }
+    eng::RefPtr<Gameoverlayer> keep(this);
+    closePopup();
+    progress->setGameoverlayerEnabled(true);
+    openItemShop(screen, 1);
+}
+
+void Gameoverlayer::returnCallback() {
+    PlatformInfo::hideBannerAd();
+    if (!ScreenFactories::instance().makeMainMenuScene) {
+        replaceWithMainMenu();  // logs; without a menu the popup stays
+        return;
+    }
+    closePopup();
+    replaceWithMainMenu();
+    getViveRazeManager()->setGameoverlayerEnabled(false);
+}
+
+void Gameoverlayer::onExit() {
+    ModalPopup::onExit();
+    getViveRazeManager()->setGameoverlayerEnabled(false);
+}

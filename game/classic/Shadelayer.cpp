@@ -1,0 +1,12 @@
+#include "game/classic/Shadelayer.h"
+
+#include "game/classic/GameSceneLayer.h"
+
+Shadelayer* Shadelayer::create(GameSceneLayer* screen, int row, int col, int colour) {
+    return eng::createAutoreleased<Shadelayer>(screen, row, col, colour);
+}
+
+bool Shadelayer::init(GameSceneLayer* screen, int row, int col, int colour) {
+    screen_ = screen;
+    return initPicker(screen, row, col, colour);
+}

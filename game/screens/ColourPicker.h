@@ -1,0 +1,44 @@
+#pragma once
+// The paint colour picker: an arrow over the tapped piece, a panel of five colours and a
+// back button. Choosing another colour paints and pays through the screen; the piece's own
+// colour does nothing; back and the back key close it unpaid. Each mode's picker derives
+// from this and names the screen it answers to.
+#include <string>
+
+#include "game/screens/ModalPopup.h"
+
+// What the picker needs from the screen that opened it.
+class PaintTarget {
+public:
+    virtual ~PaintTarget() = default;
+    virtual void onItemPaint(int row, int col, int colour) = 0;
+    virtual void usePaint() = 0;
+};
+
+class ColourPicker : public ModalPopup {
+public:
+    enum Colour { kRed = 1, kYellow = 2, kGreen = 3, kBlue = 4, kPurple = 5 };
+
+    void redCallback() { choose(kRed); }
+    void yellowCallback() { choose(kYellow); }
+    void greenCallback() { choose(kGreen); }
+    void blueCallback() { choose(kBlue); }
+    void purpleCallback() { choose(kPurple); }
+    void returnCallback();
+    void onBackKey() override { returnCallback(); }
+
+    int getRow() const { return row_; }
+    int getCol() const { return col_; }
+    int getColour() const { return colour_; }
+
+protected:
+    bool initPicker(PaintTarget* target, int row, int col, int colour);
+
+private:
+    void choose(int colour);
+
+    PaintTarget* target_ = nullptr;  // the screen under the picker outlives it
+    int row_ = 0;
+    int col_ = 0;
+    int colour_ = 0;
+};

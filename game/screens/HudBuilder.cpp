@@ -1,0 +1,49 @@
+#include "game/screens/HudBuilder.h"
+
+#include "engine/armature/Armature.h"
+#include "engine/scene/Sprite.h"
+#include "game/shell/VisibleRect.h"
+
+eng::Sprite* addScreenBackground(eng::Node* parent, const std::string& picture, int z) {
+    eng::Sprite* background = eng::Sprite::create(picture);
+    if (!background) return nullptr;
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    background->setAnchorPoint({0.f, 0.f});
+    background->setPosition(visible.origin);
+    const eng::Size size = background->getContentSize();
+    if (size.width > 0.f) background->setScaleX(visible.size.width / size.width);
+    if (size.height > 0.f) background->setScaleY(visible.size.height / size.height);
+    parent->addChild(background, z);
+    return background;
+}
+
+namespace {
+float widthScale(eng::Armature* bar) {
+    const float width = bar->getContentSize().width;
+    return width > 0.f ? VisibleRect::getVisibleRect().size.width / width : 1.f;
+}
+}  // namespace
+
+eng::Armature* addTopBar(eng::Node* parent, const std::string& name, int z) {
+    eng::Armature* bar = eng::Armature::create(name);
+    if (!bar) return nullptr;
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    bar->setScale(widthScale(bar));
+    bar->setAnchorPoint({0.f, 1.f});
+    bar->setPosition({visible.minX(), visible.maxY()});
+    parent->addChild(bar, z);
+    return bar;
+}
+
+eng::Armature* addBottomBar(eng::Node* parent, const std::string& name, int z, float* barScale) {
+    if (barScale) *barScale = 1.f;
+    eng::Armature* bar = eng::Armature::create(name);
+    if (!bar) return nullptr;
+    const float scale = widthScale(bar);
+    if (barScale) *barScale = scale;
+    bar->setScale(scale);
+    bar->setAnchorPoint({0.f, 0.f});
+    bar->setPosition(VisibleRect::getVisibleRect().origin);
+    parent->addChild(bar, z);
+    return bar;
+}

@@ -1,0 +1,180 @@
+#include "game/screens/ItemBar.h"
+
+#include "engine/armature/Armature.h"
+#include "engine/scene/Label.h"
+#include "game/analytics/lmAnalysis.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/screens/BoxLabels.h"
+#include "game/screens/LanguageArt.h"
+
+namespace {
+constexpr int kFaceOf[5] = {kFaceBomb, kFacePaint, kFaceRefresh, kFaceLightning, kFacePause};
+const char* const kCountNames[4] = {"bombs", "paints", "refreshes", "lightnings"};
+}  // namespace
+
+void ItemBar::loadCurrency() { currency_ = getViveRazeManager()->getNumBombs(); }
+
+void ItemBar::build(eng::Node* parent, const Boxes& boxes, bool freshLevel,
+                    std::vector<eng::RefPtr<eng::Armature>>& armatures) {
+    const eng::Rect faceBoxes[5] = {boxes.bomb, boxes.brush, boxes.refresh, boxes.lightning, boxes.pause};
+    for (int i = 0; i < 5; ++i) {
+        faces_[i] = makeFaceButtonArmature(faceBoxes[i], kFaceOf[i]);
+        if (!faces_[i]) continue;
+        parent->addChild(faces_[i], 3);
+        armatures.emplace_back(faces_[i]);
+    }
+
+    // On a fresh level the number sits a little left so the "+" beside it stays clear while
+    // the bar animates in.
+    eng::Vec2 at{boxes.starnum.midX() - (freshLevel ? 10.f : 0.f), boxes.starnum.midY()};
+    currencyLabel_ = addLabelAt(parent, "white_num.fnt", at, 1.f, 3, "currency");
+    showCurrency();
+
+    const eng::Rect countBoxes[4] = {boxes.bomb, boxes.brush, boxes.refresh, boxes.lightning};
+    for (int i = 0; i < 4; ++i) {
+        const eng::Rect& box = countBoxes[i];
+        eng::Vec2 corner{box.maxX() - 0.2f * box.size.width, box.minY() + 0.2f * box.size.height};
+        countLabels_[i] = addLabelAt(parent, "yellow_num.fnt", corner, 1.f, 3, kCountNames[i]);
+    }
+}
+
+void ItemBar::showCurrency() {
+    if (!currencyLabel_) return;
+    currencyLabel_->setString(std::to_string(currency_));
+    currencyLabel_->setScale(currencyLabelScale(currency_));
+}
+
+void ItemBar::updateItems() {
+    ViveRazeManager* progress = getViveRazeManager();
+    currency_ = progress->getNumBombs();
+    showCurrency();
+    const int counts[4] = {progress->getNumBombLeft(), progress->getNumPaintLeft(), progress->getNumRefreshLeft(),
+                           progress->getNumLightningLeft()};
+    for (int i = 0; i < 4; ++i)
+        if (countLabels_[i]) countLabels_[i]->setString(std::to_string(counts[i]));
+}
+
+int ItemBar::freeCount(ItemKind item) {
+    ViveRazeManager* progress = getViveRazeManager();
+    switch (item) {
+        case ItemKind::Bomb: return progress->getNumBombLeft();
+        case ItemKind::Paint: return progress->getNumPaintLeft();
+        case ItemKind::Refresh: return progress->getNumRefreshLeft();
+        case ItemKind::Lightning: return progress->getNumLightningLeft();
+    }
+    return 0;
+}
+
+bool ItemBar::isAvailable(ItemKind item) const { return freeCount(item) > 0 || currency_ >= priceOf(item); }
+
+void ItemBar::playFace(int index, const char* movement) {
+    eng::Armature* face = faces_[index];
+    if (!face) return;
+    face->getAnimation()->setSpeedScale(0.4f);
+    face->getAnimation()->play(movement);
+}
+
+void ItemBar::shopOrNothing(int itemLabel) {
+    // Once a rewarded ad has finished or failed on this screen, the shop stays shut.
+    if (getViveRazeManager()->getAwardWatched()) return;
+    if (hooks_.openShop) hooks_.openShop(itemLabel);
+}
+
+void ItemBar::pressBomb() {
+    playFace(0, "click1");
+    painting_ = lightning_ = false;
+    if (!isAvailable(ItemKind::Bomb)) {
+        bombing_ = false;
+        shopOrNothing(2);
+        return;
+    }
+    if (bombing_) {
+        bombing_ = false;
+        return;
+    }
+    bombing_ = true;
+    if (hooks_.displayInfo) hooks_.displayInfo(1);
+}
+
+void ItemBar::pressPaint() {
+    playFace(1, "click1");
+    bombing_ = lightning_ = false;
+    if (!isAvailable(ItemKind::Paint)) {
+        painting_ = false;
+        shopOrNothing(3);
+        return;
+    }
+    if (painting_) {
+        painting_ = false;
+        return;
+    }
+    painting_ = true;
+    if (hooks_.displayInfo) hooks_.displayInfo(2);
+}
+
+void ItemBar::pressLightning() {
+    playFace(3, "click1");
+    bombing_ = painting_ = false;
+    if (!isAvailable(ItemKind::Lightning)) {
+        lightning_ = false;
+        shopOrNothing(4);
+        return;
+    }
+    if (lightning_) {
+        lightning_ = false;
+        return;
+    }
+    lightning_ = true;
+    if (hooks_.displayInfo) hooks_.displayInfo(4);
+}
+
+void ItemBar::pressRefresh() {
+    playFace(2, "click1");
+    if (!isAvailable(ItemKind::Refresh)) {
+        shopOrNothing(4);
+        return;
+    }
+    disarmAll();
+    if (hooks_.refreshBoard) hooks_.refreshBoard();
+    pay(ItemKind::Refresh);
+}
+
+void ItemBar::pressPlus() {
+    if (getViveRazeManager()->getAwardWatched()) return;
+    disarmAll();
+    if (hooks_.openShop) hooks_.openShop(5);
+}
+
+void ItemBar::pressPause() {
+    playFace(4, "click2");
+    disarmAll();
+}
+
+void ItemBar::pay(ItemKind item) {
+    ViveRazeManager* progress = getViveRazeManager();
+    const int free = freeCount(item);
+    if (free > 0) {
+        switch (item) {
+            case ItemKind::Bomb: progress->setNumBombLeft(free - 1); break;
+            case ItemKind::Paint: progress->setNumPaintLeft(free - 1); break;
+            case ItemKind::Refresh: progress->setNumRefreshLeft(free - 1); break;
+            case ItemKind::Lightning: progress->setNumLightningLeft(free - 1); break;
+        }
+    } else {
+        setBombNum(currency_ - priceOf(item));
+    }
+    lmAnalysis::sharedlmAnalysis()->items_info_push(static_cast<int>(item), 1, -1, progress->getLevel(),
+                                                    hooks_.analyticsScene, lmAnalysis::getTime_stamp());
+}
+
+void ItemBar::setBombNum(int balance) {
+    currency_ = balance;
+    getViveRazeManager()->setNumBombs(balance);
+}
+
+std::string ItemBar::armedName() const {
+    if (bombing_) return "bomb";
+    if (painting_) return "paint";
+    if (lightning_) return "lightning";
+    return "none";
+}

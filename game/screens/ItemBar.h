@@ -1,0 +1,94 @@
+#pragma once
+// The four item buttons, the "+" and pause faces, the currency and count labels, the armed
+// flags and the paying for items. A game screen owns one and wires its hooks; the bar knows
+// nothing of boards or shops beyond those hooks.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/armature/Armature.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+class Armature;
+class Label;
+class Node;
+}  // namespace eng
+
+enum class ItemKind { Bomb = 1, Paint = 2, Refresh = 3, Lightning = 4 };
+
+class ItemBar {
+public:
+    struct Boxes {
+        eng::Rect bomb, brush, refresh, lightning, pause, starnum;
+    };
+    struct Hooks {
+        std::function<void(int type)> displayInfo;
+        std::function<void()> refreshBoard;         // the refresh acts at once on the board
+        std::function<void(int itemLabel)> openShop;  // adds the shop over the screen
+        std::string analyticsScene = "GameScene";
+    };
+
+    static constexpr int kPrice = 5;
+    static constexpr int kLightningPrice = 10;
+
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+    // Reads the balance from the progress manager into the cache.
+    void loadCurrency();
+    // Builds the five face armatures (appended to `armatures` in the order bomb, paint,
+    // refresh, lightning, pause), the currency label and the four count labels.
+    void build(eng::Node* parent, const Boxes& boxes, bool freshLevel,
+               std::vector<eng::RefPtr<eng::Armature>>& armatures);
+
+    // The buttons.
+    void pressBomb();
+    void pressPaint();
+    void pressLightning();
+    void pressRefresh();
+    void pressPlus();
+    // The pause button's face and flags; the screen opens its own popup.
+    void pressPause();
+
+    // Pays for one use: a free one first, else the price from the cached balance, and
+    // records it for analytics.
+    void pay(ItemKind item);
+    static int priceOf(ItemKind item) { return item == ItemKind::Lightning ? kLightningPrice : kPrice; }
+    bool isAvailable(ItemKind item) const;
+
+    // Re-reads the stored balance and the free counts into the labels.
+    void updateItems();
+
+    bool getIsBombing() const { return bombing_; }
+    void setIsBombing(bool armed) { bombing_ = armed; }
+    bool getIsPainting() const { return painting_; }
+    void setIsPainting(bool armed) { painting_ = armed; }
+    bool getIsLightning() const { return lightning_; }
+    void setIsLightning(bool armed) { lightning_ = armed; }
+    void disarmAll() { bombing_ = painting_ = lightning_ = false; }
+    // "bomb", "paint", "lightning" or "none".
+    std::string armedName() const;
+
+    int getBombNum() const { return currency_; }
+    // Sets the cached balance and stores it.
+    void setBombNum(int balance);
+
+    eng::Label* currencyLabel() const { return currencyLabel_; }
+    eng::Label* countLabel(ItemKind item) const { return countLabels_[static_cast<int>(item) - 1]; }
+
+private:
+    void playFace(int index, const char* movement);
+    void shopOrNothing(int itemLabel);
+    void showCurrency();
+    static int freeCount(ItemKind item);
+
+    Hooks hooks_;
+    eng::Armature* faces_[5] = {};  // bomb, paint, refresh, lightning, pause; children of the screen
+    eng::Label* currencyLabel_ = nullptr;
+    eng::Label* countLabels_[4] = {};
+    int currency_ = 0;
+    bool bombing_ = false;
+    bool painting_ = false;
+    bool lightning_ = false;
+};

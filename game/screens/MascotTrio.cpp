@@ -1,0 +1,78 @@
+#include "game/screens/MascotTrio.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/action/Actions.h"
+#include "engine/armature/Armature.h"
+#include "engine/armature/Bone.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/shell/VisibleRect.h"
+
+namespace {
+const char* const kColourNames[5] = {"blue", "green", "purple", "red", "yellow"};
+const char* const kBones[3] = {"body", "face_normal", "face_hurt"};
+constexpr float kScales[3][2] = {{0.35f, 0.1f}, {0.25f, 0.1f}, {0.22f, 0.1f}};
+constexpr float kSpeeds[3] = {0.4f, 0.2f, 0.2f};
+}  // namespace
+
+void MascotTrio::drawColours(int out[3]) {
+    out[0] = static_cast<int>(lrand48() % 5);
+    do out[1] = static_cast<int>(lrand48() % 5);
+    while (out[1] == out[0]);
+    do out[2] = static_cast<int>(lrand48() % 5);
+    while (out[2] == out[0] || out[2] == out[1]);
+}
+
+void MascotTrio::build(eng::Node* parent, float barScale, std::vector<eng::RefPtr<eng::Armature>>& armatures) {
+    drawColours(colours_);
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    // Midway between the board's top edge and a line 124 below the top of the screen.
+    standY_ = visible.minY() + (visible.size.height + 640.f + 106.f * barScale - 124.f) / 2.f;
+    auto& frames = eng::SpriteFrameCache::instance();
+    for (int i = 0; i < 3; ++i) {
+        eng::Armature* mascot = eng::Armature::create("arma_candy");
+        if (!mascot) continue;
+        for (const char* bonePrefix : kBones) {
+            eng::Bone* bone = mascot->getBone(std::string(bonePrefix) + "_blue");
+            if (!bone) continue;
+            for (int k = 0; k < 5; ++k) {
+                const std::string frame = std::string("sprites-") + bonePrefix + "_" + kColourNames[k] + ".png";
+                if (eng::SpriteFrame* f = frames.getSpriteFrame(frame)) bone->addDisplay(f, k);
+            }
+            if (colours_[i] < bone->getDisplayCount()) bone->changeDisplayByIndex(colours_[i], true);
+        }
+        const float width = mascot->getContentSize().width;
+        const float x = i < 2 ? visible.minX() - width : visible.maxX() + width;
+        mascot->setAnchorPoint({0.5f, 0.5f});
+        mascot->setPosition({x, standY_});
+        mascot->setScale(kScales[i][0] * barScale + kScales[i][1]);
+        mascot->getAnimation()->setSpeedScale(kSpeeds[i]);
+        mascot->getAnimation()->play("normal");
+        mascot->setMovementEventCallFunc([](eng::Armature* a, eng::MovementEventType type, const std::string& id) {
+            if (type == eng::MovementEventType::Complete && (id == "hit1" || id == "hit2"))
+                a->getAnimation()->play("normal");
+        });
+        parent->addChild(mascot, 3);
+        armatures.emplace_back(mascot);
+        mascots_[i] = mascot;
+    }
+}
+
+void MascotTrio::moveIn() {
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    const float xs[3] = {visible.minX() + visible.size.width * 0.5f, visible.minX() + visible.size.width / 5.f,
+                         visible.minX() + visible.size.width * 4.f / 5.f};
+    const float heights[3] = {80.f, 50.f, 50.f};
+    const int jumps[3] = {3, 4, 4};
+    for (int i = 0; i < 3; ++i) {
+        if (!mascots_[i]) continue;
+        mascots_[i]->getAnimation()->play("normal");
+        mascots_[i]->runAction(eng::JumpTo::create(1.f, {xs[i], standY_}, heights[i], jumps[i]));
+    }
+}
+
+void MascotTrio::hit(const char* movement) {
+    for (eng::Armature* mascot : mascots_)
+        if (mascot) mascot->getAnimation()->play(movement);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The three candy mascots above the board: three different colours, jumping in when the
+// level starts and flinching while pieces pop.
+#include <vector>
+
+#include "engine/armature/Armature.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+class Armature;
+class Node;
+}  // namespace eng
+
+class MascotTrio {
+public:
+    // Three different colour indices (0 blue, 1 green, 2 purple, 3 red, 4 yellow) drawn from
+    // the game's random generator, redrawing on a repeat.
+    static void drawColours(int out[3]);
+
+    // Builds the mascots off screen, appends them to `armatures`. barScale is the bottom
+    // bar's scale, which sizes the mascots and the board's top edge.
+    void build(eng::Node* parent, float barScale, std::vector<eng::RefPtr<eng::Armature>>& armatures);
+    void moveIn();
+    void hit(const char* movement);
+
+    eng::Armature* mascot(int i) const { return mascots_[i]; }
+    int colour(int i) const { return colours_[i]; }
+
+private:
+    eng::Armature* mascots_[3] = {};  // children of the screen
+    int colours_[3] = {0, 0, 0};
+    float standY_ = 0.f;
+};

@@ -1,0 +1,63 @@
+#include "game/screens/ModalPopup.h"
+
+#include "engine/app/Director.h"
+#include "engine/armature/Armature.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+#include "game/screens/BoneBox.h"
+#include "game/shell/PlatformInfo.h"
+#include "game/shell/VisibleRect.h"
+
+bool ModalPopup::initModal(int priority, bool backKey, int backgroundZ) {
+    if (!eng::Layer::init()) return false;
+    setTouchMode(eng::TouchMode::OneByOne);
+    setTouchPriority(priority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    if (backKey) setKeypadEnabled(true);
+
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    if (eng::Sprite* background = eng::Sprite::create("popup_bg.png")) {
+        background->setAnchorPoint({0.f, 0.f});
+        background->setPosition(visible.origin);
+        const eng::Size size = background->getContentSize();
+        // A little over-sized so no edge of the screen shows through on odd aspect ratios.
+        if (size.width > 0.f) background->setScaleX(visible.size.width / size.width + 0.05f);
+        if (size.height > 0.f) background->setScaleY(visible.size.height / size.height + 0.05f);
+        addChild(background, backgroundZ);
+    }
+    language_ = PlatformInfo::getLanguage();
+    return true;
+}
+
+bool ModalPopup::onTouchBegan(eng::Touch*) { return true; }
+
+void ModalPopup::onTouchEnded(eng::Touch* touch) {
+    // The hit test of the popup's armatures takes no action: the buttons work through the menu.
+    for (const auto& armature : armatures_) (void)getBoneArray(armature.get(), touch->getLocation());
+}
+
+eng::Menu* ModalPopup::installMenu(const std::vector<eng::MenuItem*>& items, int priority, int z) {
+    std::vector<eng::MenuItem*> present;
+    for (eng::MenuItem* item : items)
+        if (item) present.push_back(item);
+    menu_ = eng::Menu::createWithArray(present);
+    if (!menu_) return nullptr;
+    menu_->setPosition({0.f, 0.f});
+    menu_->setHandlerPriority(priority);
+    addChild(menu_, z);
+    return menu_;
+}
+
+void ModalPopup::keepArmature(eng::Armature* armature) {
+    if (armature) armatures_.emplace_back(armature);
+}
+
+void ModalPopup::closePopup() {
+    if (getParent()) removeFromParentAndCleanup(true);
+}
+
+void ModalPopup::onExit() {
+    unregisterFromTouchDispatcher();
+    eng::Layer::onExit();
+}

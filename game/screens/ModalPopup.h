@@ -1,0 +1,44 @@
+#pragma once
+// What every popup over a game screen shares: the dimmed background, a catch-all touch
+// handler that swallows everything beneath, an optional back key, the armatures it built
+// (for bone hit tests) and a menu whose handler runs before the catch-all.
+#include <string>
+#include <vector>
+
+#include "engine/armature/MovementEvent.h"
+#include "engine/armature/Armature.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Layer.h"
+#include "game/shell/ScreenRoles.h"
+
+namespace eng {
+class Armature;
+class Menu;
+class MenuItem;
+}  // namespace eng
+
+class ModalPopup : public eng::Layer, public PopupRole {
+public:
+    // Every touch that reaches the popup is claimed, so nothing beneath reacts.
+    bool onTouchBegan(eng::Touch* touch) override;
+    void onTouchEnded(eng::Touch* touch) override;
+    void onExit() override;
+
+    eng::Menu* getMenu() const { return menu_; }
+    const std::vector<eng::RefPtr<eng::Armature>>& getArmatures() const { return armatures_; }
+    const std::string& getLanguage() const { return language_; }
+
+protected:
+    // Registers the catch-all at `priority`, enables the back key when asked, adds the
+    // background stretched over the visible area at `backgroundZ` and asks for the language.
+    bool initModal(int priority, bool backKey, int backgroundZ);
+    // Puts the items in one menu at (0, 0), added at z, swallowing at `priority`.
+    eng::Menu* installMenu(const std::vector<eng::MenuItem*>& items, int priority, int z);
+    void keepArmature(eng::Armature* armature);
+    // Takes the popup off its parent (with clean-up); the popup survives to the frame's end.
+    void closePopup();
+
+    std::vector<eng::RefPtr<eng::Armature>> armatures_;
+    eng::Menu* menu_ = nullptr;  // a child
+    std::string language_;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The pause popup of every game mode: the panel, its language art, the four buttons once the
+// panel has come in, the go-on gift box and the close face, and the ways out. A mode's popup
+// says what "restart" means for it; going on and leaving to the menu are the same everywhere.
+#include <string>
+
+#include "game/screens/ModalPopup.h"
+
+class PausePopupCore : public ModalPopup {
+public:
+    void goonCallback();
+    void returnCallback();
+    void restartCallback();
+    virtual void mainsceneCallback();
+    void onBackKey() override { mainsceneCallback(); }
+    void animationEvent(eng::Armature* armature, eng::MovementEventType type, const std::string& movement);
+
+protected:
+    bool initPause();
+    // Writes what the mode needs and builds the mode's new screen.
+    virtual void restartGame() = 0;
+
+private:
+    void buildButtons(eng::Armature* panel);
+};

@@ -1,0 +1,146 @@
+#include "game/screens/ScoreEffects.h"
+
+#include <cstdlib>
+
+#include "engine/action/Actions.h"
+#include "engine/audio/Audio.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleBatchNode.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/screens/BoxLabels.h"
+#include "game/screens/TipsTable.h"
+#include "game/shell/VisibleRect.h"
+
+namespace {
+std::string tip(const TipsTable* tips, const char* key) { return tips ? tips->get(key) : std::string(); }
+}  // namespace
+
+void ScoreEffects::buildParticleBatches() {
+    for (auto& batch : batches_) {
+        batch = eng::ParticleBatchNode::create("tessels05.png", 500);
+        if (batch && parts_.screen) parts_.screen->addChild(batch.get(), 999);
+    }
+}
+
+void ScoreEffects::displayScore(int count, int points) {
+    if (!parts_.infoLine) return;
+    parts_.infoLine->setString(std::to_string(count) + tip(parts_.tips, "game_scene_lian") + std::to_string(points) +
+                               tip(parts_.tips, "game_scene_fen"));
+    popInLabel(parts_.infoLine, 0.85f, 1.2f, 0.03f);
+}
+
+void ScoreEffects::displayInfo(int type) {
+    if (!parts_.infoLine) return;
+    const char* key = nullptr;
+    switch (type) {
+        case 1: key = "game_scene_bomb"; break;
+        case 2: key = "game_scene_paint1"; break;
+        case 3: key = "game_scene_paint2"; break;
+        case 4: key = "game_scene_lightning"; break;
+        default: break;
+    }
+    parts_.infoLine->setString(key ? tip(parts_.tips, key) : std::string());
+    popInLabel(parts_.infoLine, 0.85f, 1.2f, 0.06f);
+}
+
+void ScoreEffects::showFlyingScore(int row, int col, int points) {
+    if (!parts_.screen) return;
+    eng::Label* label = eng::Label::createWithBMFont("yellow_num.fnt", std::to_string(points));
+    if (!label) return;
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    label->setAnchorPoint({0.5f, 0.5f});
+    label->setPosition({visible.minX() + visible.size.width * 0.5f + static_cast<float>(col - 5) * 64.f + 32.f,
+                        visible.minY() + 106.f + static_cast<float>(row) * 64.f + 32.f});
+    parts_.screen->addChild(label, 2);
+    eng::Vec2 target{parts_.scoreBox.midX(), parts_.scoreBox.midY()};
+    label->runAction(eng::Sequence::create(
+        {eng::EaseSineIn::create(eng::MoveTo::create(0.65f, target)), eng::RemoveSelf::create()}));
+}
+
+void ScoreEffects::playflash(float x, float y, int colour) {
+    if (colour < 1 || colour > 5) return;
+    eng::ParticleBatchNode* batch = batches_[colour - 1].get();
+    if (batch) {
+        if (eng::ParticleSystem* burst = eng::ParticleSystem::create("tessels05.plist")) {
+            burst->setPosition({x, y});
+            burst->setAutoRemoveOnFinish(true);
+            batch->addChild(burst);
+        }
+    }
+    eng::Audio::instance().playEffect("music/pop.mp3");
+}
+
+std::string ScoreEffects::praisePicture(int count, long r1, long r2, float* startScale) {
+    if (count <= 3) return {};
+    if (count <= 7) {
+        static const char* const pictures[4] = {"/combo_good.png", "/combo_cool.png", "/combo_awesome1.png",
+                                                "/combo_awesome2.png"};
+        const int pick = static_cast<int>(r1 % 4);
+        if (startScale) *startScale = pick < 2 ? 2.5f : 2.2f;
+        return pictures[pick];
+    }
+    if (startScale) *startScale = 2.2f;
+    return r2 % 2 == 0 ? "/combo_fantastic.png" : "/combo_fantastic2.png";
+}
+
+void ScoreEffects::CongratsOnNumBlocks(int count) {
+    const long r1 = lrand48();
+    const long r2 = lrand48();
+    const long r3 = lrand48();
+    eng::Audio::instance().playEffect(r3 % 2 ? "music/combo_3_02.mp3" : "music/combo_3_01.mp3");
+    float scale = 1.f;
+    const std::string picture = praisePicture(count, r1, r2, &scale);
+    if (picture.empty() || !parts_.screen) return;
+    eng::Sprite* praise = eng::Sprite::create(parts_.language + picture);
+    if (!praise) return;
+    praise->setPosition(VisibleRect::center());
+    praise->setScale(scale);
+    parts_.screen->addChild(praise, 999);
+    praise->runAction(eng::Sequence::create(
+        {eng::Blink::create(0.3f, 5), eng::ScaleTo::create(0.3f, 1.f, 1.f), eng::FadeOut::create(2.f)}));
+}
+
+void ScoreEffects::displayLevelPass() {
+    if (levelPass_) return;
+    levelPass_ = true;
+    if (!parts_.screen) return;
+    eng::Sprite* badge = eng::Sprite::create(parts_.language + "/stage_clear.png");
+    if (!badge) return;
+    badge->setPosition(VisibleRect::center());
+    badge->setScale(2.5f);
+    badge->setName("stage_clear");
+    parts_.screen->addChild(badge, 0);
+    const float height = badge->getContentSize().height;
+    const float target = height > 0.f ? parts_.congratsBox.size.height / height : 1.f;
+    badge->runAction(eng::Spawn::create({
+        eng::Sequence::create({eng::Blink::create(0.5f, 6), eng::DelayTime::create(0.3f)}),
+        eng::ScaleTo::create(0.5f, target, target),
+        eng::MoveTo::create(0.5f, {parts_.congratsBox.midX(), parts_.congratsBox.midY()}),
+    }));
+}
+
+void ScoreEffects::displayLeftScore(int count) {
+    if (!parts_.bonusLine1 || !parts_.bonusLine2) return;
+    const int bonus = getViveRazeManager()->getScoreByLeftNum(count);
+    parts_.bonusLine1->setString(tip(parts_.tips, "game_scene_left") + std::to_string(count) +
+                                 tip(parts_.tips, "game_scene_block"));
+    parts_.bonusLine2->setString(tip(parts_.tips, "game_scene_jiang") + std::to_string(bonus) +
+                                 tip(parts_.tips, "game_scene_fen"));
+    parts_.bonusLine1->setScale(2.f);
+    parts_.bonusLine2->setScale(2.f);
+    const eng::Vec2 centre = VisibleRect::center();
+    // Both lines are spaced by the first line's height, so they stay level with each other
+    // whatever the second line holds.
+    const float h = parts_.bonusLine1->getContentSize().height;
+    parts_.bonusLine1->setPosition({centre.x, centre.y + 0.5f * h});
+    parts_.bonusLine2->setPosition({centre.x, centre.y - 0.5f * h});
+    parts_.bonusLine1->setVisible(true);
+    parts_.bonusLine2->setVisible(true);
+}
+
+void ScoreEffects::hideleftscore() {
+    if (parts_.bonusLine1) parts_.bonusLine1->setVisible(false);
+    if (parts_.bonusLine2) parts_.bonusLine2->setVisible(false);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The short-lived pictures, numbers, sparks and sounds around a game board: the group line,
+// the points flying to the score box, the pop burst, the praise picture, the stage-clear
+// badge and the leftover bonus lines. A game screen builds one over its own labels and boxes.
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/ParticleBatchNode.h"
+
+namespace eng {
+class Label;
+class Node;
+class ParticleBatchNode;
+}  // namespace eng
+class TipsTable;
+
+class ScoreEffects {
+public:
+    struct Parts {
+        eng::Node* screen = nullptr;
+        eng::Label* infoLine = nullptr;
+        eng::Label* bonusLine1 = nullptr;
+        eng::Label* bonusLine2 = nullptr;
+        const TipsTable* tips = nullptr;
+        eng::Rect scoreBox;
+        eng::Rect congratsBox;
+        std::string language;
+    };
+
+    void setParts(const Parts& parts) { parts_ = parts; }
+    // The five particle batches (colours 1..5) on "tessels05.png", added to the screen at
+    // z-order 999. Missing texture: bursts are skipped.
+    void buildParticleBatches();
+
+    void displayScore(int count, int points);
+    void showFlyingScore(int row, int col, int points);
+    void playflash(float x, float y, int colour);
+    void CongratsOnNumBlocks(int count);
+    void displayLevelPass();
+    void displayLeftScore(int count);
+    void hideleftscore();
+    // The item hints share the info line.
+    void displayInfo(int type);
+
+    bool levelPassShown() const { return levelPass_; }
+    eng::ParticleBatchNode* batch(int colour) const {
+        return colour >= 1 && colour <= 5 ? batches_[colour - 1].get() : nullptr;
+    }
+
+    // Which praise picture a count gets for the two random draws; empty for none. Exposed
+    // so the choice can be checked apart from the randomness.
+    static std::string praisePicture(int count, long r1, long r2, float* startScale);
+
+private:
+    Parts parts_;
+    eng::RefPtr<eng::ParticleBatchNode> batches_[5];
+    bool levelPass_ = false;
+};

@@ -1,0 +1,29 @@
+#include "game/screens/TipsTable.h"
+
+#include "engine/core/Log.h"
+#include "engine/io/Plist.h"
+
+bool TipsTable::readInto(const std::string& resource, std::map<std::string, std::string>& out) {
+    std::optional<eng::PlistValue> root = eng::loadPlistResource(resource);
+    if (!root || !root->isDict()) return false;
+    for (const std::string& key : root->keys()) out[key] = (*root)[key].asString();
+    return true;
+}
+
+bool TipsTable::load(const std::string& languageCode) {
+    texts_.clear();
+    fallback_.clear();
+    const bool own = readInto(languageCode + "/All_infoTips.plist", texts_);
+    const bool english = languageCode == "en" ? own : readInto("en/All_infoTips.plist", fallback_);
+    if (!own) eng::logLine("tips: %s/All_infoTips.plist could not be read", languageCode.c_str());
+    return own || english;
+}
+
+bool TipsTable::has(const std::string& key) const { return texts_.count(key) || fallback_.count(key); }
+
+std::string TipsTable::get(const std::string& key) const {
+    auto it = texts_.find(key);
+    if (it != texts_.end()) return it->second;
+    it = fallback_.find(key);
+    return it != fallback_.end() ? it->second : std::string();
+}

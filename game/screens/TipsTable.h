@@ -1,0 +1,20 @@
+#pragma once
+// The short texts of a screen, from "<language>/All_infoTips.plist". A key missing from the
+// player's language falls back to the English table, then to an empty text, so a gap in one
+// translation shows the English words rather than nothing.
+#include <map>
+#include <string>
+
+class TipsTable {
+public:
+    // Loads the table of the language (and English as the fallback); false when neither
+    // file could be read.
+    bool load(const std::string& languageCode);
+    std::string get(const std::string& key) const;
+    bool has(const std::string& key) const;
+
+private:
+    static bool readInto(const std::string& resource, std::map<std::string, std::string>& out);
+    std::map<std::string, std::string> texts_;
+    std::map<std::string, std::string> fallback_;
+};
