@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/armature/ArmatureXmlParser.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "LogCapture.h"
@@ -79,4 +80,21 @@ TEST_F(ArmatureFiles, AReloadReplacesByNameButLiveDataSurvives) {
     EXPECT_TRUE(manager.getArmatureData("item_bomb")->bones.empty());
     // An armature built from the first file still holds its description.
     EXPECT_EQ(first->bones.size(), 1u);
+}
+
+TEST(ArmatureGuide, TheExampleFileInTheGuideReadsWithoutComplaint) {
+    // The guide is what artists copy from; an example the reader grumbles about would spread.
+    auto guide = eng::FileUtils::readFile(std::string(GR_SOURCE_DIR) + "/docs/armature.md");
+    ASSERT_TRUE(guide.has_value());
+    std::size_t start = guide->find("```xml\n");
+    ASSERT_NE(start, std::string::npos);
+    start += 7;
+    std::size_t end = guide->find("```", start);
+    ASSERT_NE(end, std::string::npos);
+    LogCapture log;
+    std::vector<eng::ArmatureData> out;
+    ASSERT_TRUE(eng::parseArmatureXml(guide->substr(start, end - start), "docs/armature.md", out));
+    EXPECT_TRUE(log.lines.empty()) << log.all();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].movements.size(), 3u);
 }
