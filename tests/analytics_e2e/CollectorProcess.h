@@ -41,3 +41,10 @@ private:
 
 // The whole output of a command (popen), or "" when it cannot run.
 std::string runCommand(const std::string& command);
+
+// Another helper server as a child that dies with the test process; stdout and stderr go
+// to /dev/null. Returns -1 when it cannot be started.
+pid_t spawnChild(const std::vector<std::string>& args);
+void stopChild(pid_t pid);
+// True once something accepts connections on 127.0.0.1:port (bounded wait).
+bool waitForListener(int port, double seconds = 10.0);

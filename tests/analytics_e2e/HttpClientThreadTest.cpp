@@ -136,14 +136,29 @@ TEST_F(HttpClientThread, PlainHttpToAnotherMachineIsRefusedWithoutSending) {
     }
 }
 
-TEST_F(HttpClientThread, HttpsIsVerifiedAndAPlainServerBehindItFails) {
-    // The collector speaks plain HTTP: a TLS handshake against it must fail, never fall back.
-    ASSERT_TRUE(collector_.start(folder_ + "/c.db", {"--reply", "0"}));
+TEST_F(HttpClientThread, HttpsRefusesACertificateNobodyVouchesFor) {
+    // A TLS server on loopback with a self-made certificate for 127.0.0.1: with verification
+    // on (the only way the client works) the handshake must fail on the certificate.
+    const std::string cert = folder_ + "/cert.pem";
+    const std::string key = folder_ + "/key.pem";
+    const std::string made = runCommand("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                        "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
+                                        "' 2>&1 && echo made");
+    if (made.find("made") == std::string::npos) GTEST_SKIP() << "no openssl command to make a certificate";
+    const int port = CollectorProcess::closedPort();
+    pid_t server = spawnChild({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert", cert,
+                               "-key", key, "-www", "-quiet"});
+    ASSERT_GT(server, 0);
+    if (!waitForListener(port)) {
+        stopChild(server);
+        GTEST_SKIP() << "the TLS test server did not start";
+    }
     Outcome outcome;
-    post("https://127.0.0.1:" + std::to_string(collector_.port()) + "/collect/", "{}", outcome);
+    post("https://127.0.0.1:" + std::to_string(port) + "/collect/", "{}", outcome);
     ASSERT_TRUE(pumpUntil([&] { return outcome.done; }));
+    stopChild(server);
     EXPECT_FALSE(outcome.succeeded);
-    EXPECT_NE(outcome.body, "0");
+    EXPECT_NE(outcome.error.find("certificate"), std::string::npos) << outcome.error;
 }
 
 TEST_F(HttpClientThread, ShutdownWithATransferRunningReturnsPromptly) {
