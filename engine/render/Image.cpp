@@ -20,20 +20,53 @@
 
 #include "engine/render/Image.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 
 namespace eng {
 
-void premultiplyAlpha(uint8_t* rgba, std::size_t pixelCount) {
-    for (std::size_t i = 0; i < pixelCount; ++i) {
+namespace {
+
+void premultiplyRange(uint8_t* rgba, std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
         uint8_t* p = rgba + i * 4;
         unsigned a = p[3];
         if (a == 255) continue;
-        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * a + 127) / 255);
+        if (a == 0) {
+            p[0] = p[1] = p[2] = 0;
+            continue;
+        }
+        // round(c * a / 255) without a division.
+        for (int c = 0; c < 3; ++c) {
+            unsigned t = p[c] * a + 128;
+            p[c] = static_cast<uint8_t>((t + (t >> 8)) >> 8);
+        }
     }
+}
+
+}  // namespace
+
+void Image::Free::operator()(uint8_t* p) const { stbi_image_free(p); }
+
+void premultiplyAlpha(uint8_t* rgba, std::size_t pixelCount) {
+    constexpr std::size_t kPerThread = 1u << 20;
+    std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    threads = std::min(threads, pixelCount / kPerThread + 1);
+    if (threads <= 1) {
+        premultiplyRange(rgba, 0, pixelCount);
+        return;
+    }
+    std::vector<std::thread> workers;
+    std::size_t step = (pixelCount + threads - 1) / threads;
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.emplace_back(premultiplyRange, rgba, std::min(pixelCount, t * step), std::min(pixelCount, (t + 1) * step));
+    premultiplyRange(rgba, 0, std::min(pixelCount, step));
+    for (std::thread& w : workers) w.join();
 }
 
 std::optional<Image> Image::decode(const std::string& bytes, const std::string& name) {
@@ -51,10 +84,8 @@ std::optional<Image> Image::decode(const std::string& bytes, const std::string& 
     Image image;
     image.width = w;
     image.height = h;
-    std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    image.rgba.assign(pixels, pixels + count * 4);
-    stbi_image_free(pixels);
-    premultiplyAlpha(image.rgba.data(), count);
+    image.data_.reset(pixels);
+    premultiplyAlpha(pixels, static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     return image;
 }
 

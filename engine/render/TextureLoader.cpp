@@ -1,5 +1,9 @@
 #include "engine/render/TextureLoader.h"
 
+#include <filesystem>
+#include <future>
+#include <map>
+
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
@@ -20,14 +24,72 @@ std::string resourceSibling(const std::string& resourceName, const std::string& 
     return resourceName.substr(0, slash + 1) + relative;
 }
 
-Texture* loadTextureResource(const std::string& name) {
-    std::optional<std::string> bytes = FileUtils::instance().readResource(name);
-    if (!bytes) {
-        logLine("texture '%s': file not found", name.c_str());
-        return nullptr;
+namespace {
+
+// A decode running (or done) on a worker; empty optional when the file was missing or bad.
+struct Prefetch {
+    std::future<std::optional<Image>> image;
+};
+
+std::map<std::string, Prefetch>& prefetched() {
+    static std::map<std::string, Prefetch> jobs;
+    return jobs;
+}
+
+}  // namespace
+
+void prefetchImages(const std::vector<std::string>& resourceNames) {
+    auto& jobs = prefetched();
+    for (const std::string& name : resourceNames) {
+        if (jobs.count(name) || TextureCache::instance().getTexture(name)) continue;
+        // The path is resolved here: workers never touch the file helpers' settings.
+        std::string path = FileUtils::instance().fullPathForResource(name);
+        jobs[name].image = std::async(std::launch::async, [path, name]() -> std::optional<Image> {
+            std::optional<std::string> bytes = FileUtils::readFile(path);
+            if (!bytes) return std::nullopt;
+            return Image::decode(*bytes, name);
+        });
     }
-    std::optional<Image> image = Image::decode(*bytes, name);
-    if (!image) return nullptr;
+}
+
+void dropPrefetchedImages() { prefetched().clear(); }
+
+std::vector<std::string> atlasPicturesAtResourceRoot() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(FileUtils::instance().resourceRoot(), ec)) {
+        if (entry.path().extension() != ".plist") continue;
+        std::optional<std::string> text = FileUtils::readFile(entry.path().string());
+        if (!text || text->find("<key>frames</key>") == std::string::npos) continue;  // not an atlas
+        std::optional<PlistValue> root = parsePlist(*text, entry.path().filename().string());
+        if (!root) continue;
+        std::string picture = (*root)["metadata"]["textureFileName"].asString();
+        if (!picture.empty()) out.push_back(picture);
+    }
+    return out;
+}
+
+Texture* loadTextureResource(const std::string& name) {
+    std::optional<Image> image;
+    auto& jobs = prefetched();
+    auto job = jobs.find(name);
+    if (job != jobs.end()) {
+        image = job->second.image.get();
+        jobs.erase(job);
+        if (!image && !FileUtils::instance().resourceExists(name)) {
+            logLine("texture '%s': file not found", name.c_str());
+            return nullptr;
+        }
+        if (!image) return nullptr;  // the worker logged why it could not decode
+    } else {
+        std::optional<std::string> bytes = FileUtils::instance().readResource(name);
+        if (!bytes) {
+            logLine("texture '%s': file not found", name.c_str());
+            return nullptr;
+        }
+        image = Image::decode(*bytes, name);
+        if (!image) return nullptr;
+    }
     TextureCache& cache = TextureCache::instance();
     auto* texture = new Texture();
     texture->width = image->width;
@@ -35,7 +97,7 @@ Texture* loadTextureResource(const std::string& name) {
     texture->name = name;
     texture->id = cache.nextTextureId();
     if (RenderBackend* backend = cache.getBackend()) {
-        if (!backend->uploadTexture(*texture, image->rgba.data()))
+        if (!backend->uploadTexture(*texture, image->pixels()))
             logLine("texture '%s': upload failed", name.c_str());
     }
     texture->autorelease();

@@ -3,6 +3,7 @@
 // cache's atlas hook (the plist form in docs/resource-formats.md). Every host calls
 // installResourceLoaders once at start-up; headless runs decode too, so sizes are real.
 #include <string>
+#include <vector>
 
 #include "engine/io/Plist.h"
 #include "engine/render/Renderer.h"
@@ -16,6 +17,15 @@ void installResourceLoaders();
 // The image loader: an autoreleased texture, uploaded when the cache has a backend; null
 // (one log line) when the file is missing or not a picture.
 Texture* loadTextureResource(const std::string& name);
+
+// Starts decoding these pictures on worker threads; the loader takes a finished (or waits for
+// an unfinished) decode instead of starting its own. A host names its big atlases before it
+// opens its window, so the decode overlaps the window's set-up. Main thread only.
+void prefetchImages(const std::vector<std::string>& resourceNames);
+// The picture files the atlases at the top of the resource root name (what start-up loads).
+std::vector<std::string> atlasPicturesAtResourceRoot();
+// Forgets decodes nobody asked for (waiting for any still running).
+void dropPrefetchedImages();
 
 // The atlas loader: adds every frame of the plist to the cache.
 bool loadAtlasResource(const std::string& plistName, SpriteFrameCache& cache);

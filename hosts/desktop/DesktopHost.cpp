@@ -239,6 +239,7 @@ void Host::handle(const SDL_Event& e) {
 
 void Host::shutdown() {
     recorder_.close();
+    eng::dropPrefetchedImages();
     // Textures belong to the context: give them back while it still exists.
     eng::TextureCache::instance().removeAll();
     eng::Director::instance().setRenderBackend(nullptr);
@@ -252,6 +253,12 @@ void Host::shutdown() {
 
 int Host::run() {
     auto started = std::chrono::steady_clock::now();
+    const std::string resources = chooseResources(options_, argv0_);
+    if (!options_.demo) {
+        // The big atlases decode on workers while the window and its context come up.
+        eng::FileUtils::instance().setResourceRoot(resources);
+        eng::prefetchImages(eng::atlasPicturesAtResourceRoot());
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
                      "gumdroprush: no display (%s); to play without a window use gumdroprush-headless\n",
@@ -273,7 +280,7 @@ int Host::run() {
 
     HostConfig config;
     config.dataDir = options_.dataDir;
-    config.resourceDir = chooseResources(options_, argv0_);
+    config.resourceDir = resources;
     config.language = options_.lang;
     config.settingsFile = options_.settingsFile;
     config.frameWidth = dw;
@@ -334,6 +341,7 @@ int Host::run() {
             firstFrame = false;
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
             eng::logLine("desktop: first frame drawn %.1f ms after start", ms);
+            eng::dropPrefetchedImages();
         }
         if (screenshot && elapsed + 1e-9 >= options_.screenshotAfter) {
             exitCode = renderer_.saveScreenshot(options_.screenshotFile) ? 0 : 1;

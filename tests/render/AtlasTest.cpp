@@ -1,4 +1,6 @@
 // Pictures and atlases through the caches' hooks, as sprites get them.
+#include <cmath>
+
 #include "engine/scene/Sprite.h"
 #include "tests/render/RenderFixture.h"
 
@@ -107,4 +109,55 @@ TEST_F(RenderTest, AtlasWithoutPictureOrFramesFails) {
     write("cut.plist", plistDoc(kAtlas).substr(0, 200));
     EXPECT_FALSE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("cut.plist"));
     EXPECT_TRUE(logged("cut.plist': not well-formed"));
+}
+
+TEST(Premultiply, MatchesExactRoundingForEveryColourAndAlpha) {
+    // Large enough that the work is split over threads.
+    std::vector<uint8_t> px(256 * 256 * 4 * 20);
+    for (std::size_t i = 0; i < px.size() / 4; ++i) {
+        px[i * 4] = static_cast<uint8_t>(i % 256);
+        px[i * 4 + 1] = static_cast<uint8_t>(255 - i % 256);
+        px[i * 4 + 2] = static_cast<uint8_t>(i % 256);
+        px[i * 4 + 3] = static_cast<uint8_t>((i / 256) % 256);
+    }
+    std::vector<uint8_t> original = px;
+    eng::premultiplyAlpha(px.data(), px.size() / 4);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        if (i % 4 == 3) {
+            wrong += px[i] != original[i];
+            continue;
+        }
+        auto expected = static_cast<uint8_t>(std::lround(original[i] * original[i - i % 4 + 3] / 255.0));
+        wrong += px[i] != expected;
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+TEST_F(RenderTest, PrefetchedPicturesAreTheSameAsLoadedOnes) {
+    CapturingBackend backend;
+    eng::TextureCache::instance().setBackend(&backend);
+    writePng("big.png", 64, 32, 10, 200, 30, 100);
+    write("bad.png", "garbage");
+    eng::prefetchImages({"big.png", "bad.png", "gone.png"});
+    eng::Texture* t = eng::TextureCache::instance().addImage("big.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->width, 64);
+    EXPECT_EQ(t->height, 32);
+    ASSERT_EQ(backend.last.size(), 64u * 32 * 4);
+    EXPECT_EQ(backend.last[1], (200 * 100 + 127) / 255);
+    EXPECT_EQ(eng::TextureCache::instance().addImage("bad.png"), nullptr);
+    EXPECT_TRUE(logged("bad.png': cannot decode"));
+    EXPECT_EQ(eng::TextureCache::instance().addImage("gone.png"), nullptr);
+    EXPECT_TRUE(logged("texture 'gone.png': file not found"));
+    eng::dropPrefetchedImages();
+    eng::TextureCache::instance().setBackend(nullptr);
+}
+
+TEST_F(RenderTest, AtlasPicturesAreFoundAtTheResourceRoot) {
+    write("stars.plist", plistDoc(kAtlas));
+    write("tips.plist", plistDoc("<dict><key>a</key><string>b</string></dict>"));
+    write("broken.plist", plistDoc("<dict><key>frames</key>"));
+    std::vector<std::string> found = eng::atlasPicturesAtResourceRoot();
+    EXPECT_EQ(found, std::vector<std::string>{"stars.png"});
 }

@@ -305,8 +305,9 @@ TEST(DesktopSmoke, ScreenshotUnderXvfbIsNotBlank) {
     EXPECT_EQ(image->width, 480);
     EXPECT_EQ(image->height, 720);
     std::set<uint32_t> colours;
-    for (std::size_t i = 0; i < image->rgba.size(); i += 4 * 7)
-        colours.insert(image->rgba[i] | image->rgba[i + 1] << 8 | image->rgba[i + 2] << 16);
+    const uint8_t* px = image->pixels();
+    for (std::size_t i = 0; i < image->byteSize(); i += 4 * 7)
+        colours.insert(px[i] | px[i + 1] << 8 | px[i + 2] << 16);
     EXPECT_GT(colours.size(), 20u) << "the screenshot looks blank";
     EXPECT_NE(slurp(log).find("first frame drawn"), std::string::npos);
     std::remove(shot.c_str());
