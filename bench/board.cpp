@@ -1,0 +1,189 @@
+// What the classic board costs on the main thread: a tap that picks a group, a collapse,
+// and one frame with every piece on the move.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/app/Director.h"
+#include "engine/core/Ref.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/board/BoardGrid.h"
+#include "game/board/ClassicBoardScreen.h"
+#include "game/board/Star.h"
+#include "game/board/Tessel.h"
+#include "game/progress/UserDefaultEncrypt.h"
+#include "game/progress/ViveRazeManager.h"
+
+namespace {
+
+// A screen that takes every notification and does nothing with it.
+class QuietScreen : public eng::Node, public ClassicBoardScreen {
+public:
+    eng::Node* getScreenNode() override { return this; }
+    void onGuiEvent(GUI_EVENT_TYPE, int, unsigned) override {}
+    void playflash(float, float, int) override {}
+    void showFlyingScore(int, int, int) override {}
+    void displayLevelPass() override {}
+    void CongratsOnNumBlocks(int) override {}
+    void displayLeftScore(int) override {}
+    void hideleftscore() override {}
+    void hitCandy1() override {}
+    void hitCandy2() override {}
+    void OnOpenTouch() override {}
+    void OnCloseTouch() override {}
+    bool getIsBombing() const override { return false; }
+    void setIsBombing(bool) override {}
+    bool getIsPainting() const override { return false; }
+    void setIsPainting(bool) override {}
+    bool getIsLightning() const override { return false; }
+    void setIsLightning(bool) override {}
+    void useBomb() override {}
+    void useLightning() override {}
+    void displayInfo(int) override {}
+    void displayPainting(int, int, int) override {}
+};
+
+void setUpWorld() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    char pattern[] = "/tmp/board-bench-XXXXXX";
+    if (const char* folder = mkdtemp(pattern)) eng::FileUtils::instance().setWritablePath(folder);
+    eng::Director::instance().setFrameSize(720.f, 1280.f);
+    eng::Director::instance().setDesignResolutionSize(758.5185f, 1137.7778f);
+    eng::Texture* texture = eng::TextureCache::instance().addTexture("bench-stars", 320, 64);
+    for (int colour = 1; colour <= 5; ++colour)
+        eng::SpriteFrameCache::instance().addSpriteFrame(
+            eng::SpriteFrame::create(texture, eng::Rect(64.f * static_cast<float>(colour - 1), 0.f, 64.f, 64.f)),
+            Star::framePathOf(colour));
+    getViveRazeManager();
+}
+
+// Saves the colours (row 0 first) as the snapshot and builds a board restoring it.
+struct BoardOnScreen {
+    eng::RefPtr<QuietScreen> screen;
+    eng::RefPtr<Tessel> board;
+};
+
+BoardOnScreen restoreBoard(int (*colourAt)(int row, int col)) {
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) getViveRazeManager()->setBlockIndex(r, c, colourAt(r, c));
+    UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("continue", true);
+    BoardOnScreen b;
+    b.screen = eng::createAutoreleased<QuietScreen>();
+    b.board = Tessel::create(b.screen.get());
+    eng::AutoreleasePool::instance().drain();
+    return b;
+}
+
+// Columns 0..3 are one 40-piece red group; the rest is a settled pattern.
+int groupBoard(int r, int c) { return c < 4 ? 1 : 2 + (r + c) % 4; }
+
+// Holes everywhere: every other cell of rows 0..4 gone, columns 3 and 6 empty. Column 0
+// is all red, so a move is left afterwards and the level goes on.
+int holeyBoard(int r, int c) {
+    if (c == 3 || c == 6) return 0;
+    if (r < 5 && (r + c) % 2 == 0) return 0;
+    return c == 0 ? 1 : 1 + (r * 3 + c) % 5;
+}
+
+int fullBoard(int r, int c) { return 1 + (r * 2 + c) % 5; }
+
+using Clock = std::chrono::steady_clock;
+
+void BM_TapSelectsAGroup(benchmark::State& state) {
+    setUpWorld();
+    for (auto _ : state) {
+        BoardOnScreen b = restoreBoard(&groupBoard);
+        const eng::Vec2 point = b.board->cellCentre(0, 0);
+        const auto start = Clock::now();
+        b.board->onClick(point);
+        const auto end = Clock::now();
+        benchmark::DoNotOptimize(b.board->getSelectStars().size());
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        b.board.reset();
+        b.screen.reset();
+        eng::AutoreleasePool::instance().drain();
+    }
+    state.SetLabel("group of 40");
+}
+BENCHMARK(BM_TapSelectsAGroup)->UseManualTime();
+
+void BM_Collapse(benchmark::State& state) {
+    setUpWorld();
+    for (auto _ : state) {
+        BoardOnScreen b = restoreBoard(&holeyBoard);
+        const auto start = Clock::now();
+        b.board->onReduce();
+        const auto end = Clock::now();
+        benchmark::DoNotOptimize(b.board->getStar(0, 0));
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        b.board.reset();
+        b.screen.reset();
+        eng::AutoreleasePool::instance().drain();
+    }
+    state.SetLabel("gravity, two empty columns, end test, new state");
+}
+BENCHMARK(BM_Collapse)->UseManualTime();
+
+// Sends every piece far off, so it keeps moving for many frames.
+void scatter(Tessel& board) {
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c)
+            if (Star* s = board.getStar(r, c)) {
+                const eng::Vec2 home = board.cellCentre(r, c);
+                s->setPos(eng::Vec2(home.x + 5000.f, home.y + 9000.f));
+                s->setDestPos(home);
+            }
+}
+
+void BM_BoardFrame(benchmark::State& state) {
+    setUpWorld();
+    BoardOnScreen b = restoreBoard(&fullBoard);
+    b.board->onUpdate(1.f / 60.f);  // into the running state
+    scatter(*b.board);
+    int frames = 0;
+    for (auto _ : state) {
+        b.board->onUpdate(1.f / 60.f);
+        if (++frames == 400) {
+            state.PauseTiming();
+            frames = 0;
+            scatter(*b.board);
+            eng::AutoreleasePool::instance().drain();
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel("100 pieces moving, running state");
+}
+BENCHMARK(BM_BoardFrame);
+
+void BM_GridFloodFill(benchmark::State& state) {
+    BoardGrid grid;
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) grid.place(r, c, groupBoard(r, c), r * 10 + c);
+    for (auto _ : state) benchmark::DoNotOptimize(grid.floodFill(0, 0).size());
+}
+BENCHMARK(BM_GridFloodFill);
+
+void BM_GridCollapse(benchmark::State& state) {
+    BoardGrid holey;
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c)
+            if (const int k = holeyBoard(r, c)) holey.place(r, c, k, r * 10 + c);
+    for (auto _ : state) {
+        BoardGrid g = holey;
+        benchmark::DoNotOptimize(g.collapse().moveCount);
+        benchmark::DoNotOptimize(g.isLevelEnd());
+    }
+}
+BENCHMARK(BM_GridCollapse);
+
+}  // namespace
+
+BENCHMARK_MAIN();
