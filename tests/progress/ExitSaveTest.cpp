@@ -19,19 +19,26 @@ namespace {
 
 const char kChildFolderVariable[] = "GR_EXIT_SAVE_FOLDER";
 
-// The child's half: does nothing unless the test below started this process.
-TEST(ExitSaveChildProcess, PlaysAndReturnsFromMain) {
-    const char* folder = std::getenv(kChildFolderVariable);
-    if (folder == nullptr) GTEST_SKIP() << "runs only inside the exit-save child";
-    eng::FileUtils::instance().setWritablePath(folder);
-    ViveRazeManager* p = getViveRazeManager();
-    p->setLevel(5);
-    p->setScore(8777);
-    p->setBlockIndex(3, 7, 2);
-    p->setBlockIndex(9, 0, 5);
-    p->setLevelStartScore(8560);
-    ASSERT_FALSE(eng::FileUtils::fileExists(std::string(folder) + "/UserDefault.xml"));
-}
+// The child's half, run instead of the tests when the test below started this process: it
+// boots, plays, and leaves through exit() as a returning main would.
+class ExitSaveChild : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const char* folder = std::getenv(kChildFolderVariable);
+        if (folder == nullptr) return;
+        eng::FileUtils::instance().setWritablePath(folder);
+        ViveRazeManager* p = getViveRazeManager();
+        p->setLevel(5);
+        p->setScore(8777);
+        p->setBlockIndex(3, 7, 2);
+        p->setBlockIndex(9, 0, 5);
+        p->setLevelStartScore(8560);
+        // Nothing may be on disk yet: only the exit save can put it there.
+        std::exit(eng::FileUtils::fileExists(std::string(folder) + "/UserDefault.xml") ? 3 : 0);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kChild = ::testing::AddGlobalTestEnvironment(new ExitSaveChild);
 
 TEST(ExitSave, NormalExitWritesBoardLevelAndScores) {
     TempDataFolder folder;
@@ -39,7 +46,7 @@ TEST(ExitSave, NormalExitWritesBoardLevelAndScores) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         setenv(kChildFolderVariable, folder.path.c_str(), 1);
-        execl("/proc/self/exe", "exit-save-child", "--gtest_filter=ExitSaveChildProcess.*", nullptr);
+        execl("/proc/self/exe", "exit-save-child", nullptr);
         _exit(127);
     }
     int status = 0;
