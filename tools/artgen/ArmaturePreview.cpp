@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 namespace artgen {
 
@@ -32,10 +33,10 @@ struct Frames {
     std::map<std::string, std::array<int, 4>> rects;
 };
 
-Frames loadFrames(const std::string& resourceDir) {
+Frames loadFrames(const std::string& resourceDir, const std::string& atlas) {
     Frames f;
     pugi::xml_document doc;
-    std::string plist = resourceDir + "/Scenes.plist";
+    std::string plist = resourceDir + "/" + atlas + ".plist";
     if (!doc.load_file(plist.c_str())) fail("preview: cannot read " + plist);
     pugi::xml_node root = doc.child("plist").child("dict");
     pugi::xml_node frames;
@@ -50,7 +51,7 @@ Frames loadFrames(const std::string& resourceDir) {
                 f.rects[k.text().get()] = r;
             }
     }
-    f.page = readImage(resourceDir + "/Scenes.png");
+    f.page = readImage(resourceDir + "/" + atlas + ".png");
     return f;
 }
 
@@ -97,14 +98,15 @@ Pose restPose(const pugi::xml_node& bone) {
     return p;
 }
 
-Image renderOne(const pugi::xml_node& arm, const Frames& frames, const Image& background, bool english) {
-    Image canvas = background;
-    std::string name = arm.attribute("name").value();
-    // Where the screens put the origin: bars hang from the corners, everything else is centred.
-    double ox = kW / 2.0, oy = kH / 2.0;
-    if (name == "scene_block_up") ox = 0, oy = kH;
-    if (name == "scene_block_down") ox = 0, oy = 0;
-    Affine root{1, 0, 0, 1, ox, oy};
+struct Box {
+    double x = 0, y = 0, w = 0, h = 0;  // centre and size in design units
+};
+
+// Draws one armature onto `canvas` with its origin at (ox, oy) and uniform `scale`; fills
+// `boxes` with the settled box of every bone (display rectangle through the bone transform).
+void drawArmature(Image& canvas, const pugi::xml_node& arm, const Frames& frames, bool english, double ox, double oy,
+                  double scale, bool tintBoxes, std::map<std::string, Box>* boxes) {
+    Affine root{scale, 0, 0, scale, ox, oy};
 
     // The settled pose: the last key of every track of the first movement.
     std::map<std::string, Pose> pose;
@@ -154,23 +156,127 @@ Image renderOne(const pugi::xml_node& arm, const Frames& frames, const Image& ba
         if (english && displays.size() >= 2 && shown == 0 && displays[1].find("_2.png") != std::string::npos) shown = 1;
         if (shown < 0 || shown >= int(displays.size())) continue;
         bool box = displays[size_t(shown)] == "sprites-hitbox.png";
+        if (boxes) {
+            auto it = frames.rects.find(displays[size_t(shown)]);
+            if (it != frames.rects.end()) {
+                const Affine& m = world[b];
+                double hw = it->second[2] / 2.0, hh = it->second[3] / 2.0;
+                double ex = std::fabs(m.a) * hw + std::fabs(m.c) * hh, ey = std::fabs(m.b) * hw + std::fabs(m.d) * hh;
+                (*boxes)[b] = Box{m.tx, m.ty, 2 * ex, 2 * ey};
+            }
+        }
         items.push_back({bone.attribute("z").as_int(0), order++, displays[size_t(shown)], world[b], p.opacity, box});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
     const uint8_t boxTint[4] = {40, 200, 255, 90};
-    for (const Item& it : items) drawFrame(canvas, frames, it.frame, it.m, it.opacity, it.box ? boxTint : nullptr);
+    for (const Item& it : items) {
+        if (it.box && !tintBoxes) continue;
+        drawFrame(canvas, frames, it.frame, it.m, it.opacity, it.box ? boxTint : nullptr);
+    }
+}
+
+Image renderOne(const pugi::xml_node& arm, const Frames& frames, const Image& background, bool english) {
+    Image canvas = background;
+    std::string name = arm.attribute("name").value();
+    // Where the screens put the origin: bars hang from the corners, everything else is centred.
+    double ox = kW / 2.0, oy = kH / 2.0;
+    if (name == "scene_block_up") ox = 0, oy = kH;
+    if (name == "scene_block_down") ox = 0, oy = 0;
+    drawArmature(canvas, arm, frames, english, ox, oy, 1.0, true, nullptr);
+    return canvas;
+}
+
+// A frame stretched over a box, as the screens stretch button faces and pictures.
+void drawOnBox(Image& canvas, const Frames& frames, const std::string& frame, const Box& box, double fill = 1.0) {
+    auto it = frames.rects.find(frame);
+    if (it == frames.rects.end()) return;
+    double s = std::min(box.w / it->second[2], box.h / it->second[3]) * fill;
+    drawFrame(canvas, frames, frame, Affine{s, 0, 0, s, box.x, box.y}, 255, nullptr);
+}
+
+pugi::xml_node findArmature(const pugi::xml_document& doc, const std::string& name) {
+    return doc.child("armatures").find_child_by_attribute("armature", "name", name.c_str());
+}
+
+// The classic screen put together the way the game builds it: bars, item faces, mascots, board.
+Image composeGameScreen(const pugi::xml_document& doc, const Frames& scenes, const Frames& stars, const Image& bg,
+                        bool english) {
+    Image canvas = bg;
+    std::map<std::string, Box> up, down;
+    drawArmature(canvas, findArmature(doc, "scene_block_down"), scenes, english, 0, 0, 1.0, false, &down);
+    const char* pieces[] = {"red.png", "yellow.png", "green.png", "blue.png", "purple.png"};
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 10; ++col) {
+            int c = (row * 7 + col * 3 + (row * col) % 4) % 5;  // a fixed, mixed board
+            drawFrame(canvas, stars, pieces[c], Affine{1, 0, 0, 1, 64.0 * col + 32, 106.0 + 64 * row + 32}, 255, nullptr);
+        }
+    drawArmature(canvas, findArmature(doc, "scene_block_up"), scenes, english, 0, kH, 1.0, false, &up);
+    const std::pair<const char*, const char*> items[] = {{"box_bomb", "sprites-btn_bomb.png"}, {"box_brush", "sprites-btn_brush.png"},
+                                                         {"box_refresh", "sprites-btn_refresh.png"}, {"box_lightning", "sprites-btn_lightning.png"}};
+    for (auto [box, face] : items) drawOnBox(canvas, scenes, face, down[box]);
+    drawOnBox(canvas, scenes, "sprites-game_stop.png", up["box_pause"]);
+    const char* bodies[] = {"blue", "red", "yellow"};
+    const double xs[] = {kW * 0.5, kW / 5.0, kW * 4.0 / 5.0}, scales[] = {0.45, 0.35, 0.32};
+    double standY = (kH + 640 + 106 - 124) / 2.0;
+    for (int i = 0; i < 3; ++i) {
+        std::string c = bodies[i];
+        double s = scales[i];
+        drawFrame(canvas, scenes, "sprites-body_" + c + ".png", Affine{s, 0, 0, s, xs[i], standY}, 255, nullptr);
+        drawFrame(canvas, scenes, "sprites-face_normal_" + c + ".png", Affine{s, 0, 0, s, xs[i], standY - 12 * s}, 255, nullptr);
+    }
+    return canvas;
+}
+
+// The main menu with the pictures the menu lays over its boxes.
+Image composeMainMenu(const pugi::xml_document& doc, const Frames& scenes, const Image& bg, const Image& sound,
+                      bool english) {
+    Image canvas = bg;
+    std::map<std::string, Box> boxes;
+    drawArmature(canvas, findArmature(doc, "scene_main"), scenes, english, kW / 2.0, kH / 2.0, 1.0, false, &boxes);
+    drawOnBox(canvas, scenes, "sprites-help.png", boxes["box_help"]);
+    drawOnBox(canvas, scenes, "sprites-shop_option_close.png", boxes["box_close"]);
+    const Box& e = boxes["box_effect"];
+    blendInto(canvas, sound, int(e.x - sound.width / 2.0), int(kH - e.y - sound.height / 2.0));
+    const std::tuple<const char*, const char*, const char*> gifts[] = {
+        {"btn_box_shop", "sprites-gift_box_bone_shop.png", "sprites-main_word_shop"},
+        {"btn_box_draw", "sprites-gift_box_bone.png", "sprites-main_word_newgift"},
+        {"btn_box_gift", "sprites-everydaygiftbox.png", "sprites-main_word_draw"}};
+    for (auto [box, picture, word] : gifts) {
+        const Box& b = boxes[box];
+        double s = b.w / 160.0;
+        drawFrame(canvas, scenes, picture, Affine{s, 0, 0, s, b.x, b.y + 17 * s}, 255, nullptr);
+        drawFrame(canvas, scenes, std::string(word) + (english ? "_2.png" : ".png"), Affine{s, 0, 0, s, b.x, b.y - 68 * s}, 255, nullptr);
+    }
+    const char* colours[] = {"red", "yellow", "green", "blue", "purple", "red", "green", "purple"};
+    const double rotations[] = {-8, -16, 16, -5, -10, 8, 16, -8};
+    for (int k = 1; k <= 8; ++k) {
+        const Box& b = boxes["btn_box_item" + std::to_string(k)];
+        double s = b.w / 170.0, r = -rotations[k - 1] * 3.14159265358979323846 / 180.0;
+        Affine m{std::cos(r) * s, std::sin(r) * s, -std::sin(r) * s, std::cos(r) * s, b.x, b.y};
+        std::string c = colours[k - 1];
+        drawFrame(canvas, scenes, "sprites-body_" + c + ".png", m, 255, nullptr);
+        drawFrame(canvas, scenes, "sprites-face_normal_" + c + ".png", Affine{1, 0, 0, 1, 0, -12}.then(m), 255, nullptr);
+    }
     return canvas;
 }
 
 }  // namespace
 
 std::vector<Preview> renderArmaturePreviews(const std::string& resourceDir) {
-    Frames frames = loadFrames(resourceDir);
+    Frames frames = loadFrames(resourceDir, "Scenes");
+    Frames stars = loadFrames(resourceDir, "stars");
     Image background = readImage(resourceDir + "/bg2.jpg");
+    Image menuBackground = readImage(resourceDir + "/bg1.jpg");
+    Image sound = readImage(resourceDir + "/btns/sound_on.png");
     pugi::xml_document doc;
     std::string xml = resourceDir + "/Scenes.xml";
     if (!doc.load_file(xml.c_str())) fail("preview: cannot read " + xml);
     std::vector<Preview> out;
+    for (bool english : {false, true}) {
+        std::string lang = english ? "_en" : "_zh";
+        out.push_back({"screen_game" + lang, composeGameScreen(doc, frames, stars, background, english)});
+        out.push_back({"screen_menu" + lang, composeMainMenu(doc, frames, menuBackground, sound, english)});
+    }
     for (pugi::xml_node arm : doc.child("armatures").children("armature")) {
         std::string name = arm.attribute("name").value();
         out.push_back({name + "_zh", renderOne(arm, frames, background, false)});
