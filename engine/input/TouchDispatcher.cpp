@@ -7,7 +7,7 @@ namespace eng {
 void TouchDispatcher::sortEntries(std::vector<Entry>& list) {
     std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
         if (a.priority != b.priority) return a.priority < b.priority;
-        return a.order < b.order;
+        return a.order > b.order;  // later first: what opened last lies on top
     });
 }
 

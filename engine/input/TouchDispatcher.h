@@ -3,7 +3,8 @@
 // through the Director in design coordinates.
 //
 // Order for a new touch: targeted delegates by priority, lower first; among equal priority
-// the one added first runs first. A targeted delegate that returns true from touchBegan
+// the one added last runs first, so a popup opened over a screen covers the screen's own
+// buttons even when both use the default priority. A targeted delegate that returns true from touchBegan
 // claims the touch and receives its moved/ended/cancelled; if it swallows, nobody after it
 // sees that touch at all. Then standard delegates, by priority and the same tie rule, get
 // every phase of every touch that was not swallowed.

@@ -51,14 +51,16 @@ protected:
     Log log;
 };
 
-TEST_F(Dispatch, TargetedRunByPriorityLowerFirstAndFirstAddedFirstOnTies) {
+// Ties go to the one added last: a popup opened over a screen must cover the screen's
+// menu even when both sit at the default priority.
+TEST_F(Dispatch, TargetedRunByPriorityLowerFirstAndLastAddedFirstOnTies) {
     Recorder late("late", log, false), early("early", log, false), tieA("tieA", log, false), tieB("tieB", log, false);
     d.addTargetedDelegate(&late, 10, false);
     d.addTargetedDelegate(&tieA, 0, false);
     d.addTargetedDelegate(&early, -128, false);
     d.addTargetedDelegate(&tieB, 0, false);
     d.touchBegan(1, {0, 0});
-    EXPECT_EQ(log, (Log{"early:began", "tieA:began", "tieB:began", "late:began"}));
+    EXPECT_EQ(log, (Log{"early:began", "tieB:began", "tieA:began", "late:began"}));
 }
 
 TEST_F(Dispatch, ClaimingDelegateGetsTheRestOfItsTouchOthersDoNot) {
@@ -72,6 +74,14 @@ TEST_F(Dispatch, ClaimingDelegateGetsTheRestOfItsTouchOthersDoNot) {
     expectNear(claimer.last.location, {6, 8});
     expectNear(claimer.last.previous, {5, 7});
     expectNear(claimer.last.start, {1, 1});
+}
+
+TEST_F(Dispatch, PopupOpenedLaterCoversAMenuAtTheSamePriority) {
+    Recorder screenMenu("screenMenu", log, true), popup("popup", log, true);
+    d.addTargetedDelegate(&screenMenu, -128, true);
+    d.addTargetedDelegate(&popup, -128, true);
+    tap();
+    EXPECT_EQ(log, (Log{"popup:began", "popup:ended"}));
 }
 
 TEST_F(Dispatch, SwallowingHidesTheTouchFromEverythingAfter) {
@@ -91,8 +101,8 @@ TEST_F(Dispatch, NotSwallowedTouchReachesStandardDelegatesInAllPhases) {
     d.touchBegan(1, {0, 0});
     d.touchMoved(1, {1, 0});
     d.touchEnded(1, {2, 0});
-    EXPECT_EQ(log, (Log{"menu:began", "first:began", "second:began", "menu:moved", "first:moved", "second:moved",
-                        "menu:ended", "first:ended", "second:ended"}));
+    EXPECT_EQ(log, (Log{"menu:began", "second:began", "first:began", "menu:moved", "second:moved", "first:moved",
+                        "menu:ended", "second:ended", "first:ended"}));
 }
 
 TEST_F(Dispatch, DeclinedBeganMeansNoMoreForThatTouchButTheNextTouchIsAsked) {
