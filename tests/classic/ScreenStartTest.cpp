@@ -1,0 +1,183 @@
+// The two ways into the classic screen: a fresh level with its intro and banner, and a
+// resumed level that is playable at once.
+#include <algorithm>
+#include <set>
+
+#include "engine/armature/Armature.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "game/board/Tessel.h"
+#include "game/board/TesselState.h"
+#include "game/classic/GameSceneLayer.h"
+#include "game/progress/UserDefaultEncrypt.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/screens/TipsTable.h"
+#include "game/shell/VisibleRect.h"
+#include "tests/classic/ClassicSession.h"
+
+namespace {
+// A cell whose piece has a same-coloured neighbour, or false.
+bool findGroup(Tessel* board, int& row, int& col) {
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) {
+            const int colour = board->getColorIndex(r, c);
+            if (colour == 0) continue;
+            if ((c < 9 && board->getColorIndex(r, c + 1) == colour) ||
+                (r < 9 && board->getColorIndex(r + 1, c) == colour)) {
+                row = r;
+                col = c;
+                return true;
+            }
+        }
+    return false;
+}
+}  // namespace
+
+TEST_F(ClassicSession, FreshLevelRunsIntroBannerThenDealsAndOpensTouch) {
+    boot();
+    GameSceneLayer* s = screen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->isFreshLevel());
+    EXPECT_EQ(s->getTag(), GameSceneLayer::kTag);
+    EXPECT_EQ(s->getTopBar()->getAnimation()->getCurrentMovementID(), "up1");
+    EXPECT_FALSE(s->isCompleted());
+    EXPECT_EQ(board(), nullptr);
+    EXPECT_FALSE(s->isTouchEnabled());
+    EXPECT_TRUE(UserDefaultEncrypt::sharedUserDefault()->getBoolForKey("isContinue", false));
+    EXPECT_TRUE(getViveRazeManager()->getIsPlaying());
+
+    ASSERT_TRUE(waitFor([&] { return s->isCompleted(); }));
+    // The HUD is filled when the bar is in, before the board exists, and the level's
+    // numbers blink.
+    EXPECT_EQ(label("stage"), "1");
+    EXPECT_EQ(label("target"), "1000");
+    EXPECT_EQ(label("score"), "0");
+    EXPECT_EQ(label("currency"), std::to_string(getViveRazeManager()->getNumBombs()));
+    EXPECT_GT(s->labelFor("stage")->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(s->getMenu()->isEnabled());
+
+    TipsTable tips;
+    ASSERT_TRUE(tips.load("en"));
+    auto* banner = dynamic_cast<eng::Label*>(s->getChildByName("banner_level"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->getString(), tips.get("game_scene_di") + "1" + tips.get("game_scene_guan"));
+    auto* target = dynamic_cast<eng::Label*>(s->getChildByName("banner_target"));
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->getString(), tips.get("game_scene_target") + "1000" + tips.get("game_scene_fen"));
+
+    // Nothing can be tapped and no board exists for 3 s after the bar came in.
+    wait(2.9f);
+    EXPECT_EQ(board(), nullptr);
+    EXPECT_FALSE(canPress("box_bomb"));
+    tap({320.f, 400.f});
+    ASSERT_TRUE(waitFor([&] { return board() != nullptr; }, 0.5f));
+    EXPECT_EQ(getViveRazeManager()->getLevel(), 1);
+
+    ASSERT_TRUE(waitUntilPlayable());
+    EXPECT_TRUE(canPress("box_bomb"));
+    int row = 0, col = 0;
+    ASSERT_TRUE(findGroup(board(), row, col));
+    takeSounds();
+    tapCell(row, col);
+    EXPECT_FALSE(board()->getSelectStars().empty());
+    EXPECT_NE(label("info"), "");
+    ASSERT_TRUE(waitFor([&] { return label("score") != "0"; }, 3.f));
+    std::vector<std::string> sounds = takeSounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "music/pop.mp3"), sounds.end());
+}
+
+TEST_F(ClassicSession, ResumedLevelIsBuiltAtOnceWithTheSavedBoardAndNoIntro) {
+    saveBoard(boards::kRich, 3, 4321);
+    boot();
+    GameSceneLayer* s = screen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->isFreshLevel());
+    EXPECT_TRUE(s->isCompleted());
+    ASSERT_NE(board(), nullptr);
+    EXPECT_TRUE(s->isTouchEnabled());
+    EXPECT_TRUE(s->getMenu()->isEnabled());
+    EXPECT_NE(s->getTopBar()->getAnimation()->getCurrentMovementID(), "up1");
+    EXPECT_EQ(s->getChildByName("banner_level"), nullptr);
+    // Only the short pulse of a changed number runs on the level label, no blinking.
+    wait(0.3f);
+    EXPECT_EQ(s->labelFor("stage")->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(s->labelFor("stage")->isVisible());
+    EXPECT_EQ(label("stage"), "3");
+    EXPECT_EQ(label("score"), "4321");
+    EXPECT_EQ(label("target"), std::to_string(getViveRazeManager()->getTargetScoreByLevel(3)));
+    for (int line = 0; line < 10; ++line)
+        for (int col = 0; col < 10; ++col)
+            EXPECT_EQ(board()->getColorIndex(9 - line, col), boards::kRich[line][col] - '0');
+    // Each armature the screen built is kept for the hit tests: two bars, five faces, three
+    // mascots.
+    ASSERT_EQ(s->getArmatures().size(), 10u);
+    EXPECT_EQ(s->getArmatures()[0]->getArmatureName(), "scene_block_up");
+    EXPECT_EQ(s->getArmatures()[1]->getArmatureName(), "scene_block_down");
+    EXPECT_EQ(s->getArmatures()[9]->getArmatureName(), "arma_candy");
+    ASSERT_TRUE(waitUntilPlayable());
+    tapCell(0, 0);
+    EXPECT_FALSE(board()->getSelectStars().empty());
+}
+
+TEST_F(ClassicSession, MascotsShowThreeDifferentColoursAndJumpIn) {
+    saveBoard(boards::kRich);
+    boot();
+    const MascotTrio& mascots = screen()->getMascots();
+    std::set<int> colours;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(mascots.mascot(i), nullptr);
+        colours.insert(mascots.colour(i));
+        EXPECT_EQ(mascots.mascot(i)->getBone("body_blue")->getDisplayIndex(), mascots.colour(i));
+    }
+    EXPECT_EQ(colours.size(), 3u);
+    wait(1.2f);
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    EXPECT_NEAR(mascots.mascot(0)->getPositionX(), visible.minX() + visible.size.width * 0.5f, 0.5f);
+    EXPECT_NEAR(mascots.mascot(1)->getPositionX(), visible.minX() + visible.size.width / 5.f, 0.5f);
+    EXPECT_NEAR(mascots.mascot(2)->getPositionX(), visible.minX() + visible.size.width * 4.f / 5.f, 0.5f);
+}
+
+TEST(MascotColours, AlwaysThreeDifferentWhateverTheSeed) {
+    for (long seed = 0; seed < 200; ++seed) {
+        srand48(seed);
+        int colours[3];
+        MascotTrio::drawColours(colours);
+        EXPECT_NE(colours[0], colours[1]) << seed;
+        EXPECT_NE(colours[0], colours[2]) << seed;
+        EXPECT_NE(colours[1], colours[2]) << seed;
+        for (int c : colours) EXPECT_TRUE(c >= 0 && c < 5) << seed;
+    }
+}
+
+TEST_F(ClassicSession, BackKeyDoesNothingOnTheBareScreen) {
+    saveBoard(boards::kRich);
+    boot();
+    ASSERT_TRUE(waitUntilPlayable());
+    GameSceneLayer* before = screen();
+    EXPECT_FALSE(back());
+    frames(2);
+    EXPECT_EQ(screen(), before);
+    EXPECT_TRUE(popupNames().empty());
+    EXPECT_EQ(menuBuilds, 0);
+}
+
+TEST_F(ClassicSession, LeavingTheStageSavesLevelScoreAndBoard) {
+    saveBoard(boards::kRich, 2, 1500);
+    boot();
+    ASSERT_TRUE(waitUntilPlayable());
+    tapCell(0, 0);
+    ASSERT_TRUE(waitUntilPlayable());
+    const int score = getViveRazeManager()->getScore();
+    ASSERT_GT(score, 1500);
+    eng::RefPtr<GameSceneLayer> kept(screen());
+    kept->removeFromParentAndCleanup(true);
+    EXPECT_FALSE(getViveRazeManager()->getIsPlaying());
+    UserDefaultEncrypt* store = UserDefaultEncrypt::sharedUserDefault();
+    EXPECT_EQ(store->getIntegerForKey("curScore", -1), score);
+    EXPECT_EQ(store->getIntegerForKey("curlevel", -1), 2);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) {
+            const std::string key = std::to_string(r) + "_" + std::to_string(c);
+            EXPECT_EQ(store->getIntegerForKey(key.c_str(), -1), kept->getBoard()->getColorIndex(r, c)) << key;
+        }
+}
