@@ -17,6 +17,7 @@ public:
     static Label* createWithBMFont(const std::string& fntName, const std::string& text,
                                    TextAlignment alignment = TextAlignment::Left);
     Label();
+    using Node::init;
     bool init(const std::string& fntName, const std::string& text, TextAlignment alignment);
 
     void setString(const std::string& text);

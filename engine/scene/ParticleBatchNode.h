@@ -12,6 +12,7 @@ class ParticleBatchNode : public Node {
 public:
     static ParticleBatchNode* create(const std::string& imageName, int capacity = 500);
     static ParticleBatchNode* createWithTexture(Texture* texture, int capacity = 500);
+    using Node::init;
     bool init(Texture* texture, int capacity);
 
     Texture* getTexture() const { return texture_.get(); }

@@ -51,6 +51,7 @@ public:
     static void setSeedBase(uint32_t seed);
 
     ParticleSystem();
+    using Node::init;
     bool init(const ParticleConfig& config);
 
     // Removes itself from its parent once emission is over and the last particle has died.
