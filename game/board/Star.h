@@ -17,6 +17,7 @@ public:
 
     Star() = default;
     ~Star() override = default;
+    using eng::Sprite::init;
     bool init(int colour, eng::SpriteFrame* frame);
     bool initWithSpriteFrame(eng::SpriteFrame* frame) override;
 

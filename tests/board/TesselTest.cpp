@@ -2,6 +2,8 @@
 // level settlement, and the timing of its states.
 #include <cmath>
 
+#include "engine/core/Clock.h"
+
 #include "game/board/GameEliminateState.h"
 #include "game/board/GameRunningState.h"
 #include "tests/board/BoardHarness.h"
@@ -378,9 +380,10 @@ class Settlement : public Board, public ::testing::WithParamInterface<SettleCase
 
 TEST_P(Settlement, PaysTheLeftoverBonusAndDecidesByTheTarget) {
     const SettleCase& c = GetParam();
-    lmDataVector::purgeSharedlmDataVector();
+    eng::Clock::instance().useVirtual(1700000000.0);
     progress()->setScore(c.startScore);
     Tessel* b = restore(c.picture);
+    eng::Clock::instance().advance(42.0);
     tapCell(1, 0);
     ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::kEliminate; }));
     EXPECT_EQ(stateKind(), c.kind);
@@ -393,7 +396,17 @@ TEST_P(Settlement, PaysTheLeftoverBonusAndDecidesByTheTarget) {
     if (passed) {
         EXPECT_EQ(progress()->getLevelStartScore(), c.startScore + 20 + c.bonus);
     }
-    EXPECT_EQ(lmDataVector::sharedlmDataVector()->get_levels_info().size(), 1u);
+    // The level record: start and end clock, pass or fail, level, whole seconds played.
+    lmDataVector* queues = lmDataVector::sharedlmDataVector();
+    const Json::Value records = queues->get_levels_info();
+    eng::Clock::instance().useWall();
+    ASSERT_EQ(records.size(), 1u);
+    auto field = [&](const char* key) { return records[0][queues->lmMD5Encode(key)].asString(); };
+    EXPECT_EQ(field("flag"), queues->lmToEncode(passed ? "1" : "-1"));
+    EXPECT_EQ(field("level"), queues->lmToEncode("1"));
+    EXPECT_EQ(field("start"), queues->lmToEncode("1700000000"));
+    EXPECT_EQ(field("end"), queues->lmToEncode("1700000042"));
+    EXPECT_EQ(field("runtime"), queues->lmToEncode("0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
