@@ -36,10 +36,28 @@ struct HttpClient::Impl {
     std::shared_ptr<HttpBackend> backend;
     HttpOptions options;
     std::atomic<int> inFlight{0};
+    std::weak_ptr<Impl> self;
 
     void run();
+    void post(HttpRequest* request, HttpResponse* response);
     void deliver(HttpRequest* request, HttpResponse* response);
+    void drop(HttpRequest* request, HttpResponse* response);
 };
+
+namespace {
+// One completion on its way to the main thread. If the queue is cleared before it runs (a
+// Director reset, the process ending), the references are still given back and the request
+// stops counting as in flight; nobody is told.
+struct Delivery {
+    std::shared_ptr<HttpClient::Impl> impl;
+    HttpRequest* request = nullptr;
+    HttpResponse* response = nullptr;
+    bool ran = false;
+    ~Delivery() {
+        if (!ran && impl) impl->drop(request, response);
+    }
+};
+}  // namespace
 
 void HttpClient::Impl::run() {
     for (;;) {
@@ -55,8 +73,21 @@ void HttpClient::Impl::run() {
         HttpRequest* request = job.request;
         HttpResponse* response = job.response;
         job.backend.reset();
-        MainThreadQueue::instance().post([this, request, response] { deliver(request, response); });
+        post(request, response);
     }
+}
+
+void HttpClient::Impl::post(HttpRequest* request, HttpResponse* response) {
+    auto delivery = std::make_shared<Delivery>();
+    delivery->impl = self.lock();
+    delivery->request = request;
+    delivery->response = response;
+    // Moved, not copied: the only owner is the queued work, so the delivery ends on the
+    // thread that runs or clears the queue (the main thread), never on the worker.
+    MainThreadQueue::instance().post([delivery = std::move(delivery)] {
+        delivery->ran = true;
+        delivery->impl->deliver(delivery->request, delivery->response);
+    });
 }
 
 void HttpClient::Impl::deliver(HttpRequest* request, HttpResponse* response) {
@@ -66,12 +97,19 @@ void HttpClient::Impl::deliver(HttpRequest* request, HttpResponse* response) {
     request->release();
 }
 
+void HttpClient::Impl::drop(HttpRequest* request, HttpResponse* response) {
+    --inFlight;
+    response->release();
+    request->release();
+}
+
 HttpClient& HttpClient::instance() {
     static HttpClient client;
     return client;
 }
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+HttpClient::HttpClient() : impl_(std::make_shared<Impl>()) {
+    impl_->self = impl_;
     // Both must outlive the client: a transfer finishing while the process exits still posts
     // its completion to the queue, and the worker must be gone before the TLS library's own
     // exit handler runs (statics end in the reverse order of their construction).
@@ -100,8 +138,7 @@ void HttpClient::send(HttpRequest* request) {
     if (!refused.empty()) {
         logLine("http: refused %s: %s", request->url.c_str(), refused.c_str());
         response->error = refused;
-        Impl* impl = impl_.get();
-        MainThreadQueue::instance().post([impl, request, response] { impl->deliver(request, response); });
+        impl_->post(request, response);
         return;
     }
 

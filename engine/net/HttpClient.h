@@ -72,9 +72,12 @@ public:
     HttpClient();
     ~HttpClient();
 
-private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+
+private:
+    // Shared with completions still queued for the main thread, which may outlive the client
+    // at process exit.
+    std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace eng

@@ -39,7 +39,9 @@ protected:
         std::string body;
         std::string error;
         std::thread::id thread;
+        int order = -1;  // how many completions ran before this one
     };
+    static inline int completions_ = 0;
 
     // Sends a POST whose completion fills the outcome.
     static void post(const std::string& url, const std::string& body, Outcome& outcome, eng::Ref* target = nullptr) {
@@ -55,6 +57,7 @@ protected:
             outcome.body = response->body;
             outcome.error = response->error;
             outcome.thread = std::this_thread::get_id();
+            outcome.order = completions_++;
         };
         eng::HttpClient::instance().send(request);
     }
@@ -85,15 +88,37 @@ TEST_F(HttpClientThread, CompletionRunsOnTheMainThreadWhileTheTargetLivesOn) {
     EXPECT_TRUE(destroyed) << "and lets it go once the completion ran";
 }
 
+TEST_F(HttpClientThread, AnswerDroppedByAClearedQueueStillLetsGoOfTheRequest) {
+    // A Director reset clears the main-thread queue; an answer waiting there must not keep
+    // the request (and its target) forever, nor count as in flight.
+    ASSERT_TRUE(collector_.start(folder_ + "/c.db", {"--reply", "0"}));
+    bool destroyed = false;
+    Outcome outcome;
+    post(collector_.url(), "{}", outcome, eng::createAutoreleased<Watched>(&destroyed));
+    eng::AutoreleasePool::instance().drain();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (eng::MainThreadQueue::instance().pending() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(eng::MainThreadQueue::instance().pending(), 1u);
+    EXPECT_FALSE(destroyed);
+    eng::MainThreadQueue::instance().clear();
+    EXPECT_EQ(eng::HttpClient::instance().inFlight(), 0);
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(outcome.done);
+}
+
 TEST_F(HttpClientThread, ManyRequestsAllCompleteInOrderOfArrival) {
     ASSERT_TRUE(collector_.start(folder_ + "/c.db", {"--reply", "0"}));
     Outcome outcomes[20];
+    completions_ = 0;
     for (Outcome& o : outcomes) post(collector_.url(), std::string(10000, 'a'), o);
     EXPECT_EQ(eng::HttpClient::instance().inFlight(), 20);
     ASSERT_TRUE(pumpUntil([] { return eng::HttpClient::instance().inFlight() == 0; }));
-    for (const Outcome& o : outcomes) {
-        EXPECT_TRUE(o.done);
-        EXPECT_EQ(o.body, "0");
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(outcomes[i].done);
+        EXPECT_EQ(outcomes[i].body, "0");
+        EXPECT_EQ(outcomes[i].order, i);
     }
 }
 

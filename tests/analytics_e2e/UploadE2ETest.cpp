@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "engine/app/Director.h"
 #include "game/analytics/DesktopAnalyticsHost.h"
 #include "tests/analytics_e2e/CollectorProcess.h"
 
@@ -86,6 +87,25 @@ TEST_F(UploadE2ETest, FirstLaunchIsStoredByTheServerAndTheQueueEmptied) {
     EXPECT_EQ(sent.back(), '\n');
     EXPECT_NE(sent.find("\"isdebug\":\"false\""), std::string::npos);
     EXPECT_EQ(sent.find(Settings::instance().getString("analytics_signing_constant")), std::string::npos);
+}
+
+TEST_F(UploadE2ETest, DirectorFramesDeliverTheAnswer) {
+    ASSERT_TRUE(startCollector({"--delay-ms", "200"}));
+    eng::Director& director = eng::Director::instance();
+    director.setFrameSize(540, 960);
+    launch();
+    int frames = 0;
+    while (eng::HttpClient::instance().inFlight() > 0 && frames < 1200) {
+        director.drawFrame(1.f / 60.f);
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(eng::HttpClient::instance().inFlight(), 0);
+    EXPECT_GT(frames, 5);
+    EXPECT_EQ(stored("game_start"), "");
+    ASSERT_TRUE(collector_.waitForLine("stored upload 1"));
+    EXPECT_NE(body(1).find("\"resolution\":\"540x960\""), std::string::npos) << body(1);
+    eng::Director::reset();
 }
 
 TEST_F(UploadE2ETest, ServerDownKeepsTheQueueAndTheNextLaunchSendsBothStarts) {
