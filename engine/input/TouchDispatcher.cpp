@@ -152,6 +152,7 @@ void TouchDispatcher::setDispatchEvents(bool enabled) {
     enabled_ = enabled;
     if (!enabled && !dispatching_) {
         touches_.clear();
+        swallowed_.clear();
         for (auto& e : targeted_) e.claimed.clear();
     }
 }
@@ -166,6 +167,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
         fresh.location = fresh.previous = fresh.start = location;
         touches_[id] = fresh;
         for (auto& e : targeted_) e.claimed.erase(std::remove(e.claimed.begin(), e.claimed.end(), id), e.claimed.end());
+        swallowed_.erase(std::remove(swallowed_.begin(), swallowed_.end(), id), swallowed_.end());
         touch = &touches_[id];
     } else {
         auto it = touches_.find(id);
@@ -178,15 +180,19 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
     Touch& current = *touch;
 
     ++dispatching_;
-    bool swallowed = false;
+    bool swallowed = std::find(swallowed_.begin(), swallowed_.end(), id) != swallowed_.end();
+    bool swallowedByClaimer = false;
     // Targeted: walk by index; the list cannot change shape while dispatching_ is set.
-    for (std::size_t i = 0; i < targeted_.size() && !swallowed; ++i) {
+    for (std::size_t i = 0; i < targeted_.size() && !swallowedByClaimer; ++i) {
         Entry& e = targeted_[i];
         if (removedDuringDispatch(e.delegate)) continue;
         if (phase == TouchPhase::Began) {
             if (e.delegate->touchBegan(&current)) {
                 e.claimed.push_back(id);
-                swallowed = e.swallows;
+                if (e.swallows) {
+                    swallowedByClaimer = true;
+                    swallowed_.push_back(id);
+                }
             }
             continue;
         }
@@ -199,8 +205,9 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
             case TouchPhase::Cancelled: e.delegate->touchCancelled(&current); break;
             case TouchPhase::Began: break;
         }
-        swallowed = e.swallows;
+        swallowedByClaimer = e.swallows;
     }
+    swallowed = swallowed || swallowedByClaimer;
     for (std::size_t i = 0; i < standard_.size() && !swallowed; ++i) {
         Entry& e = standard_[i];
         if (removedDuringDispatch(e.delegate)) continue;
@@ -212,7 +219,10 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
         }
     }
     --dispatching_;
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        touches_.erase(id);
+        swallowed_.erase(std::remove(swallowed_.begin(), swallowed_.end(), id), swallowed_.end());
+    }
     if (!dispatching_) {
         applyPending();
         if (!enabled_) setDispatchEvents(false);  // switched off by a delegate: forget touches now
@@ -248,6 +258,7 @@ void TouchDispatcher::clear() {
     removedNow_.clear();
     keypad_.clear();
     touches_.clear();
+    swallowed_.clear();
 }
 
 }  // namespace eng

@@ -107,6 +107,9 @@ private:
     std::vector<TouchDelegate*> removedNow_;
     std::vector<KeypadDelegate*> keypad_;
     std::map<int, Touch> touches_;
+    // Touches swallowed when they began stay hidden from standard delegates to their end,
+    // even if the delegate that swallowed them is gone by then (a popup closing on touch).
+    std::vector<int> swallowed_;
     uint64_t nextOrder_ = 0;
     int dispatching_ = 0;
     bool enabled_ = true;

@@ -187,13 +187,20 @@ TEST_F(Dispatch, SetPriorityReorders) {
     EXPECT_EQ(log, (Log{"b:began", "a:began"}));
 }
 
-TEST_F(Dispatch, RemovedClaimerStopsReceivingItsTouch) {
-    Recorder claimer("claimer", log, true);
-    d.addTargetedDelegate(&claimer, 0, true);
+// A popup that closes on touch-down must not leave the touch-up to the screen beneath:
+// that would be a tap on the board the player never made.
+TEST_F(Dispatch, TouchSwallowedAtBeganStaysHiddenAfterTheSwallowerLeaves) {
+    Recorder popup("popup", log, true), screen("screen", log);
+    popup.onBegan = [&] { d.removeDelegate(&popup); };
+    d.addTargetedDelegate(&popup, -128, true);
+    d.addStandardDelegate(&screen);
     d.touchBegan(1, {0, 0});
-    d.removeDelegate(&claimer);
-    d.touchEnded(1, {0, 0});
-    EXPECT_EQ(log, (Log{"claimer:began"}));
+    d.touchMoved(1, {1, 0});
+    d.touchEnded(1, {1, 0});
+    EXPECT_EQ(log, (Log{"popup:began"}));
+    log.clear();
+    tap();  // the next touch is the screen's again
+    EXPECT_EQ(log, (Log{"screen:began", "screen:ended"}));
 }
 
 // Layers, the back key and the Director's entry points, with a running scene.
