@@ -3,11 +3,13 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "game/analytics/lmAnalysis.h"
 #include "game/classic/ClassicRegistration.h"
+#include "game/menus/MenuRegistration.h"
 
 void registerSharedArmatureData() {
     // Every screen builds its armatures from this one registration.
     eng::ArmatureDataManager::instance().addArmatureFileInfo("Scenes.png", "Scenes.plist", "Scenes.xml");
     registerClassicScreen();  // the classic screen's hooks, before the first scene can need them
+    registerMenus();          // the main menu is the first scene; the shop and menu factories
 }
 
 void startAnalytics() {

@@ -5,6 +5,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureLoader.h"
 #include "game/shell/GameApplication.h"
 #include "game/shell/StateDump.h"
 #include "hosts/headless/HeadlessHostMethods.h"
@@ -20,6 +21,8 @@ void HeadlessGame::boot(const HostConfig& config, bool registerHostMethods) {
     eng::setLogToStderr(false);
     prepareHost(config);
     eng::Director::instance().setRenderBackend(&nullRenderer);
+    // Real picture sizes: the screens lay their buttons out by the art's boxes.
+    eng::installResourceLoaders();
     eng::Audio::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
     if (registerHostMethods) registerHeadlessHostMethods();
     StateDump::instance().startRecording();

@@ -1,0 +1,203 @@
+#include "game/menus/Rolllayer.h"
+
+#include <cstdlib>
+
+#include "engine/armature/Armature.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "game/menus/Buylayer.h"
+#include "game/menus/PrizeTable.h"
+#include "game/menus/ScenePrompt.h"
+#include "game/progress/UserDefaultEncrypt.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/screens/BoneBox.h"
+#include "game/screens/LanguageArt.h"
+#include "game/shell/PlatformInfo.h"
+#include "game/shell/ScreenFactories.h"
+#include "game/shell/VisibleRect.h"
+
+namespace {
+UserDefaultEncrypt* store() { return UserDefaultEncrypt::sharedUserDefault(); }
+const std::string kStepPrefix = "roll3_";
+}  // namespace
+
+Rolllayer* Rolllayer::create() { return eng::createAutoreleased<Rolllayer>(); }
+
+bool Rolllayer::init() {
+    if (!initModal(-129, false, 0)) return false;
+    // This backdrop is centred and a little larger than the other popups' so the slot
+    // machine's glow never shows an edge.
+    if (!getChildren().empty())
+        if (auto* backdrop = dynamic_cast<eng::Sprite*>(getChildren().front())) {
+            const eng::Rect visible = VisibleRect::getVisibleRect();
+            const eng::Size size = backdrop->getContentSize();
+            backdrop->setAnchorPoint({0.5f, 0.5f});
+            backdrop->setPosition(VisibleRect::center());
+            if (size.width > 0.f) backdrop->setScaleX(visible.size.width / size.width + 0.1f);
+            if (size.height > 0.f) backdrop->setScaleY(visible.size.height / size.height + 0.1f);
+        }
+    PlatformInfo::showBannerAd();
+
+    draw_ = eng::Armature::create("popup_draw1");
+    if (draw_) {
+        draw_->setPosition(VisibleRect::center());
+        draw_->getAnimation()->play("draw1");
+        addLanguageDisplays(draw_, "text_draw_title", "sprites-text_draw_title.png", "sprites-text_draw_title_2.png",
+                            language_);
+        addChild(draw_, 1);
+        keepArmature(draw_);
+        draw_->setMovementEventCallFunc([this](eng::Armature* a, eng::MovementEventType type, const std::string& id) {
+            animationEvent(a, type, id);
+        });
+    }
+    spins_ = 0;
+    batch1_ = eng::ParticleBatchNode::create("particles/popup1.png", 500);
+    batch2_ = eng::ParticleBatchNode::create("particles/popup2.png", 500);
+    if (batch1_) addChild(batch1_.get(), 2);
+    if (batch2_) addChild(batch2_.get(), 2);
+    return true;
+}
+
+void Rolllayer::fireworks(eng::Vec2 at) {
+    const char* const files[2] = {"particles/popup1.plist", "particles/popup2.plist"};
+    eng::ParticleBatchNode* batches[2] = {batch1_.get(), batch2_.get()};
+    for (int i = 0; i < 2; ++i) {
+        if (!batches[i]) continue;
+        eng::ParticleSystem* burst = eng::ParticleSystem::create(files[i]);
+        if (!burst) continue;
+        burst->setPosition(at);
+        burst->setAutoRemoveOnFinish(true);
+        batches[i]->addChild(burst);
+    }
+}
+
+void Rolllayer::animationEvent(eng::Armature* armature, eng::MovementEventType type, const std::string& movement) {
+    if (type != eng::MovementEventType::Complete || closed_) return;
+    auto* animation = armature->getAnimation();
+    if (movement == "draw1") {
+        if (menu_) return;
+        // The look reads the stored key as it stands; before the first day change there is
+        // none, and the paid look shows although the button will still draw for free.
+        animation->play(store()->getIntegerForKey("isFirstDraw", 0) == 1 ? "draw2" : "draw3");
+        buildButtons(armature);
+    } else if (movement == "roll1") {
+        animation->play("roll2");
+    } else if (movement == "roll2") {
+        if (spins_ > 5) {
+            animation->play("roll3");
+            spins_ = 0;
+        } else {
+            animation->play("roll2");
+            ++spins_;
+        }
+    } else if (movement == "roll3") {
+        step_ = 1;
+        animation->play("roll3_1");
+    } else if (movement.compare(0, kStepPrefix.size(), kStepPrefix) == 0 && movement.size() == kStepPrefix.size() + 1) {
+        const int k = movement.back() - '0';
+        if (k < 1 || k > 8) return;
+        if (k == 8) {
+            grant();
+            return;
+        }
+        step_ = k + 1;
+        if (step_ > prize_) grant();
+        else animation->play(kStepPrefix + std::to_string(step_));
+    }
+}
+
+void Rolllayer::buildButtons(eng::Armature* panel) {
+    language_ = PlatformInfo::getLanguage();
+    const eng::Rect back = boneBox(panel, "btn_back");
+    const eng::Rect button = boneBox(panel, "box_menu");
+    const eng::Rect title = boneBox(panel, "text_draw_title");
+    fireBox_ = boneBox(panel, "box_fire");
+    fireworks({title.midX(), title.midY()});
+
+    eng::MenuItem* close = makeBoneBoxButton(back, "btn_back", [this] { returnCallback(); });
+    eng::MenuItemImage* drawItem = eng::MenuItemImage::create(
+        language_ + "/btn_draw_drawlayer.png", language_ + "/btn_draw_drawlayer_hl.png", [this](eng::Ref*) {
+            drawCallback();
+        });
+    if (drawItem) {
+        drawItem->setName("box_menu");
+        fitNodeToBox(drawItem, button);
+    }
+    installMenu({close, drawItem}, -131, 2);
+
+    if (eng::Armature* face = makeFaceButtonArmature(back, kFaceClose)) {
+        addChild(face, 1);
+        keepArmature(face);
+    }
+}
+
+bool Rolllayer::shopIsOpen() const {
+    // The draw's buttons sit in front of the shop's in the touch order; while a shop opened
+    // from here is up they must not start a draw or close the popup under it.
+    for (eng::Node* child : getChildren())
+        if (auto* shop = dynamic_cast<Buylayer*>(child))
+            if (shop->isPopupOpen()) return true;
+    return false;
+}
+
+void Rolllayer::drawCallback() {
+    if (spinning_ || shopIsOpen()) return;
+    ViveRazeManager* progress = getViveRazeManager();
+    if (progress->getIsFirstDraw() != 1) {
+        if (progress->getNumBombs() < kPrice) {
+            if (progress->getAwardWatched() == 1) return;
+            openItemShop(this, 2);
+            return;
+        }
+        progress->setNumBombs(progress->getNumBombs() - kPrice);
+    }
+    if (draw_) draw_->getAnimation()->play("roll1");
+    prize_ = prizeForRoll(lrand48() % 1000).number;
+    spins_ = 0;
+    onCloseTouch();
+    // Without the slot art nothing would ever reach the prize; give it at once.
+    if (!draw_) grant();
+}
+
+void Rolllayer::returnCallback() {
+    if (spinning_ || shopIsOpen()) return;
+    const int label = store()->getIntegerForKey("itemLabel", 0);
+    PlatformInfo::hideBannerAd();
+    if (label == 1) {
+        eng::RefPtr<Rolllayer> keep(this);
+        closePopup();
+        replaceWithMainMenu();
+        return;
+    }
+    unregisterFromTouchDispatcher();
+    closed_ = true;
+    menu_ = nullptr;
+    draw_ = nullptr;
+    armatures_.clear();
+    batch1_.reset();
+    batch2_.reset();
+    removeAllChildrenWithCleanup(true);
+}
+
+void Rolllayer::onCloseTouch() {
+    spinning_ = true;
+    if (menu_) menu_->setEnabled(false);
+}
+
+void Rolllayer::onOpenTouch() {
+    spinning_ = false;
+    if (menu_) menu_->setEnabled(true);
+}
+
+void Rolllayer::grant() {
+    onOpenTouch();
+    fireworks({fireBox_.midX(), fireBox_.midY()});
+    ViveRazeManager* progress = getViveRazeManager();
+    progress->setIsFirstDraw(0);
+    progress->setItemDrawed(prize_);
+    grantPrize(prize_);
+    progress->setisDrawOrNot(ScenePrompt::kDrawPrize);
+    if (ScenePrompt* card = ScenePrompt::create()) addChild(card, 4);
+}

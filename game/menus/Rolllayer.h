@@ -1,0 +1,51 @@
+#pragma once
+// The lucky draw: eight prize slots, the first draw of each day free, every other one for 5
+// of the item currency (or the shop when the player cannot pay). The prize is chosen when
+// the button is pressed; the slots then run until they reach it, and only then is it given
+// and the award card shown.
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/ParticleBatchNode.h"
+#include "game/screens/ModalPopup.h"
+
+class Rolllayer : public ModalPopup {
+public:
+    static constexpr int kPrice = 5;
+
+    static Rolllayer* create();
+    bool init() override;
+    // An emptied draw stays attached but is no longer a popup.
+    bool isPopupOpen() const override { return !closed_; }
+
+    void drawCallback();
+    void returnCallback();
+    void animationEvent(eng::Armature* armature, eng::MovementEventType type, const std::string& movement);
+    void onCloseTouch();
+    void onOpenTouch();
+
+    // Inspection (runner dump, tests).
+    int getPrize() const { return prize_; }
+    int getSpinCount() const { return spins_; }
+    int getStepCount() const { return step_; }
+    bool isSpinning() const { return spinning_; }
+    eng::Armature* getDrawArmature() const { return draw_; }
+    const eng::Rect& getFireBox() const { return fireBox_; }
+
+private:
+    void buildButtons(eng::Armature* panel);
+    void fireworks(eng::Vec2 at);
+    void grant();
+    bool shopIsOpen() const;
+
+    eng::Armature* draw_ = nullptr;  // a child
+    eng::RefPtr<eng::ParticleBatchNode> batch1_;
+    eng::RefPtr<eng::ParticleBatchNode> batch2_;
+    eng::Rect fireBox_;
+    int prize_ = 0;
+    int spins_ = 0;
+    int step_ = 0;
+    bool spinning_ = false;
+    bool closed_ = false;
+};
