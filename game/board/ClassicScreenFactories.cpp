@@ -1,7 +1,6 @@
 #include "game/board/ClassicScreenFactories.h"
 
-#include "engine/app/Director.h"
-#include "engine/scene/Scene.h"
+#include "game/shell/ChangeLayer.h"
 
 ClassicScreenFactories& ClassicScreenFactories::instance() {
     static ClassicScreenFactories factories;
@@ -16,11 +15,7 @@ void ClassicScreenFactories::swap(eng::Node* oldScreen, eng::Node* newScreen) co
         swapScreens(oldScreen, newScreen);
         return;
     }
-    eng::Scene* scene = eng::Director::instance().getRunningScene();
-    if (!scene) return;
-    // The new screen is held by the caller's pool until the scene takes it, and the old
-    // one survives its removal until the frame ends, so the board calling this from its
-    // own update is safe.
-    scene->removeChild(oldScreen, true);
-    scene->addChild(newScreen);
+    // The old screen survives its removal until the frame ends, so the board may call
+    // this from inside its own update.
+    changeLayer(oldScreen, newScreen);
 }

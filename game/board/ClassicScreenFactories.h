@@ -14,8 +14,8 @@ struct ClassicScreenFactories {
     std::function<eng::Node*()> makeNextLevelScreen;
     // An autoreleased continue popup, or null.
     std::function<eng::Node*()> makeContinuePopup;
-    // Swaps the old screen for the new one in the running scene. When empty, swap() does
-    // it directly on the running scene.
+    // Swaps the old screen for the new one in the running scene. When empty, swap() uses
+    // the shell's changeLayer.
     std::function<void(eng::Node* oldScreen, eng::Node* newScreen)> swapScreens;
 
     static ClassicScreenFactories& instance();

@@ -52,6 +52,11 @@ public:
         board = Tessel::create(this);
         return board.get();
     }
+    // As the real screen does once it is on stage: the board runs from the scheduler.
+    void driveFromScheduler() { scheduleUpdate(); }
+    void update(float dt) override {
+        if (board) board->onUpdate(dt);
+    }
 
     eng::Node* getScreenNode() override { return this; }
     void onGuiEvent(GUI_EVENT_TYPE event, int value, unsigned extra) override {

@@ -1,5 +1,6 @@
 // The classic board on a recording screen: deal and restore, taps, popping, collapse,
 // level settlement, and the timing of its states.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Clock.h"
@@ -487,6 +488,39 @@ TEST_F(Board, PassingMovesOnOnceToTheNextLevelWithAnAdAfterEvenLevels) {
     frames(120);
     EXPECT_EQ(built, 1);
     EXPECT_EQ(progress()->getLevel(), 3);
+}
+
+TEST_F(Board, MovingOnSwapsTheScreenOutFromInsideItsOwnBoardUpdate) {
+    // Real frames: the screen is on stage and its board runs from the scheduler; the swap
+    // removes the screen (and so its board) while that board's update is still running.
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::instance().runWithScene(scene);
+    eng::Director::instance().drawFrame(kFrame);
+    eng::RefPtr<RecordingScreen> next;
+    ClassicScreenFactories::instance().makeNextLevelScreen = [&]() -> eng::Node* {
+        next = RecordingScreen::create();
+        return next.get();
+    };
+    progress()->setScore(1000);
+    restore({"R", "R"});
+    scene->addChild(screen.get());
+    screen->driveFromScheduler();
+    tapCell(0, 0);
+    eng::RefPtr<RecordingScreen> old = screen;
+    screen.reset();
+    eng::Node* oldNode = old.get();
+    old.reset();  // from now on only the scene holds the old screen
+    bool swapped = false;
+    for (int i = 0; i < 400 && !swapped; ++i) {
+        eng::Director::instance().drawFrame(kFrame);
+        const auto& children = scene->getChildren();
+        swapped = std::find(children.begin(), children.end(), next.get()) != children.end();
+    }
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(std::find(scene->getChildren().begin(), scene->getChildren().end(), oldNode),
+              scene->getChildren().end());
+    EXPECT_EQ(progress()->getLevel(), 2);
+    screen = next;
 }
 
 TEST_F(Board, OddLevelsShowNoAdAndAFailedNextScreenStillLeavesTheLevelRaisedOnce) {
