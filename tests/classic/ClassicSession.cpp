@@ -65,6 +65,10 @@ const std::vector<std::string> kRich = {
 };
 }  // namespace boards
 
+void ClassicSession::useBuiltResources() {
+    eng::FileUtils::instance().setResourceRoot(std::string(GR_BINARY_DIR) + "/resources");
+}
+
 void ClassicSession::SetUp() {
     char pattern[] = "/tmp/classic-test-XXXXXX";
     const char* made = mkdtemp(pattern);

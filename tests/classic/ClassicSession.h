@@ -35,6 +35,10 @@ public:
 };
 
 class ClassicSession : public ::testing::Test {
+public:
+    // Points the resource root at this build's resources (for tests without a session).
+    static void useBuiltResources();
+
 protected:
     void SetUp() override;
     void TearDown() override;
