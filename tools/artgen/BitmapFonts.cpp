@@ -50,7 +50,10 @@ struct GlyphBitmap {
 
 GlyphBitmap toBitmap(FT_Glyph glyph) {
     GlyphBitmap out;
-    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1)) return out;
+    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1)) {
+        FT_Done_Glyph(glyph);
+        return out;
+    }
     auto* bmp = reinterpret_cast<FT_BitmapGlyph>(glyph);
     out.left = bmp->left;
     out.top = bmp->top;

@@ -15,9 +15,12 @@
 #include <cstdio>
 #include <string>
 
-// librsvg, Pango and fontconfig keep process-wide caches they never free; under the
-// sanitiser build those would fail the art step although artgen itself leaks nothing.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// fontconfig, Pango and librsvg keep process-wide caches they never free. Under the sanitiser
+// build those would fail the art step, so only their allocations are excused; a leak in
+// artgen's own code is still reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libpango\nleak:libglib\nleak:libgobject\nleak:librsvg\nleak:libcairo\nleak:libharfbuzz\n";
+}
 
 namespace {
 
