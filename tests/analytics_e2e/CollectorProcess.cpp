@@ -50,6 +50,10 @@ int CollectorProcess::closedPort() {
 }
 
 bool CollectorProcess::start(const std::string& db, const std::vector<std::string>& extra) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.clear();
+    }
     std::vector<std::string> args = {binary(), "serve", "--port", "0", "--db", db};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <mutex>
 #include <pthread.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,11 @@ bool parseInt(const std::string& text, int low, int high, int& out) {
 }
 
 int runQuery(const std::string& db) {
+    // Opening would create an empty database; a mistyped name should say so instead.
+    if (access(db.c_str(), R_OK) != 0) {
+        std::fprintf(stderr, "no database at %s\n", db.c_str());
+        return 1;
+    }
     RecordStore store;
     std::string error;
     if (!store.open(db, &error)) {
