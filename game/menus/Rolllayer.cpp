@@ -134,8 +134,6 @@ void Rolllayer::buildButtons(eng::Armature* panel) {
 }
 
 bool Rolllayer::shopIsOpen() const {
-    // The draw's buttons sit in front of the shop's in the touch order; while a shop opened
-    // from here is up they must not start a draw or close the popup under it.
     for (eng::Node* child : getChildren())
         if (auto* shop = dynamic_cast<Buylayer*>(child))
             if (shop->isPopupOpen()) return true;
@@ -148,7 +146,12 @@ void Rolllayer::drawCallback() {
     if (progress->getIsFirstDraw() != 1) {
         if (progress->getNumBombs() < kPrice) {
             if (progress->getAwardWatched() == 1) return;
-            openItemShop(this, 2);
+            if (openItemShop(this, 2)) {
+                // The draw's buttons come before the shop's in the touch order; while the
+                // shop is up they must let its taps through.
+                if (menu_) menu_->setEnabled(false);
+                schedule([this](float) { wakeWhenShopCloses(); }, 0.f, "shopWatch");
+            }
             return;
         }
         progress->setNumBombs(progress->getNumBombs() - kPrice);
@@ -179,6 +182,12 @@ void Rolllayer::returnCallback() {
     batch1_.reset();
     batch2_.reset();
     removeAllChildrenWithCleanup(true);
+}
+
+void Rolllayer::wakeWhenShopCloses() {
+    if (shopIsOpen()) return;
+    unschedule("shopWatch");
+    if (menu_ && !spinning_) menu_->setEnabled(true);
 }
 
 void Rolllayer::onCloseTouch() {

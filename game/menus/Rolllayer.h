@@ -38,6 +38,7 @@ private:
     void fireworks(eng::Vec2 at);
     void grant();
     bool shopIsOpen() const;
+    void wakeWhenShopCloses();
 
     eng::Armature* draw_ = nullptr;  // a child
     eng::RefPtr<eng::ParticleBatchNode> batch1_;
