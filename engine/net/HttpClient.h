@@ -66,7 +66,9 @@ public:
     int inFlight() const;
     void setBackend(std::unique_ptr<HttpBackend> backend);
     void setOptions(const HttpOptions& options);
-    // Waits for the worker threads (exit).
+    // Exit: a running transfer is aborted (its completion still comes, as failed), requests
+    // not yet started are dropped without a completion, and the worker is joined. A later
+    // send() starts a new worker.
     void shutdown();
 
     HttpClient();
