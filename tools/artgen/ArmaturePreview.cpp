@@ -71,9 +71,9 @@ void drawFrame(Image& canvas, const Frames& frames, const std::string& name, con
             double px = m.a * cx + m.c * cy + m.tx, py = m.b * cx + m.d * cy + m.ty;
             minx = std::min(minx, px), maxx = std::max(maxx, px), miny = std::min(miny, py), maxy = std::max(maxy, py);
         }
-    for (int y = std::max(0, int(kH - maxy)); y < std::min(kH, int(kH - miny) + 1); ++y)
-        for (int x = std::max(0, int(minx)); x < std::min(kW, int(maxx) + 1); ++x) {
-            double px = x + 0.5 - m.tx, py = (kH - y - 0.5) - m.ty;
+    for (int y = std::max(0, int(canvas.height - maxy)); y < std::min(canvas.height, int(canvas.height - miny) + 1); ++y)
+        for (int x = std::max(0, int(minx)); x < std::min(canvas.width, int(maxx) + 1); ++x) {
+            double px = x + 0.5 - m.tx, py = (canvas.height - y - 0.5) - m.ty;
             double lx = ia * px + ic * py, ly = ib * px + id * py;
             int sx = int(std::floor(lx + fw / 2.0)), sy = int(std::floor(fh / 2.0 - ly));
             if (sx < 0 || sy < 0 || sx >= fw || sy >= fh) continue;
@@ -98,6 +98,84 @@ Pose restPose(const pugi::xml_node& bone) {
     return p;
 }
 
+
+// Rest values of every bone; the first bone that starts hidden is shown, as the screens switch
+// the mode title and caption strip on.
+std::map<std::string, Pose> restPoses(const pugi::xml_node& arm) {
+    std::map<std::string, Pose> pose;
+    bool shownHidden = false;
+    for (pugi::xml_node bone : arm.children("bone")) {
+        Pose p = restPose(bone);
+        if (p.display < 0 && !shownHidden) p.display = 0, shownHidden = true;
+        pose[bone.attribute("name").value()] = p;
+    }
+    return pose;
+}
+
+struct ResolvedKey {
+    int frame = 0;
+    Pose pose;
+    bool setsDisplay = false;
+    std::string ease;
+};
+
+// A track's keys with every value filled in: a value a key leaves out keeps the previous one.
+std::vector<ResolvedKey> resolveTrack(const pugi::xml_node& track, Pose current) {
+    std::vector<ResolvedKey> keys;
+    for (pugi::xml_node k : track.children("key")) {
+        Pose& p = current;
+        p.x = k.attribute("x").as_double(p.x);
+        p.y = k.attribute("y").as_double(p.y);
+        p.sx = k.attribute("scaleX").as_double(p.sx);
+        p.sy = k.attribute("scaleY").as_double(p.sy);
+        p.rot = k.attribute("rotation").as_double(p.rot);
+        p.opacity = k.attribute("opacity").as_double(p.opacity);
+        bool setsDisplay = bool(k.attribute("display"));
+        if (setsDisplay) p.display = k.attribute("display").as_int();
+        keys.push_back({k.attribute("frame").as_int(), p, setsDisplay, k.attribute("ease").as_string("linear")});
+    }
+    return keys;
+}
+
+double eased(const std::string& ease, double t) {
+    const double pi = 3.14159265358979323846;
+    if (ease == "sineIn") return 1 - std::cos(t * pi / 2);
+    if (ease == "sineOut") return std::sin(t * pi / 2);
+    if (ease == "sineInOut") return -0.5 * (std::cos(pi * t) - 1);
+    return t;
+}
+
+// The pose at `frame` of a movement, sampled the way the armature format describes.
+std::map<std::string, Pose> sampledPose(const pugi::xml_node& arm, const pugi::xml_node& movement, double frame) {
+    std::map<std::string, Pose> pose = restPoses(arm);
+    for (pugi::xml_node t : movement.children("track")) {
+        Pose& p = pose[t.attribute("bone").value()];
+        std::vector<ResolvedKey> keys = resolveTrack(t, p);
+        if (keys.empty()) continue;
+        int display = p.display;
+        for (const auto& k : keys)
+            if (k.setsDisplay && k.frame <= frame) display = k.pose.display;
+        if (frame <= keys.front().frame) p = keys.front().pose;
+        else if (frame >= keys.back().frame) p = keys.back().pose;
+        else
+            for (size_t i = 0; i + 1 < keys.size(); ++i)
+                if (frame >= keys[i].frame && frame < keys[i + 1].frame) {
+                    double u = eased(keys[i].ease, (frame - keys[i].frame) / double(keys[i + 1].frame - keys[i].frame));
+                    const Pose &a = keys[i].pose, &b = keys[i + 1].pose;
+                    auto mix = [u](double x, double y) { return x + (y - x) * u; };
+                    p = Pose{mix(a.x, b.x), mix(a.y, b.y), mix(a.sx, b.sx), mix(a.sy, b.sy), mix(a.rot, b.rot), mix(a.opacity, b.opacity), 0};
+                }
+        p.display = display;
+    }
+    return pose;
+}
+
+// The settled pose: the last frame of the first movement (the rest pose when there is none).
+std::map<std::string, Pose> settledPose(const pugi::xml_node& arm) {
+    pugi::xml_node m = arm.child("movement");
+    return m ? sampledPose(arm, m, m.attribute("duration").as_double(0)) : restPoses(arm);
+}
+
 struct Box {
     double x = 0, y = 0, w = 0, h = 0;  // centre and size in design units
 };
@@ -105,31 +183,12 @@ struct Box {
 // Draws one armature onto `canvas` with its origin at (ox, oy) and uniform `scale`; fills
 // `boxes` with the settled box of every bone (display rectangle through the bone transform).
 void drawArmature(Image& canvas, const pugi::xml_node& arm, const Frames& frames, bool english, double ox, double oy,
-                  double scale, bool tintBoxes, std::map<std::string, Box>* boxes) {
+                  double scale, bool tintBoxes, std::map<std::string, Box>* boxes,
+                  const std::map<std::string, Pose>* posed = nullptr) {
     Affine root{scale, 0, 0, scale, ox, oy};
 
     // The settled pose: the last key of every track of the first movement.
-    std::map<std::string, Pose> pose;
-    bool shownHidden = false;
-    for (pugi::xml_node bone : arm.children("bone")) {
-        Pose p = restPose(bone);
-        // The screens switch the mode title and caption strip on; show the first such bone.
-        if (p.display < 0 && !shownHidden) p.display = 0, shownHidden = true;
-        pose[bone.attribute("name").value()] = p;
-    }
-    if (pugi::xml_node m = arm.child("movement"))
-        for (pugi::xml_node t : m.children("track")) {
-            Pose& p = pose[t.attribute("bone").value()];
-            for (pugi::xml_node k : t.children("key")) {
-                p.x = k.attribute("x").as_double(p.x);
-                p.y = k.attribute("y").as_double(p.y);
-                p.sx = k.attribute("scaleX").as_double(p.sx);
-                p.sy = k.attribute("scaleY").as_double(p.sy);
-                p.rot = k.attribute("rotation").as_double(p.rot);
-                p.opacity = k.attribute("opacity").as_double(p.opacity);
-                if (k.attribute("display") && k.attribute("display").as_int() >= 0) p.display = k.attribute("display").as_int();
-            }
-        }
+    std::map<std::string, Pose> pose = posed ? *posed : settledPose(arm);
 
     std::map<std::string, Affine> world;
     struct Item {
@@ -260,6 +319,39 @@ Image composeMainMenu(const pugi::xml_document& doc, const Frames& scenes, const
     return canvas;
 }
 
+// Six moments of every movement of one armature, one movement a row, so a person can see the
+// bars slide, the popups settle, the buttons squash and the lights step.
+Image movementStrip(const pugi::xml_node& arm, const Frames& frames) {
+    constexpr int kCellW = 180, kCellH = 180, kSamples = 6;
+    std::vector<pugi::xml_node> moves;
+    for (pugi::xml_node m : arm.children("movement")) moves.push_back(m);
+    Image sheet(kCellW * kSamples, kCellH * std::max<int>(1, int(moves.size())));
+    fill(sheet, Rgba{246, 240, 250, 255});
+    // Fit by the settled boxes so every row uses the same scale.
+    Image scratch(kW, kH);
+    std::map<std::string, Box> boxes;
+    drawArmature(scratch, arm, frames, false, 0, 0, 1.0, false, &boxes);
+    double minx = 1e9, maxx = -1e9, miny = 1e9, maxy = -1e9;
+    for (const auto& [name, b] : boxes) {
+        minx = std::min(minx, b.x - b.w / 2), maxx = std::max(maxx, b.x + b.w / 2);
+        miny = std::min(miny, b.y - b.h / 2), maxy = std::max(maxy, b.y + b.h / 2);
+    }
+    if (boxes.empty()) minx = miny = -1, maxx = maxy = 1;
+    double scale = std::min((kCellW - 20) / (maxx - minx), (kCellH - 20) / (maxy - miny));
+    for (size_t row = 0; row < moves.size(); ++row) {
+        double duration = moves[row].attribute("duration").as_double(1);
+        for (int col = 0; col < kSamples; ++col) {
+            Image cell(kCellW, kCellH);
+            fill(cell, Rgba{uint8_t(col % 2 ? 236 : 226), uint8_t(col % 2 ? 228 : 218), 245, 255});
+            std::map<std::string, Pose> pose = sampledPose(arm, moves[row], duration * col / (kSamples - 1));
+            double ox = kCellW / 2.0 - (minx + maxx) / 2 * scale, oy = kCellH / 2.0 - (miny + maxy) / 2 * scale;
+            drawArmature(cell, arm, frames, false, ox, oy, scale, false, nullptr, &pose);
+            copyInto(sheet, cell, col * kCellW, int(row) * kCellH);
+        }
+    }
+    return sheet;
+}
+
 }  // namespace
 
 std::vector<Preview> renderArmaturePreviews(const std::string& resourceDir) {
@@ -281,6 +373,7 @@ std::vector<Preview> renderArmaturePreviews(const std::string& resourceDir) {
         std::string name = arm.attribute("name").value();
         out.push_back({name + "_zh", renderOne(arm, frames, background, false)});
         out.push_back({name + "_en", renderOne(arm, frames, background, true)});
+        if (arm.child("movement")) out.push_back({"moves_" + name, movementStrip(arm, frames)});
     }
     return out;
 }
