@@ -149,6 +149,18 @@ TEST_F(DirectorTest, FrameOrderQueueSceneUpdateDrawHooksDrain) {
     EXPECT_EQ(director().getTotalFrames(), 1u);
 }
 
+TEST_F(DirectorTest, WorkPostedByPostedWorkWaitsForTheNextFrame) {
+    std::vector<int> ran;
+    MainThreadQueue::instance().post([&] {
+        ran.push_back(1);
+        MainThreadQueue::instance().post([&] { ran.push_back(2); });
+    });
+    frame();
+    EXPECT_EQ(ran, (std::vector<int>{1}));
+    frame();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
 TEST_F(DirectorTest, StoppedLoopRunsPostedWorkButNoTimeOrDrawing) {
     Texture* tex = texture("t.png", 8, 8);
     Scene* scene = Scene::create();
