@@ -43,11 +43,7 @@ Tessel::Tessel() = default;
 
 Tessel::~Tessel() {
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c)
-            if (Star* piece = grid_[r][c]) {
-                if (piece->getParent()) piece->removeFromParentAndCleanup(true);
-                grid_[r][c] = nullptr;
-            }
+        for (int c = 0; c < kCols; ++c) removePiece(pieces_.take(r, c));
     if (state_) state_->release();
     state_ = nullptr;
     for (TesselState* s : retired_) s->release();
@@ -102,11 +98,6 @@ bool Tessel::init(ClassicBoardScreen* screen) {
     return true;
 }
 
-Star* Tessel::makePiece(int colour) {
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().getSpriteFrame(Star::framePathOf(colour));
-    return Star::create(colour, frame);
-}
-
 void Tessel::restoreSavedBoard() {
     ViveRazeManager* progress = getViveRazeManager();
     progress->setIntiating(false);
@@ -116,12 +107,12 @@ void Tessel::restoreSavedBoard() {
             const int colour = progress->getBlockIndex(r, c);
             colourGrid_[r][c] = 0;
             if (!BoardGrid::validColour(colour)) continue;
-            Star* piece = makePiece(colour);
+            Star* piece = PieceGrid::makePiece(colour);
             if (!piece) continue;
             piece->setCurScale(1.f);
             piece->setPos(cellCentre(r, c));
             parent->addChild(piece);
-            grid_[r][c] = piece;
+            pieces_.put(r, c, piece);
             colourGrid_[r][c] = colour;
         }
     }
@@ -134,7 +125,7 @@ void Tessel::dealNewBoard() {
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
             const int colour = BoardGrid::colourFromRandom(lrand48());
-            Star* piece = makePiece(colour);
+            Star* piece = PieceGrid::makePiece(colour);
             // The mirror and the snapshot describe what is really on the board, so a cell
             // whose piece could not be made is saved as empty.
             const int placed = piece ? colour : 0;
@@ -146,7 +137,7 @@ void Tessel::dealNewBoard() {
             piece->setPos(eng::Vec2(centre.x, centre.y + kDealDrop + 64.f * static_cast<float>(r)));
             piece->setDestPos(centre);
             parent->addChild(piece);
-            grid_[r][c] = piece;
+            pieces_.put(r, c, piece);
         }
     }
     progress->setLevelStartScore(progress->getScore());
@@ -156,20 +147,10 @@ void Tessel::dealNewBoard() {
 
 void Tessel::onUpdate(float dt) {
     CallScope scope(callDepth_);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c)
-            if (Star* piece = grid_[r][c]) piece->onUpdate(dt);
-
+    pieces_.moveAll(dt);
     // Nothing may be tapped while anything is still on its way.
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kCols; ++c) {
-            Star* piece = grid_[r][c];
-            if (piece && !piece->isAtDestPos()) {
-                OnCloseTouch();
-                break;
-            }
-        }
-    }
+    for (int r = 0; r < kRows; ++r)
+        if (pieces_.rowMoving(r)) OnCloseTouch();
 
     elapsed_ += dt;
     if (state_) state_->execute(dt);
@@ -192,7 +173,7 @@ void Tessel::onClick(eng::Vec2 point) {
         return;
     }
 
-    Star* piece = grid_[cell.row][cell.col];
+    Star* piece = pieces_.get(cell.row, cell.col);
     tap_ = SelectStar{cell.row, cell.col, piece};
     if (!piece) {
         screen_->setIsBombing(false);
@@ -223,7 +204,7 @@ void Tessel::onSelect() {
 
     const CellList group = toGrid().floodFill(tap_.row, tap_.col);
     for (const GridCell& cell : group) {
-        Star* piece = grid_[cell.row][cell.col];
+        Star* piece = pieces_.get(cell.row, cell.col);
         piece->setHighLight(true);
         selection_.push_back(SelectStar{cell.row, cell.col, piece});
     }
@@ -247,7 +228,7 @@ void Tessel::onSelect() {
 // --- items -------------------------------------------------------------------------------
 
 void Tessel::startItemElimination(const CellList& cells) {
-    for (const GridCell& cell : cells) selection_.push_back(SelectStar{cell.row, cell.col, grid_[cell.row][cell.col]});
+    for (const GridCell& cell : cells) selection_.push_back(SelectStar{cell.row, cell.col, pieces_.get(cell.row, cell.col)});
     changeState(GameEliminateState::create(this));
     ViveRazeManager* progress = getViveRazeManager();
     const int n = cells.size();
@@ -270,26 +251,15 @@ void Tessel::OnItemLightning(int colour) {
 
 void Tessel::OnItemPaint(int row, int col, int colour) {
     if (!BoardGrid::inside(row, col) || !BoardGrid::validColour(colour)) return;
-    Star* piece = grid_[row][col];
+    Star* piece = pieces_.get(row, col);
     if (!piece) return;
-    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().getSpriteFrame(Star::framePathOf(colour)))
-        piece->setDisplayFrame(frame);
-    piece->setIndex(colour);
+    PieceGrid::recolour(*piece, colour);
     colourGrid_[row][col] = colour;
 }
 
 void Tessel::OnItemRefresh() {
-    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
-    for (int r = kRows - 1; r >= 0; --r) {
-        for (int c = kCols - 1; c >= 0; --c) {
-            Star* piece = grid_[r][c];
-            if (!piece) continue;
-            const int colour = BoardGrid::colourFromRandom(lrand48());
-            if (eng::SpriteFrame* frame = frames.getSpriteFrame(Star::framePathOf(colour)))
-                piece->setDisplayFrame(frame);
-            piece->setIndex(colour);
-        }
-    }
+    for (const GridCell& cell : pieces_.rules().refreshOrder())
+        PieceGrid::recolour(*pieces_.get(cell.row, cell.col), BoardGrid::colourFromRandom(lrand48()));
     refreshColourGrid();
 }
 
@@ -306,7 +276,7 @@ void Tessel::clearSelectStars(int points) {
     const eng::Vec2 centre = cellCentre(popped.row, popped.col);
     removePiece(popped.star);
     screen_->playflash(centre.x, centre.y, colour);
-    grid_[popped.row][popped.col] = nullptr;
+    pieces_.take(popped.row, popped.col);
     selection_.erase(entry);
 
     ViveRazeManager* progress = getViveRazeManager();
@@ -328,23 +298,10 @@ int Tessel::getSelectStarLeftNum() {
 
 void Tessel::onReduce() {
     if (!screen_) return;
-    BoardGrid grid = toGrid();
-    const CollapseResult result = grid.collapse();
-    if (result.moveCount > 0) {
-        Star* before[kRows][kCols];
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c) before[r][c] = grid_[r][c];
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c) {
-                const int id = grid.id(r, c);
-                grid_[r][c] = id == BoardGrid::kNoPiece ? nullptr : before[id / kCols][id % kCols];
-            }
-    }
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c)
-            if (Star* piece = grid_[r][c]) piece->setDestPos(cellCentre(r, c));
+    pieces_.collapse();
+    pieces_.sendHome(visibleArea());
 
-    if (!grid.isLevelEnd()) {
+    if (!pieces_.rules().isLevelEnd()) {
         refreshColourGrid();
         changeState(GameRunningState::create(this));
         return;
@@ -369,30 +326,20 @@ void Tessel::onReduce() {
     }
 }
 
-int Tessel::getLeftStarNum() const {
-    int n = 0;
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) n += grid_[r][c] ? 1 : 0;
-    return n;
-}
+int Tessel::getLeftStarNum() const { return pieces_.count(); }
 
 void Tessel::clearStarsOneByOne() {
-    for (int r = kRows - 1; r >= 0; --r) {
-        for (int c = kCols - 1; c >= 0; --c) {
-            Star* piece = grid_[r][c];
-            if (!piece) continue;
-            const int colour = piece->getIndex();
-            const eng::Vec2 centre = cellCentre(r, c);
-            removePiece(piece);
-            if (screen_) screen_->playflash(centre.x, centre.y, colour);
-            grid_[r][c] = nullptr;
-            return;
-        }
-    }
+    GridCell cell;
+    if (!pieces_.rules().topRightPiece(cell)) return;
+    Star* piece = pieces_.take(cell.row, cell.col);
+    const int colour = piece->getIndex();
+    const eng::Vec2 centre = cellCentre(cell.row, cell.col);
+    removePiece(piece);
+    if (screen_) screen_->playflash(centre.x, centre.y, colour);
 }
 
 bool Tessel::isInitFinish() const {
-    const Star* corner = grid_[kRows - 1][kCols - 1];
+    const Star* corner = pieces_.get(kRows - 1, kCols - 1);
     return corner != nullptr && corner->isAtDestPos();
 }
 
@@ -496,22 +443,13 @@ int Tessel::getCheckEndCol() const { return toGrid().getCheckEndCol(); }
 
 // --- inspection ---------------------------------------------------------------------------
 
-Star* Tessel::getStar(int row, int col) const { return BoardGrid::inside(row, col) ? grid_[row][col] : nullptr; }
+Star* Tessel::getStar(int row, int col) const { return pieces_.get(row, col); }
 
 int Tessel::getColorIndex(int row, int col) const {
     return BoardGrid::inside(row, col) ? colourGrid_[row][col] : 0;
 }
 
-BoardGrid Tessel::toGrid() const {
-    BoardGrid grid;
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c)
-            if (const Star* piece = grid_[r][c]) {
-                grid.place(r, c, piece->getIndex(), r * kCols + c);
-                if (piece->isHighLight()) grid.setHighlight(r, c, true);
-            }
-    return grid;
-}
+BoardGrid Tessel::toGrid() const { return pieces_.rules(); }
 
 VisibleArea Tessel::visibleArea() const {
     const eng::Director& director = eng::Director::instance();
@@ -527,7 +465,10 @@ eng::Vec2 Tessel::cellCentre(int row, int col) const {
 
 void Tessel::refreshColourGrid() {
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) colourGrid_[r][c] = grid_[r][c] ? grid_[r][c]->getIndex() : 0;
+        for (int c = 0; c < kCols; ++c) {
+            const Star* piece = pieces_.get(r, c);
+            colourGrid_[r][c] = piece ? piece->getIndex() : 0;
+        }
 }
 
 void Tessel::removePiece(Star* piece) {

@@ -12,6 +12,7 @@
 #include "engine/scene/Node.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/BoardGrid.h"
+#include "game/board/PieceGrid.h"
 #include "game/board/SelectStar.h"
 
 class ClassicBoardScreen;
@@ -96,7 +97,6 @@ public:
 private:
     void dealNewBoard();
     void restoreSavedBoard();
-    Star* makePiece(int colour);
     void refreshColourGrid();
     // Hands a chosen set to the elimination path: state change, notice, praise.
     void startItemElimination(const CellList& cells);
@@ -105,7 +105,7 @@ private:
     eng::Node* screenNode() const;
 
     ClassicBoardScreen* screen_ = nullptr;
-    Star* grid_[kRows][kCols] = {};
+    PieceGrid pieces_;
     std::vector<SelectStar> selection_;
     SelectStar current_;
     SelectStar tap_;
