@@ -18,12 +18,22 @@ void fitNodeToBox(eng::Node* node, const eng::Rect& box) {
 
 eng::MenuItem* makeBoneBoxButton(const eng::Rect& box, const std::string& name, std::function<void()> onPress,
                                  const std::string& picture) {
-    eng::MenuItemImage* item = eng::MenuItemImage::create(picture, picture, [onPress](eng::Ref*) {
+    auto press = [onPress](eng::Ref*) {
         if (onPress) onPress();
-    });
-    if (!item) return nullptr;
+    };
+    eng::MenuItem* item = nullptr;
+    if (picture.empty()) {
+        item = eng::MenuItem::create(press);
+        if (!item) return nullptr;
+        item->setAnchorPoint({0.5f, 0.5f});
+        item->setContentSize(box.size);
+        item->setPosition({box.midX(), box.midY()});
+    } else {
+        item = eng::MenuItemImage::create(picture, picture, press);
+        if (!item) return nullptr;
+        fitNodeToBox(item, box);
+    }
     item->setName(name);
-    fitNodeToBox(item, box);
     return item;
 }
 

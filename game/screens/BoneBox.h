@@ -22,11 +22,13 @@ eng::Rect boneBox(const eng::Armature* armature, const std::string& bone);
 // Centres the node on the box and scales it to the box on each axis (by its content size).
 void fitNodeToBox(eng::Node* node, const eng::Rect& box);
 
-// A menu item showing `picture` for normal and selected, fitted over the box and named after
-// the bone, so the runner and the tests can press it by that name. Null when the picture is
-// missing.
+// A menu item fitted over the box and named after the bone, so the runner and the tests can
+// press it by that name. Without a picture it is a bare hit area the size of the box: the
+// art's hit-area picture is fully transparent, and drawing it would only cost a draw call
+// every frame. With a picture (normal and selected alike) it is scaled to the box; null when
+// the picture is missing.
 eng::MenuItem* makeBoneBoxButton(const eng::Rect& box, const std::string& name, std::function<void()> onPress,
-                                 const std::string& picture = "menu_bg1.png");
+                                 const std::string& picture = "");
 
 // Every bone of the armature (and of the child armatures its bones show) whose box holds
 // the point, given in the armature's parent's coordinates. Empty for a null armature or a

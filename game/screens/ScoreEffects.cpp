@@ -98,8 +98,11 @@ void ScoreEffects::CongratsOnNumBlocks(int count) {
     praise->setPosition(VisibleRect::center());
     praise->setScale(scale);
     parts_.screen->addChild(praise, 999);
-    praise->runAction(eng::Sequence::create(
-        {eng::Blink::create(0.3f, 5), eng::ScaleTo::create(0.3f, 1.f, 1.f), eng::FadeOut::create(2.f)}));
+    // Once faded the picture stays a child, hidden, so a long game's worth of praise costs
+    // no drawing.
+    praise->runAction(eng::Sequence::create({eng::Blink::create(0.3f, 5), eng::ScaleTo::create(0.3f, 1.f, 1.f),
+                                             eng::FadeOut::create(2.f),
+                                             eng::CallFunc::create([praise] { praise->setVisible(false); })}));
 }
 
 void ScoreEffects::displayLevelPass() {

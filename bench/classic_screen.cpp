@@ -1,0 +1,95 @@
+// Cost of one frame of the classic screen at its busiest: a full board of 100 pieces, the
+// mascots, the HUD, and every effect at once (bursts in all five colours, flying numbers, a
+// praise picture, the stage-clear badge, the bonus lines, the level banner), through the
+// null renderer. The counters give the draw calls and quads of the measured frames.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/app/Director.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/board/Tessel.h"
+#include "game/classic/GameSceneLayer.h"
+#include "game/shell/RunnerHooks.h"
+#include "game/shell/ScreenRoles.h"
+#include "hosts/headless/HeadlessGame.h"
+
+namespace {
+
+int piecesOnBoard(Tessel* board) {
+    int n = 0;
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) n += board->getColorIndex(r, c) != 0;
+    return n;
+}
+
+// What the board sends while a big group pops, every 0.1 s: a burst, a flying number and a
+// flinch; plus the pictures that stay for seconds.
+void playEffects(GameSceneLayer* screen, int step) {
+    const int colour = step % 5 + 1;
+    const int row = step % 10;
+    const int col = (step * 3) % 10;
+    const eng::Vec2 at = screen->getBoard()->cellCentre(row, col);
+    screen->playflash(at.x, at.y, colour);
+    screen->showFlyingScore(row, col, 10 * step + 5);
+    if (step % 2 == 0) screen->hitCandy1();
+    else screen->hitCandy2();
+    if (step % 20 == 0) screen->CongratsOnNumBlocks(8 + step % 3);
+    if (step % 30 == 0) screen->displayLeftScore(step % 10);
+    screen->onGuiEvent(GUI_EVENT_SCORE, 1000 + step * 15, 0);
+    screen->onGuiEvent(GUI_EVENT_SELECT_INFO, 12, 720);
+}
+
+void BM_ClassicScreenFrame(benchmark::State& state) {
+    eng::setLogToStderr(false);
+    char pattern[] = "/tmp/bench-classic-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    HostConfig config;
+    config.dataDir = folder ? folder : "/tmp";
+    config.resourceDir = std::string(GR_BINARY_DIR) + "/resources";
+    config.clockEpoch = 1798027200.0;
+    HeadlessGame game;
+    game.boot(config, true);
+    RunnerHooks::startClassic();
+    // Intro, banner and the deal.
+    game.frames(60 * 5);
+    auto* screen = dynamic_cast<GameSceneLayer*>(currentScreen());
+    if (!screen || !screen->getBoard() || piecesOnBoard(screen->getBoard()) != 100) {
+        state.SkipWithError("the classic screen did not come up with a full board");
+        return;
+    }
+    screen->displayLevelPass();
+    screen->displayLevel();
+    // Fill the screen with effects before measuring, so the measured frames are the steady
+    // state of a long combo, not its first sparks.
+    int step = 0;
+    for (int i = 0; i < 60 * 2; ++i) {
+        if (i % 6 == 0) playEffects(screen, step++);
+        game.frame();
+    }
+    auto& director = eng::Director::instance();
+    int frame = 0;
+    int maxDrawCalls = 0;
+    int maxQuads = 0;
+    for (auto _ : state) {
+        if (frame++ % 6 == 0) playEffects(screen, step++);
+        game.frame();
+        const auto& stats = director.lastFrameStats();
+        if (stats.drawCalls > maxDrawCalls) maxDrawCalls = stats.drawCalls;
+        if (stats.quads > maxQuads) maxQuads = stats.quads;
+    }
+    state.counters["drawCallsMax"] = maxDrawCalls;
+    state.counters["quadsMax"] = maxQuads;
+    state.counters["pieces"] = piecesOnBoard(screen->getBoard());
+    eng::Director::reset();
+    std::error_code ignored;
+    if (folder) std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ClassicScreenFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();
