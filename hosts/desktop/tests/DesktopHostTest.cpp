@@ -293,7 +293,11 @@ TEST(DesktopSmoke, ScreenshotUnderXvfbIsNotBlank) {
     std::string shot = tempPath("shot.png");
     std::string data = tempPath("data");
     std::string log = tempPath("log.txt");
-    std::string cmd = std::string("xvfb-run -a -s '-screen 0 800x1000x24' ") + GR_DESKTOP_EXE +
+    // Under the leak checker the GL driver and the session bus library, loaded and unloaded by
+    // SDL, report allocations nobody can free or even name; the host's own code is checked for
+    // leaks by the in-process tests, this run only looks at the picture.
+    std::string cmd = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a -s '-screen 0 800x1000x24' ") +
+                      GR_DESKTOP_EXE +
                       " --demo --frame 480x720 --clock 1700000000 --data " + data + " --screenshot " + shot +
                       " --after 0.5 > " + log + " 2>&1";
     int rc = std::system(cmd.c_str());
