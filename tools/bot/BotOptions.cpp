@@ -1,0 +1,100 @@
+#include "tools/bot/BotOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Whole decimal numbers only: "5x", "", "-1" and overflow are refused rather than read
+// as some other number, so a typo never runs a different soak than the one asked for.
+bool parseCount(const char* text, unsigned long max, unsigned long& out) {
+    if (!text || !*text || *text == '-' || *text == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value > max) return false;
+    out = static_cast<unsigned long>(value);
+    return true;
+}
+
+bool parseMinutes(const char* text, double& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (errno != 0 || *end != '\0' || !(value > 0) || value > 24 * 60) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+const char* botUsage() {
+    return "usage: gumdroprush-bot [--levels N | --minutes M] [--seed S] [--lang zh|en]\n"
+           "                       [--policy largest|random] [--data DIR] [--resources DIR]\n"
+           "  --levels N    stop after N levels ended, passed or lost (default 10)\n"
+           "  --minutes M   stop after M minutes of wall time instead\n"
+           "  --seed S      names the run: the clock the deals are seeded from, and the random policy\n"
+           "  --policy P    largest: tap the largest group; random: a seeded random group\n"
+           "  --data DIR    keep the game's data in DIR (default: a fresh private folder)\n"
+           "The last line printed is a JSON summary; the exit status is 1 when a rule broke.\n";
+}
+
+const char* policyName(BotPolicyKind policy) { return policy == BotPolicyKind::Random ? "random" : "largest"; }
+
+double clockEpochForSeed(unsigned long seed) {
+    // 2026-12-23 00:00 UTC: a plain date well inside the range every host clock handles.
+    constexpr double kBase = 1797984000.0;
+    return kBase + 86400.0 * static_cast<double>(seed);
+}
+
+std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) {
+    bool levelsGiven = false;
+    bool minutesGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+            continue;
+        }
+        const bool takesValue = arg == "--levels" || arg == "--minutes" || arg == "--seed" || arg == "--lang" ||
+                                arg == "--policy" || arg == "--data" || arg == "--resources" ||
+                                arg == "--tamper-score-at-frame";
+        if (!takesValue) return "unknown option '" + arg + "'";
+        if (i + 1 >= argc) return arg + " needs a value";
+        const char* value = argv[++i];
+        unsigned long number = 0;
+        if (arg == "--levels") {
+            if (!parseCount(value, 1000000, number) || number == 0) return "--levels takes a whole number from 1";
+            out.levels = static_cast<int>(number);
+            levelsGiven = true;
+        } else if (arg == "--minutes") {
+            if (!parseMinutes(value, out.minutes)) return "--minutes takes a number of minutes above 0, at most 1440";
+            minutesGiven = true;
+        } else if (arg == "--seed") {
+            if (!parseCount(value, 4000000000UL, number)) return "--seed takes a whole number from 0 to 4000000000";
+            out.seed = number;
+        } else if (arg == "--lang") {
+            if (std::strcmp(value, "zh") != 0 && std::strcmp(value, "en") != 0) return "--lang is zh or en";
+            out.lang = value;
+        } else if (arg == "--policy") {
+            if (std::strcmp(value, "largest") == 0) out.policy = BotPolicyKind::Largest;
+            else if (std::strcmp(value, "random") == 0) out.policy = BotPolicyKind::Random;
+            else return "--policy is largest or random";
+        } else if (arg == "--data") {
+            if (!*value) return "--data needs a folder";
+            out.dataDir = value;
+        } else if (arg == "--resources") {
+            if (!*value) return "--resources needs a folder";
+            out.resources = value;
+        } else {
+            if (!parseCount(value, 1000000000UL, number) || number == 0)
+                return "--tamper-score-at-frame takes a frame number from 1";
+            out.tamperScoreAtFrame = static_cast<long>(number);
+        }
+    }
+    if (levelsGiven && minutesGiven) return "give --levels or --minutes, not both";
+    if (minutesGiven) out.levels = 0;
+    return {};
+}

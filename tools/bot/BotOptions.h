@@ -1,0 +1,28 @@
+#pragma once
+// Command line of the player bot. A run is named by its seed: the same seed, policy and
+// language replay the same game frame for frame, whatever the stop condition.
+#include <string>
+
+enum class BotPolicyKind { Largest, Random };
+
+struct BotOptions {
+    int levels = 10;          // stop after this many levels ended (passed or lost)
+    double minutes = 0;       // > 0: stop after this much wall time instead
+    unsigned long seed = 1;
+    std::string lang = "en";
+    BotPolicyKind policy = BotPolicyKind::Largest;
+    std::string dataDir;      // empty: a fresh private folder, removed at the end
+    std::string resources;    // empty: this build's resources
+    // Self-check of the checker wiring: at this frame the bot adds a point to the stored
+    // score behind the board's back, which the invariants must report. 0: off.
+    long tamperScoreAtFrame = 0;
+    bool help = false;
+};
+
+// Empty on success, else what is wrong with the command line.
+std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out);
+const char* botUsage();
+const char* policyName(BotPolicyKind policy);
+// The virtual wall clock a seed starts at: a day apart per seed, so runs of different
+// seeds never deal from the same clock second.
+double clockEpochForSeed(unsigned long seed);

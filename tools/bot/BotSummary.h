@@ -1,0 +1,50 @@
+#pragma once
+// What one bot run found, and its one-line JSON form (the last line the bot prints).
+#include <json/json.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/bot/BotOptions.h"
+
+struct LevelRecord {
+    int level = 0;       // the level number the game showed
+    bool passed = false;
+    int score = 0;       // total score once the level was settled (leftover bonus included)
+    int points = 0;      // what this level added to the score it began with
+    int groups = 0;      // taps that popped a group
+    double seconds = 0;  // game time from the board's deal to its settlement
+};
+
+struct BrokenInvariant {
+    std::string what;
+    int level = 0;        // level number on screen
+    int levelIndex = 0;   // which level of this run, from 1
+    long frame = 0;       // frame of the run, from 1
+    long levelFrame = 0;  // frame since this level's board appeared
+};
+
+struct BotSummary {
+    BotOptions options;
+    std::vector<LevelRecord> levels;
+    int continues = 0;
+    int giveUps = 0;
+    int menuStarts = 0;       // classic games begun from the main menu's start button
+    int menuFallbacks = 0;    // ... or through the runner hook when the button never came
+    int currencySpent = 0;
+    int itemsUsed[4] = {};    // bomb, paint, refresh, lightning (free uses taken)
+    long frames = 0;
+    double simulatedSeconds = 0;
+    double wallSeconds = 0;
+    bool broken = false;
+    BrokenInvariant brokenInvariant;
+
+    int passed() const;
+    int lost() const;
+    double framesPerSecond() const { return wallSeconds > 0 ? static_cast<double>(frames) / wallSeconds : 0; }
+    // The command that replays the run up to the broken level.
+    std::string reproduceCommand() const;
+    Json::Value toJson() const;
+    // toJson() on one line.
+    std::string line() const;
+};

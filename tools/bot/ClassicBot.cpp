@@ -1,0 +1,332 @@
+#include "tools/bot/ClassicBot.h"
+
+#include <cstdio>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "game/board/Tessel.h"
+#include "game/board/TesselState.h"
+#include "game/classic/GameSceneLayer.h"
+#include "game/classic/Gameoverlayer.h"
+#include "game/menus/MainSceneLayer.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/shell/HostSetup.h"
+#include "game/shell/RunnerHooks.h"
+#include "game/shell/ScreenRoles.h"
+#include "game/shell/StateDump.h"
+#include "tools/bot/LevelTargets.h"
+
+namespace {
+
+// Longer than any level can take with a player who taps as soon as the board lets them;
+// past it the game is stuck somewhere, which is a fault in its own right.
+constexpr double kStallSeconds = 600.0;
+// How long the bot waits for its press on a popup to take effect before pressing again.
+constexpr double kPressRetrySeconds = 2.0;
+// A main menu whose start button never becomes pressable is left through the runner hook.
+constexpr double kMenuPatienceSeconds = 30.0;
+// After the last level ends, how long the bot lets its end play out at most.
+constexpr double kLastLevelGraceSeconds = 10.0;
+
+bool isLevelEndKind(int kind) { return kind == TesselState::kPassLevel || kind == TesselState::kGameOver; }
+
+int kindOf(const Tessel& board) { return board.getState() ? board.getState()->getKind() : -1; }
+
+}  // namespace
+
+ClassicBot::ClassicBot(const BotOptions& options, const std::string& dataDir)
+    : options_(options), dataDir_(dataDir), policy_(options.policy, options.seed) {
+    summary_.options = options;
+}
+
+ClassicBot::~ClassicBot() = default;
+
+double ClassicBot::now() const { return static_cast<double>(summary_.frames) * HeadlessGame::kFrameSeconds; }
+
+BotSummary ClassicBot::run() {
+    HostConfig config;
+    config.dataDir = dataDir_;
+    config.resourceDir = options_.resources;
+    config.language = options_.lang;
+    config.clockEpoch = clockEpochForSeed(options_.seed);
+    game_.boot(config, true);
+    // The dump's history lists would only grow over a long soak; nobody reads them here.
+    StateDump::instance().stopRecording();
+    countItemUses();
+    summary_.currencySpent = 0;
+    for (int& n : summary_.itemsUsed) n = 0;
+
+    wallStart_ = std::chrono::steady_clock::now();
+    while (!stop_) {
+        act();
+        if (stop_) break;
+        stepFrame();
+        if (!stop_ && finished()) stop_ = true;
+    }
+    summary_.simulatedSeconds = now();
+    summary_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    countItemUses();
+    board_.reset();
+    boardScreen_.reset();
+    retiredBoard_.reset();
+    return summary_;
+}
+
+// --- choosing what to do -------------------------------------------------------------------
+
+void ClassicBot::act() {
+    eng::Node* screen = currentScreen();
+    noticeScreenChange(screen);
+    if (auto* classic = dynamic_cast<GameSceneLayer*>(screen)) actOnClassic(classic);
+    else if (dynamic_cast<MainSceneLayer*>(screen)) actOnMenu(screen);
+}
+
+void ClassicBot::noticeScreenChange(eng::Node* screen) {
+    if (screen == lastScreen_) return;
+    lastScreen_ = screen;
+    screenSince_ = now();
+    lastProgressTime_ = now();
+    lastPress_ = -1;
+    if (choice_ == Choice::Continue && dynamic_cast<GameSceneLayer*>(screen)) ++summary_.continues;
+    if (choice_ == Choice::GiveUp && dynamic_cast<MainSceneLayer*>(screen)) ++summary_.giveUps;
+    choice_ = Choice::None;
+}
+
+bool ClassicBot::pressOnce(const char* name) {
+    if (lastPress_ >= 0 && now() - lastPress_ < kPressRetrySeconds) return false;
+    std::string problem;
+    if (!RunnerHooks::pressMenuItem(name, problem)) return false;
+    lastPress_ = now();
+    return true;
+}
+
+void ClassicBot::actOnMenu(eng::Node* menu) {
+    // A popup over the menu (the daily gift, help) is closed the way a player would.
+    if (!openPopups(menu).empty()) {
+        pressOnce("btn_back");
+        return;
+    }
+    if (pressOnce("btn_main_start_bg")) {
+        ++summary_.menuStarts;
+        return;
+    }
+    if (now() - screenSince_ > kMenuPatienceSeconds) {
+        RunnerHooks::startClassic();
+        ++summary_.menuFallbacks;
+        screenSince_ = now();
+    }
+}
+
+void ClassicBot::actOnClassic(GameSceneLayer* screen) {
+    if (answerPopup(screen)) return;
+    Tessel* board = screen->getBoard();
+    if (!board || kindOf(*board) != TesselState::kRunning || !screenTakesTouches(screen)) return;
+    if (board->getStateSerial() == tappedSerial_) return;
+    GroupChoice group;
+    if (!policy_.pick(board->toGrid(), group)) return;  // the next idle tick settles the level
+    eng::Vec2 centre;
+    std::string problem;
+    if (!RunnerHooks::boardCellCentre(group.cell.row, group.cell.col, centre, problem)) {
+        fail("tap: " + problem);
+        return;
+    }
+    tappedSerial_ = board->getStateSerial();
+    game_.tap(centre);
+    ++groupsThisLevel_;
+    if (kindOf(*board) != TesselState::kEliminate) {
+        char text[128];
+        std::snprintf(text, sizeof text, "a tap on a group of %d at (%d,%d) did not start popping it", group.size,
+                      group.cell.row, group.cell.col);
+        fail(text);
+    }
+}
+
+bool ClassicBot::answerPopup(eng::Node* screenNode) {
+    const std::vector<eng::Node*> popups = openPopups(screenNode);
+    if (popups.empty()) return false;
+    auto* screen = static_cast<GameSceneLayer*>(screenNode);
+    if (!dynamic_cast<Gameoverlayer*>(popups.back())) {
+        // Nothing the bot opens itself; whatever it is, it is closed as a player would.
+        pressOnce("btn_back");
+        return true;
+    }
+    ViveRazeManager* progress = getViveRazeManager();
+    const int balance = screen->getBombNum();
+    const bool goOn = balance >= Gameoverlayer::kContinuePrice;
+    if (!pressOnce(goOn ? "btn_back_1" : "btn_back")) return true;  // buttons not there yet
+    choice_ = goOn ? Choice::Continue : Choice::GiveUp;
+    retiredBoard_ = board_;
+    board_.reset();
+    if (goOn) {
+        expect_ = Expect::SameLevel;
+        expectLevel_ = progress->getLevel();
+        expectScore_ = levelStartScore_;
+        expectCurrency_ = balance - Gameoverlayer::kContinuePrice;
+    } else {
+        expect_ = Expect::NewGame;
+    }
+    return true;
+}
+
+// --- running and watching frames -----------------------------------------------------------
+
+void ClassicBot::stepFrame() {
+    auto* classic = dynamic_cast<GameSceneLayer*>(currentScreen());
+    noticeBoard(classic, classic ? classic->getBoard() : nullptr);
+    if (stop_) return;
+
+    if (board_) checker_.beforeFrame(*board_);
+    if (board_ && !tampered_ && options_.tamperScoreAtFrame > 0 && summary_.frames + 1 >= options_.tamperScoreAtFrame) {
+        tampered_ = true;
+        ViveRazeManager* progress = getViveRazeManager();
+        progress->setScore(progress->getScore() + 1);
+    }
+    game_.frame();
+    ++summary_.frames;
+    ++boardFrame_;
+
+    if (board_) {
+        const std::vector<std::string> broken = checker_.afterFrame(*board_);
+        if (!broken.empty()) {
+            std::string what = broken.front();
+            if (broken.size() > 1) what += " (and " + std::to_string(broken.size() - 1) + " more)";
+            fail(what);
+            return;
+        }
+        noticeLevelEnd(*board_);
+    }
+    if (summary_.frames % 600 == 0) {
+        if (auto* recording = dynamic_cast<eng::RecordingAudioBackend*>(eng::Audio::instance().backend()))
+            recording->takeEffects();
+    }
+    if (now() - lastProgressTime_ > kStallSeconds) {
+        char text[128];
+        std::snprintf(text, sizeof text, "stalled: no level ended and no screen changed for %.0f s of game time",
+                      kStallSeconds);
+        fail(text);
+    }
+}
+
+void ClassicBot::noticeBoard(GameSceneLayer* screen, Tessel* board) {
+    if (board == board_.get()) return;
+    if (board && board == retiredBoard_.get()) return;
+    retiredBoard_.reset();
+    // The old board and its screen were kept alive through the frame that replaced them;
+    // between frames they can go.
+    board_.reset();
+    boardScreen_.reset();
+    if (!board) return;
+
+    board_ = board;
+    boardScreen_ = screen;
+    checker_.attach(*board);
+    boardFrame_ = 0;
+    boardStartTime_ = now();
+    lastProgressTime_ = now();
+    groupsThisLevel_ = 0;
+    levelSettled_ = false;
+    tappedSerial_ = ~0u;
+    countItemUses();
+
+    ViveRazeManager* progress = getViveRazeManager();
+    const int level = progress->getLevel();
+    const int score = progress->getScore();
+    levelStartScore_ = score;
+    char text[192];
+    text[0] = '\0';
+    switch (expect_) {
+        case Expect::NewGame:
+            if (level != 1 || score != 0)
+                std::snprintf(text, sizeof text, "a new game began at level %d with score %d, not level 1 with 0",
+                              level, score);
+            break;
+        case Expect::NextLevel:
+            if (level != expectLevel_ || score != expectScore_)
+                std::snprintf(text, sizeof text, "after a passed level: level %d score %d, expected level %d score %d",
+                              level, score, expectLevel_, expectScore_);
+            break;
+        case Expect::SameLevel:
+            if (level != expectLevel_ || score != expectScore_ || screen->getBombNum() != expectCurrency_)
+                std::snprintf(text, sizeof text,
+                              "after continuing: level %d score %d balance %d, expected level %d score %d balance %d",
+                              level, score, screen->getBombNum(), expectLevel_, expectScore_, expectCurrency_);
+            break;
+        case Expect::Nothing: break;
+    }
+    expect_ = Expect::Nothing;
+    if (text[0]) fail(text);
+}
+
+void ClassicBot::noticeLevelEnd(Tessel& board) {
+    const int kind = kindOf(board);
+    if (levelSettled_ || !isLevelEndKind(kind)) return;
+    levelSettled_ = true;
+    settleTime_ = now();
+    lastProgressTime_ = now();
+
+    ViveRazeManager* progress = getViveRazeManager();
+    LevelRecord record;
+    record.level = progress->getLevel();
+    record.passed = kind == TesselState::kPassLevel;
+    record.score = progress->getScore();
+    record.points = record.score - levelStartScore_;
+    record.groups = groupsThisLevel_;
+    record.seconds = now() - boardStartTime_;
+    summary_.levels.push_back(record);
+    countItemUses();
+    std::printf("level %d %s: score %d (+%d) in %d taps, %.1f s, frame %ld\n", record.level,
+                record.passed ? "passed" : "lost", record.score, record.points, record.groups, record.seconds,
+                summary_.frames);
+
+    const int target = levelTarget(record.level);
+    if (record.passed != (record.score >= target)) {
+        char text[160];
+        std::snprintf(text, sizeof text, "level %d %s with score %d against target %d", record.level,
+                      record.passed ? "passed" : "lost", record.score, target);
+        fail(text);
+        return;
+    }
+    if (record.passed) {
+        expect_ = Expect::NextLevel;
+        expectLevel_ = record.level + 1;
+        expectScore_ = record.score;
+    }
+}
+
+void ClassicBot::countItemUses() {
+    ViveRazeManager* progress = getViveRazeManager();
+    const int counts[4] = {progress->getNumBombLeft(), progress->getNumPaintLeft(), progress->getNumRefreshLeft(),
+                           progress->getNumLightningLeft()};
+    for (int i = 0; i < 4; ++i) {
+        if (counts[i] < freeCounts_[i]) summary_.itemsUsed[i] += freeCounts_[i] - counts[i];
+        freeCounts_[i] = counts[i];
+    }
+    const int balance = progress->getNumBombs();
+    if (balance < balance_) summary_.currencySpent += balance_ - balance;
+    balance_ = balance;
+}
+
+void ClassicBot::fail(const std::string& what) {
+    if (summary_.broken) return;
+    summary_.broken = true;
+    BrokenInvariant& b = summary_.brokenInvariant;
+    b.what = what;
+    b.level = getViveRazeManager()->getLevel();
+    b.levelIndex = static_cast<int>(summary_.levels.size()) + 1;
+    b.frame = summary_.frames;
+    b.levelFrame = boardFrame_;
+    stop_ = true;
+}
+
+bool ClassicBot::finished() {
+    if (options_.levels > 0) {
+        if (static_cast<int>(summary_.levels.size()) < options_.levels) return false;
+        // Let the last level's end play out: the next screen or the continue offer.
+        eng::Node* screen = currentScreen();
+        return screen != boardScreen_.get() || !openPopups(screen).empty() ||
+               now() - settleTime_ > kLastLevelGraceSeconds;
+    }
+    if (summary_.frames % 256 != 0) return false;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    return wall >= options_.minutes * 60.0;
+}

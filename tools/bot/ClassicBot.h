@@ -1,0 +1,86 @@
+#pragma once
+// A player for the classic mode: boots the real game headless, starts from the main menu,
+// taps groups on the board, answers the continue offer, and checks the board's rules after
+// every frame. One run is one seed; the summary tells what happened and, when a rule broke,
+// how to get back to that frame.
+#include <chrono>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "game/board/BoardInvariants.h"
+#include "hosts/headless/HeadlessGame.h"
+#include "tools/bot/BotOptions.h"
+#include "tools/bot/BotSummary.h"
+#include "tools/bot/GroupPolicy.h"
+
+class GameSceneLayer;
+class Tessel;
+namespace eng {
+class Node;
+}
+
+class ClassicBot {
+public:
+    // The data folder must exist and be private to this run.
+    ClassicBot(const BotOptions& options, const std::string& dataDir);
+    ~ClassicBot();
+    BotSummary run();
+
+private:
+    enum class Choice { None, Continue, GiveUp };
+
+    void act();
+    void actOnMenu(eng::Node* menu);
+    void actOnClassic(GameSceneLayer* screen);
+    bool answerPopup(eng::Node* screen);
+    // Presses a named button unless a press of the bot's is still taking effect.
+    bool pressOnce(const char* name);
+    double now() const;  // game time of this run
+    void stepFrame();
+    void noticeScreenChange(eng::Node* screen);
+    void noticeBoard(GameSceneLayer* screen, Tessel* board);
+    void noticeLevelEnd(Tessel& board);
+    void countItemUses();
+    void fail(const std::string& what);
+    bool finished();
+
+    BotOptions options_;
+    std::string dataDir_;
+    HeadlessGame game_;
+    GroupPolicy policy_;
+    BoardInvariants checker_;
+    BotSummary summary_;
+
+    // The board the checker watches, and its screen: both kept alive through the frame that
+    // replaces them, since the checker reads the board after that frame.
+    eng::RefPtr<Tessel> board_;
+    eng::RefPtr<GameSceneLayer> boardScreen_;
+    // A board whose level the continue popup has closed: the popup resets the score behind
+    // it, so it is watched no more. Held so no new board can take its address meanwhile.
+    eng::RefPtr<Tessel> retiredBoard_;
+    eng::Node* lastScreen_ = nullptr;  // identity only, never dereferenced
+    unsigned tappedSerial_ = ~0u;      // the running state the bot last tapped in
+    int lastKind_ = -1;
+    long boardFrame_ = 0;
+    double boardStartTime_ = 0;
+    int levelStartScore_ = 0;
+    int groupsThisLevel_ = 0;
+    bool levelSettled_ = false;
+    double settleTime_ = 0;
+
+    // What the next board must look like, from how the previous level ended.
+    enum class Expect { Nothing, NextLevel, SameLevel, NewGame } expect_ = Expect::NewGame;
+    int expectLevel_ = 1;
+    int expectScore_ = 0;
+    int expectCurrency_ = -1;
+
+    Choice choice_ = Choice::None;
+    double lastPress_ = -1;
+    double screenSince_ = 0;
+    double lastProgressTime_ = 0;
+    int freeCounts_[4] = {};
+    int balance_ = 0;
+    bool stop_ = false;
+    bool tampered_ = false;
+    std::chrono::steady_clock::time_point wallStart_;
+};

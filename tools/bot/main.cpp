@@ -1,0 +1,78 @@
+// gumdroprush-bot: plays the classic mode headless and checks the board's rules every frame.
+// Exit status: 0 every rule held, 1 a rule broke (the summary says where), 2 a usage error.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "tools/bot/BotOptions.h"
+#include "tools/bot/ClassicBot.h"
+
+namespace {
+
+std::string& privateFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// Registered before the game exists, so it runs after the game's own exit handlers (the
+// progress manager saves on its way out) have written into the folder.
+void removePrivateFolder() {
+    if (privateFolder().empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(privateFolder(), ignored);
+}
+
+// The game syncs its preference file whenever a frame changed it, which is several times a
+// second of game time; on a disk that sync, not the game, would set the soak's pace. A
+// memory-backed folder keeps the same writes and renames without the wait.
+bool makePrivateFolder(std::string& out) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string roots[] = {"/dev/shm", tmp && *tmp ? tmp : "/tmp"};
+    for (const std::string& root : roots) {
+        std::string pattern = root + "/gumdroprush-bot-XXXXXX";
+        if (mkdtemp(pattern.data())) {
+            out = pattern;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BotOptions options;
+    const std::string problem = parseBotOptions(argc, argv, options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "gumdroprush-bot: %s\n%s", problem.c_str(), botUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(botUsage(), stdout);
+        return 0;
+    }
+
+    std::string dataDir = options.dataDir;
+    if (dataDir.empty()) {
+        if (!makePrivateFolder(dataDir)) {
+            std::perror("gumdroprush-bot: cannot make a private data folder");
+            return 2;
+        }
+        privateFolder() = dataDir;
+        std::atexit(removePrivateFolder);
+    } else {
+        std::error_code error;
+        std::filesystem::create_directories(dataDir, error);
+        if (error) {
+            std::fprintf(stderr, "gumdroprush-bot: cannot use %s: %s\n", dataDir.c_str(), error.message().c_str());
+            return 2;
+        }
+    }
+
+    const BotSummary summary = ClassicBot(options, dataDir).run();
+    std::printf("%s\n", summary.line().c_str());
+    std::fflush(stdout);
+    return summary.broken ? 1 : 0;
+}
