@@ -44,10 +44,9 @@ void BoardInvariants::beforeFrame(const Tessel& board) {
     kindBefore_ = kindOf(board);
     piecesBefore_ = board.getLeftStarNum();
     serialBefore_ = board.getStateSerial();
-    if (kindBefore_ == TesselState::kEliminate && serialBefore_ != eliminateSerial_) {
-        eliminateSerial_ = serialBefore_;
-        popsInGroup_ = 0;
-    }
+    // A frame that starts outside a popping group, or in a group not seen before, counts
+    // its pops from the first piece again (a tap may start a group inside the frame itself).
+    if (kindBefore_ != TesselState::kEliminate || serialBefore_ != eliminateSerial_) popsInGroup_ = 0;
 }
 
 std::vector<std::string> BoardInvariants::afterFrame(const Tessel& board) {
@@ -57,9 +56,11 @@ std::vector<std::string> BoardInvariants::afterFrame(const Tessel& board) {
     const int pieces = board.getLeftStarNum();
     const bool stateChanged = board.getStateSerial() != serialBefore_;
 
-    if (kindBefore_ == TesselState::kEliminate) {
+    // Pieces leave the board only by popping or, once a level has ended, as leftovers.
+    if (!isLevelEndKind(kindBefore_)) {
         for (int popped = piecesBefore_ - pieces; popped > 0; --popped) expectedScore_ += 10 * popsInGroup_++ + 5;
     }
+    if (kind == TesselState::kEliminate) eliminateSerial_ = board.getStateSerial();
     if (stateChanged && isLevelEndKind(kind) && !isLevelEndKind(kindBefore_)) {
         expectedScore_ += leftoverBonus(pieces);
         ++levelsSettled_;

@@ -16,7 +16,7 @@ protected:
     };
 
     // Plays one game from a fresh deal until it is lost or maxLevels are passed.
-    Outcome play(unsigned seed, int maxLevels, bool useItems) {
+    Outcome play(unsigned seed, int maxLevels, bool useItems, bool longFrames = false) {
         Outcome outcome;
         std::mt19937 rng(seed);
         srand48(static_cast<long>(seed));
@@ -44,7 +44,8 @@ protected:
         while (!outcome.lost && outcome.levelsPassed < maxLevels && outcome.frames < frameLimit) {
             if (screen->touchOpen && rng() % 4 == 0) act(rng, useItems);
             checker.beforeFrame(*board());
-            frame();
+            // Now and then a stalled frame, as on a busy phone.
+            frame(longFrames && rng() % 40 == 0 ? 0.05f + static_cast<float>(rng() % 30) / 100.f : kFrame);
             ++outcome.frames;
             const std::vector<std::string> broken = checker.afterFrame(*board());
             if (!broken.empty()) {
@@ -123,6 +124,36 @@ TEST_F(RandomGames, ItemsKeepEveryInvariantToo) {
         play(seed, 3, true);
         if (HasFailure()) return;
     }
+}
+
+TEST_F(RandomGames, StalledFramesKeepEveryInvariant) {
+    for (unsigned seed = 201; seed <= 220; ++seed) {
+        play(seed, 3, true, true);
+        if (HasFailure()) return;
+    }
+}
+
+// The checker itself: a tap that lands after beforeFrame, inside a long frame that also
+// pops the first piece, still counts that pop; a score nudged from outside is caught.
+TEST_F(RandomGames, CheckerCountsAPopInTheFrameOfItsTapAndCatchesAWrongScore) {
+    restore({"GG", "RRR"});
+    frame();
+    BoardInvariants checker;
+    checker.attach(*board());
+    checker.beforeFrame(*board());
+    tapCell(0, 0);
+    frame(0.35f);
+    EXPECT_TRUE(checker.afterFrame(*board()).empty());
+    for (int i = 0; i < 30; ++i) {
+        checker.beforeFrame(*board());
+        frame();
+        ASSERT_TRUE(checker.afterFrame(*board()).empty()) << "frame " << i;
+    }
+    EXPECT_EQ(checker.expectedScore(), 45);
+    progress()->setScore(progress()->getScore() + 1);
+    checker.beforeFrame(*board());
+    frame();
+    EXPECT_FALSE(checker.afterFrame(*board()).empty());
 }
 
 }  // namespace
