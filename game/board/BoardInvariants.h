@@ -12,7 +12,7 @@ class BoardInvariants {
 public:
     // Starts watching a freshly built board; its current score is the base.
     void attach(const Tessel& board);
-    // Before each frame, after any taps or item uses of that frame.
+    // Before each frame; taps and item uses of that frame may come before or after it.
     void beforeFrame(const Tessel& board);
     // After the frame: every broken rule as a line of text, none when all hold.
     std::vector<std::string> afterFrame(const Tessel& board);
