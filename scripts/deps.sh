@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config ccache python3
+  build-essential clang cmake pkg-config ccache python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libjsoncpp-dev libssl-dev libcurl4-openssl-dev
   libsqlite3-dev libcpp-httplib-dev libstb-dev
