@@ -14,6 +14,7 @@
 #include "game/board/GameRunningState.h"
 #include "game/board/LevelReport.h"
 #include "game/board/Star.h"
+#include "game/board/TapDispatch.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/PlatformInfo.h"
@@ -161,39 +162,12 @@ void Tessel::onClick(eng::Vec2 point) {
     if (!screen_) return;
     CallScope scope(callDepth_);
     const TapCell cell = board_geometry::cellAt(visibleArea(), point.x, point.y);
-    if (!cell.inside) {
-        // One tap beside the board disarms at most one item.
-        if (screen_->getIsBombing())
-            screen_->setIsBombing(false);
-        else if (screen_->getIsPainting())
-            screen_->setIsPainting(false);
-        else if (screen_->getIsLightning())
-            screen_->setIsLightning(false);
-        if (scope.outermost()) releaseRetiredStates();
-        return;
+    Star* piece = nullptr;
+    if (cell.inside) {
+        piece = pieces_.get(cell.row, cell.col);
+        tap_ = SelectStar{cell.row, cell.col, piece};
     }
-
-    Star* piece = pieces_.get(cell.row, cell.col);
-    tap_ = SelectStar{cell.row, cell.col, piece};
-    if (!piece) {
-        screen_->setIsBombing(false);
-        screen_->setIsPainting(false);
-        screen_->setIsLightning(false);
-    } else if (screen_->getIsBombing()) {
-        onBomb();
-        screen_->useBomb();
-        screen_->setIsBombing(false);
-    } else if (screen_->getIsPainting()) {
-        screen_->displayInfo(3);
-        screen_->displayPainting(cell.row, cell.col, piece->getIndex());
-        screen_->setIsPainting(false);
-    } else if (screen_->getIsLightning()) {
-        OnItemLightning(piece->getIndex());
-        screen_->useLightning();
-        screen_->setIsLightning(false);
-    } else {
-        onSelect();
-    }
+    dispatchTap(*screen_, *this, cell, piece ? piece->getIndex() : 0);
     if (scope.outermost()) releaseRetiredStates();
 }
 
