@@ -1,0 +1,134 @@
+// The bot as CI runs it: a separate process per run (each boots the whole game), read back
+// through its summary line and exit status.
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct BotProcess {
+    int status = -1;
+    std::string lastLine;
+    Json::Value summary;
+};
+
+BotProcess runBot(const std::string& args) {
+    const std::string command = std::string(GR_BINARY_DIR) + "/bin/gumdroprush-bot " + args + " 2>/dev/null";
+    BotProcess run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::string line;
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        line += buffer;
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+            if (!line.empty()) run.lastLine = line;
+            line.clear();
+        }
+    }
+    if (!line.empty()) run.lastLine = line;
+    const int wait = pclose(pipe);
+    run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    reader->parse(run.lastLine.data(), run.lastLine.data() + run.lastLine.size(), &run.summary, &errors);
+    return run;
+}
+
+// The summary without what depends on the machine's speed.
+Json::Value gameOnly(Json::Value summary) {
+    summary.removeMember("wall_seconds");
+    summary.removeMember("frames_per_second");
+    return summary;
+}
+
+TEST(BotRun, ASeedReplaysTheSameGameAndAnotherSeedDoesNot) {
+    const BotProcess first = runBot("--levels 3 --seed 5 --policy random");
+    ASSERT_EQ(first.status, 0) << first.lastLine;
+    const BotProcess again = runBot("--levels 3 --seed 5 --policy random");
+    EXPECT_EQ(gameOnly(first.summary), gameOnly(again.summary));
+    const BotProcess other = runBot("--levels 3 --seed 6 --policy random");
+    EXPECT_NE(first.summary["levels"], other.summary["levels"]);
+    EXPECT_GE(first.summary["frames_per_second"].asDouble(), 10000.0) << "the soak speed CI counts on";
+}
+
+TEST(BotRun, LostLevelsAreContinuedWhileTheBalanceLastsThenGivenUp) {
+    const BotProcess run = runBot("--levels 40 --seed 1");
+    ASSERT_EQ(run.status, 0) << run.lastLine;
+    const Json::Value& s = run.summary;
+    ASSERT_TRUE(s["broken_invariant"].isNull()) << run.lastLine;
+    const Json::Value& levels = s["levels"];
+    ASSERT_EQ(levels.size(), 40u);
+    EXPECT_EQ(s["levels_passed"].asInt() + s["levels_lost"].asInt(), 40);
+    // A fresh install holds 20; each continue costs 5, and nothing else is spent.
+    EXPECT_EQ(s["continues"].asInt(), 4);
+    EXPECT_EQ(s["items_used"]["currency_spent"].asInt(), 20);
+    EXPECT_GE(s["give_ups"].asInt(), 1);
+    EXPECT_EQ(s["menu_starts"].asInt(), s["give_ups"].asInt() + 1) << "each new game begins at the menu";
+
+    int continuesSeen = 0;
+    for (Json::ArrayIndex i = 0; i + 1 < levels.size(); ++i) {
+        const Json::Value& now = levels[i];
+        const Json::Value& next = levels[i + 1];
+        const int nextStart = next["score"].asInt() - next["points"].asInt();
+        if (now["result"].asString() == "passed") {
+            EXPECT_EQ(next["level"].asInt(), now["level"].asInt() + 1) << "record " << i;
+            EXPECT_EQ(nextStart, now["score"].asInt()) << "the score carries over, record " << i;
+        } else if (next["level"].asInt() == now["level"].asInt() && now["level"].asInt() > 1) {
+            ++continuesSeen;
+            EXPECT_EQ(nextStart, now["score"].asInt() - now["points"].asInt())
+                << "a continued level starts again from its own start score, record " << i;
+        } else {
+            EXPECT_EQ(next["level"].asInt(), 1) << "record " << i;
+            EXPECT_EQ(nextStart, 0) << "record " << i;
+        }
+    }
+    EXPECT_GE(continuesSeen, 1);
+}
+
+TEST(BotRun, ABrokenRuleFailsTheRunAndItsCommandGetsBackToTheSameFrame) {
+    // The bot adds a point to the stored score behind the board's back: the independent
+    // score count must notice in that very frame.
+    const BotProcess run = runBot("--levels 3 --seed 2 --tamper-score-at-frame 400");
+    EXPECT_EQ(run.status, 1) << run.lastLine;
+    const Json::Value b = run.summary["broken_invariant"];
+    ASSERT_TRUE(b.isObject()) << run.lastLine;
+    EXPECT_EQ(b["what"].asString().rfind("score ", 0), 0u) << b["what"].asString();
+    EXPECT_GE(b["frame"].asInt64(), 400);
+    EXPECT_EQ(b["level_index"].asInt(), static_cast<int>(run.summary["levels"].size()) + 1);
+    const std::string reproduce = b["reproduce"].asString();
+    ASSERT_EQ(reproduce.rfind("gumdroprush-bot ", 0), 0u) << reproduce;
+
+    const BotProcess replay = runBot(reproduce.substr(16) + " --tamper-score-at-frame 400");
+    EXPECT_EQ(replay.status, 1);
+    EXPECT_EQ(replay.summary["broken_invariant"]["frame"], b["frame"]);
+    EXPECT_EQ(replay.summary["broken_invariant"]["what"], b["what"]);
+}
+
+TEST(BotRun, UsageErrorsRunNothing) {
+    for (const char* args : {"--levels 0", "--levels 2 --minutes 1", "--policy best", "--bogus"}) {
+        const BotProcess run = runBot(args);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_EQ(run.lastLine, "") << args;
+    }
+}
+
+TEST(BotRun, AGivenDataFolderIsKeptWithTheGamesProgress) {
+    char pattern[] = "/tmp/bot-data-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = std::string(pattern) + "/nested";
+    const BotProcess run = runBot("--levels 1 --seed 3 --data " + folder);
+    EXPECT_EQ(run.status, 0) << run.lastLine;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/UserDefault.xml"));
+    std::filesystem::remove_all(pattern);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The summary line is what CI and a person read after a soak: its counts must add up and a
+// broken rule must come with a command that gets back to it.
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/io/FileUtils.h"
+#include "game/progress/ViveRazeManager.h"
+#include "tools/bot/BotSummary.h"
+#include "tools/bot/LevelTargets.h"
+
+namespace {
+
+Json::Value parsed(const std::string& line) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    std::string errors;
+    EXPECT_TRUE(reader->parse(line.data(), line.data() + line.size(), &value, &errors)) << errors;
+    return value;
+}
+
+BotSummary threeLevels() {
+    BotSummary s;
+    s.options.seed = 17;
+    s.levels = {{1, true, 1200, 1200, 20, 9.5}, {2, false, 2300, 1100, 25, 10.25}, {2, true, 2600, 1400, 22, 9.0}};
+    s.continues = 1;
+    s.frames = 120000;
+    s.wallSeconds = 2.0;
+    s.itemsUsed[2] = 1;
+    s.currencySpent = 5;
+    return s;
+}
+
+TEST(BotSummary, CleanRunIsOneLineWithANullBrokenInvariant) {
+    const std::string line = threeLevels().line();
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    const Json::Value v = parsed(line);
+    EXPECT_TRUE(v["broken_invariant"].isNull());
+    EXPECT_EQ(v["seed"].asUInt64(), 17u);
+    EXPECT_EQ(v["levels_played"].asInt(), 3);
+    EXPECT_EQ(v["levels_passed"].asInt(), 2);
+    EXPECT_EQ(v["levels_lost"].asInt(), 1);
+    EXPECT_EQ(v["levels"][1]["result"].asString(), "lost");
+    EXPECT_EQ(v["levels"][1]["score"].asInt(), 2300);
+    EXPECT_EQ(v["levels"][1]["points"].asInt(), 1100);
+    EXPECT_EQ(v["items_used"]["refresh"].asInt(), 1);
+    EXPECT_EQ(v["items_used"]["currency_spent"].asInt(), 5);
+    EXPECT_DOUBLE_EQ(v["frames_per_second"].asDouble(), 60000.0);
+}
+
+TEST(BotSummary, BrokenRuleSaysWhereAndHowToGetBack) {
+    struct Case {
+        BotPolicyKind policy;
+        const char* lang;
+        const char* command;
+    };
+    const Case cases[] = {
+        {BotPolicyKind::Largest, "en", "gumdroprush-bot --seed 17 --levels 4"},
+        {BotPolicyKind::Random, "en", "gumdroprush-bot --seed 17 --levels 4 --policy random"},
+        {BotPolicyKind::Random, "zh", "gumdroprush-bot --seed 17 --levels 4 --policy random --lang zh"},
+    };
+    for (const Case& c : cases) {
+        BotSummary s = threeLevels();
+        s.options.policy = c.policy;
+        s.options.lang = c.lang;
+        s.broken = true;
+        s.brokenInvariant = {"floating piece at (3,4)", 3, 4, 130000, 812};
+        const Json::Value b = parsed(s.line())["broken_invariant"];
+        ASSERT_TRUE(b.isObject());
+        EXPECT_EQ(b["what"].asString(), "floating piece at (3,4)");
+        EXPECT_EQ(b["level"].asInt(), 3);
+        EXPECT_EQ(b["level_index"].asInt(), 4);
+        EXPECT_EQ(b["frame"].asInt64(), 130000);
+        EXPECT_EQ(b["level_frame"].asInt64(), 812);
+        EXPECT_EQ(b["reproduce"].asString(), c.command);
+    }
+}
+
+TEST(LevelTargets, AgreeWithTheGamesOwnTable) {
+    // Worked out apart from the game's closed form: if the two ever differ, the bot would
+    // call a rightly decided level wrong, or miss a wrongly decided one.
+    char pattern[] = "/tmp/bot-targets-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    eng::FileUtils::instance().setWritablePath(pattern);
+    const ViveRazeManager* progress = getViveRazeManager();
+    const int known[][2] = {{1, 1000}, {2, 2500}, {3, 4500}, {4, 6520}, {5, 8560}};
+    for (const auto& k : known) EXPECT_EQ(levelTarget(k[0]), k[1]) << "level " << k[0];
+    for (int level = 0; level <= 20000; level += level < 200 ? 1 : 97)
+        ASSERT_EQ(levelTarget(level), progress->getTargetScoreByLevel(level)) << "level " << level;
+    EXPECT_EQ(levelTarget(1000000), INT_MAX);
+    std::filesystem::remove_all(pattern);
+}
+
+}  // namespace
