@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "engine/scene/Scene.h"
 #include "game/shell/GameApplication.h"
 #include "game/shell/HostSetup.h"
+#include "game/shell/RunnerHooks.h"
 #include "hosts/desktop/AdOverlay.h"
 #include "hosts/desktop/DemoScene.h"
 #include "hosts/desktop/DesktopHostMethods.h"
@@ -263,6 +265,17 @@ int Host::run() {
         std::fprintf(stderr,
                      "gumdroprush: no display (%s); to play without a window use gumdroprush-headless\n",
                      SDL_GetError());
+        eng::dropPrefetchedImages();
+        return 2;
+    }
+    // Without a display SDL falls back to drawing nowhere; that is only wanted when asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(requested && std::strcmp(requested, driver) == 0)) {
+        std::fprintf(stderr, "gumdroprush: no display; to play without a window use gumdroprush-headless\n");
+        eng::dropPrefetchedImages();
+        SDL_Quit();
         return 2;
     }
     if (!openWindow()) {
@@ -313,6 +326,7 @@ int Host::run() {
     if (options_.demo) app_ = std::make_unique<DemoApplication>();
     else app_ = std::make_unique<GameApplication>();
     app_->run();
+    if (options_.start == "classic") RunnerHooks::startClassic();
 
     double elapsed = 0;
     bool firstFrame = true;

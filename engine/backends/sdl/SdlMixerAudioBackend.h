@@ -21,6 +21,8 @@ public:
     SdlMixerAudioBackend& operator=(const SdlMixerAudioBackend&) = delete;
 
     bool hasDevice() const { return open_; }
+    // The effects' mixer volume, 0..MIX_MAX_VOLUME.
+    int mixerVolume() const { return volume_; }
 
     void preloadEffect(const std::string& path) override;
     void playEffect(const std::string& path) override;

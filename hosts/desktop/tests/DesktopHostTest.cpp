@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/host/HostCalls.h"
@@ -315,5 +316,16 @@ TEST(DesktopSmoke, ScreenshotUnderXvfbIsNotBlank) {
     EXPECT_GT(colours.size(), 20u) << "the screenshot looks blank";
     EXPECT_NE(slurp(log).find("first frame drawn"), std::string::npos);
     std::remove(shot.c_str());
+    std::remove(log.c_str());
+}
+
+TEST(DesktopSmoke, WithoutADisplayItSaysSoAndExitsTwo) {
+    std::string log = tempPath("nodisplay.txt");
+    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + GR_DESKTOP_EXE +
+                      " --demo --data " + tempPath("nd") + " > " + log + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 2) << slurp(log);
+    EXPECT_NE(slurp(log).find("gumdroprush-headless"), std::string::npos) << slurp(log);
     std::remove(log.c_str());
 }
