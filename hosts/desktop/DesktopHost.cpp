@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +43,28 @@ std::string exeDirResources(const char* argv0) {
     std::size_t slash = exe.find_last_of('/');
     std::string dir = slash == std::string::npos ? "." : exe.substr(0, slash);
     return dir + "/../resources";
+}
+
+// Milliseconds since the kernel started this process (10 ms steps): start-up as a player sees it,
+// including the loading of the program before main.
+double processAgeMs() {
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    unsigned long long startTicks = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 22) {
+            startTicks = std::strtoull(field.c_str(), nullptr, 10);
+            break;
+        }
+    }
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+    return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::string chooseResources(const DesktopOptions& o, const char* argv0) {
@@ -354,7 +380,7 @@ int Host::run() {
         if (firstFrame) {
             firstFrame = false;
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-            eng::logLine("desktop: first frame drawn %.1f ms after start", ms);
+            eng::logLine("desktop: first frame drawn %.1f ms after start (process age %.0f ms)", ms, processAgeMs());
             eng::dropPrefetchedImages();
         }
         if (screenshot && elapsed + 1e-9 >= options_.screenshotAfter) {
