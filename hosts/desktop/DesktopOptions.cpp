@@ -32,7 +32,7 @@ bool parseFrame(const std::string& text, int& w, int& h) {
 const char* desktopUsage() {
     return "usage: gumdroprush [--frame WxH] [--fullscreen] [--lang zh|en] [--data DIR] [--settings FILE]\n"
            "                   [--clock EPOCH] [--resources DIR] [--screenshot FILE --after SECONDS]\n"
-           "                   [--record FILE] [--demo]\n";
+           "                   [--record FILE] [--demo] [--start classic]\n";
 }
 
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, std::string& error) {
@@ -72,6 +72,12 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, s
             if (!value(o.settingsFile)) return false;
         } else if (arg == "--resources") {
             if (!value(o.resourceDir)) return false;
+        } else if (arg == "--start") {
+            if (!value(o.start)) return false;
+            if (o.start != "classic") {
+                error = "--start knows only classic, not '" + o.start + "'";
+                return false;
+            }
         } else if (arg == "--record") {
             if (!value(o.recordFile)) return false;
         } else if (arg == "--screenshot") {
