@@ -93,7 +93,7 @@ public:
                 addChild(s);
             }
 
-        const char* texts[][2] = {{"en/font1.fnt", "Gumdrop Rush"}, {"zh/font1.fnt", "\xe8\xbd\xaf\xe7\xb3\x96\xe6\xb6\x88\xe6\xb6\x88"}};
+        const char* texts[][2] = {{"en/font1.fnt", "Gumdrop pops"}, {"zh/font1.fnt", "\xe6\xb6\x88\xe9\x99\xa4\xe7\xb3\x96\xe6\x9e\x9c"}};
         float y = vis.maxY() - 120;
         for (auto& t : texts) {
             auto* label = eng::Label::createWithBMFont(t[0], t[1], eng::TextAlignment::Center);

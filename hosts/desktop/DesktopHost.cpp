@@ -124,7 +124,6 @@ private:
     eng::Size frame_;
     bool running_ = true;
     bool inBackground_ = false;
-    bool vsync_ = false;
     std::map<int, eng::Vec2> downAt_;  // pointer id → where it went down (design units)
 };
 
@@ -147,7 +146,8 @@ bool Host::openWindow() {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    // Tear-free when the driver can; pacing does not rely on it.
+    SDL_GL_SetSwapInterval(options_.screenshotFile.empty() ? 1 : 0);
     return true;
 }
 
@@ -392,13 +392,12 @@ int Host::run() {
         recorder_.advance(interval);
         elapsed += interval;
 
-        if (!vsync_ || screenshot) {
-            // Without vsync the loop would spin; a screenshot run never waits for vsync either.
-            auto spent = std::chrono::steady_clock::now() - frameStart;
-            auto budget = std::chrono::duration<double>(interval);
-            if (!screenshot && spent < budget)
-                SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(budget - spent).count()));
-        }
+        // Every frame moves the game one fixed interval, so frames must not come faster than
+        // that: vsync may do nothing (virtual servers) or run at 144 Hz. Screenshot runs go flat out.
+        auto spent = std::chrono::steady_clock::now() - frameStart;
+        auto budget = std::chrono::duration<double>(interval);
+        if (!screenshot && spent < budget)
+            SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(budget - spent).count()));
     }
     shutdown();
     return exitCode;
