@@ -31,9 +31,11 @@ TEST(BotOptions, AcceptedCommandLines) {
         unsigned long seed;
         const char* lang;
         BotPolicyKind policy;
+        long think = 0;
     };
     const Case cases[] = {
         {{}, 10, 0, 1, "en", BotPolicyKind::Largest},
+        {{"--think", "30", "--levels", "2"}, 2, 0, 1, "en", BotPolicyKind::Largest, 30},
         {{"--levels", "5", "--seed", "1"}, 5, 0, 1, "en", BotPolicyKind::Largest},
         {{"--minutes", "2.5", "--seed", "0"}, 0, 2.5, 0, "en", BotPolicyKind::Largest},
         {{"--lang", "zh", "--policy", "random", "--seed", "4000000000"}, 10, 0, 4000000000UL, "zh",
@@ -48,6 +50,7 @@ TEST(BotOptions, AcceptedCommandLines) {
         EXPECT_EQ(p.options.seed, c.seed);
         EXPECT_EQ(p.options.lang, c.lang);
         EXPECT_EQ(p.options.policy, c.policy);
+        EXPECT_EQ(p.options.thinkFrames, c.think);
     }
 }
 
@@ -72,6 +75,8 @@ TEST(BotOptions, RefusedCommandLinesSayWhy) {
         {{"--seed"}, "needs a value"},
         {{"--level", "5"}, "unknown option"},
         {{"--tamper-score-at-frame", "0"}, "frame number"},
+        {{"--think", "-5"}, "--think"},
+        {{"--think", "3601"}, "--think"},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.args);

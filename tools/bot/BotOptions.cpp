@@ -32,11 +32,12 @@ bool parseMinutes(const char* text, double& out) {
 
 const char* botUsage() {
     return "usage: gumdroprush-bot [--levels N | --minutes M] [--seed S] [--lang zh|en]\n"
-           "                       [--policy largest|random] [--data DIR] [--resources DIR]\n"
+           "                       [--policy largest|random] [--think F] [--data DIR] [--resources DIR]\n"
            "  --levels N    stop after N levels ended, passed or lost (default 10)\n"
            "  --minutes M   stop after M minutes of wall time instead\n"
            "  --seed S      names the run: the clock the deals are seeded from, and the random policy\n"
            "  --policy P    largest: tap the largest group; random: a seeded random group\n"
+           "  --think F     wait up to F frames (drawn from the seed) before each tap (default 0)\n"
            "  --data DIR    keep the game's data in DIR (default: a fresh private folder)\n"
            "The last line printed is a JSON summary; the exit status is 1 when a rule broke.\n";
 }
@@ -59,7 +60,7 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
             continue;
         }
         const bool takesValue = arg == "--levels" || arg == "--minutes" || arg == "--seed" || arg == "--lang" ||
-                                arg == "--policy" || arg == "--data" || arg == "--resources" ||
+                                arg == "--policy" || arg == "--think" || arg == "--data" || arg == "--resources" ||
                                 arg == "--tamper-score-at-frame";
         if (!takesValue) return "unknown option '" + arg + "'";
         if (i + 1 >= argc) return arg + " needs a value";
@@ -82,6 +83,9 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
             if (std::strcmp(value, "largest") == 0) out.policy = BotPolicyKind::Largest;
             else if (std::strcmp(value, "random") == 0) out.policy = BotPolicyKind::Random;
             else return "--policy is largest or random";
+        } else if (arg == "--think") {
+            if (!parseCount(value, 3600, number)) return "--think takes a number of frames from 0 to 3600";
+            out.thinkFrames = static_cast<long>(number);
         } else if (arg == "--data") {
             if (!*value) return "--data needs a folder";
             out.dataDir = value;

@@ -11,6 +11,9 @@ struct BotOptions {
     unsigned long seed = 1;
     std::string lang = "en";
     BotPolicyKind policy = BotPolicyKind::Largest;
+    // Up to this many frames, drawn from the seed, between the board taking touches and the
+    // tap. 0: tap on the first such frame, which is usually the one right after a collapse.
+    long thinkFrames = 0;
     std::string dataDir;      // empty: a fresh private folder, removed at the end
     std::string resources;    // empty: this build's resources
     // Self-check of the checker wiring: at this frame the bot adds a point to the stored

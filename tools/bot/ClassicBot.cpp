@@ -35,7 +35,10 @@ int kindOf(const Tessel& board) { return board.getState() ? board.getState()->ge
 }  // namespace
 
 ClassicBot::ClassicBot(const BotOptions& options, const std::string& dataDir)
-    : options_(options), dataDir_(dataDir), policy_(options.policy, options.seed) {
+    : options_(options),
+      dataDir_(dataDir),
+      policy_(options.policy, options.seed),
+      thinking_(options.seed ^ 0x7468696e6bULL) {
     summary_.options = options;
 }
 
@@ -122,6 +125,14 @@ void ClassicBot::actOnClassic(GameSceneLayer* screen) {
     Tessel* board = screen->getBoard();
     if (!board || kindOf(*board) != TesselState::kRunning || !screenTakesTouches(screen)) return;
     if (board->getStateSerial() == tappedSerial_) return;
+    // Only frames on which the board takes touches count towards the thinking time.
+    if (thinkLeft_ < 0)
+        thinkLeft_ = options_.thinkFrames > 0 ? static_cast<long>(thinking_() % (options_.thinkFrames + 1)) : 0;
+    if (thinkLeft_ > 0) {
+        --thinkLeft_;
+        return;
+    }
+    thinkLeft_ = -1;
     GroupChoice group;
     if (!policy_.pick(board->toGrid(), group)) return;  // the next idle tick settles the level
     eng::Vec2 centre;
@@ -226,6 +237,7 @@ void ClassicBot::noticeBoard(GameSceneLayer* screen, Tessel* board) {
     groupsThisLevel_ = 0;
     levelSettled_ = false;
     tappedSerial_ = ~0u;
+    thinkLeft_ = -1;
     countItemUses();
 
     ViveRazeManager* progress = getViveRazeManager();

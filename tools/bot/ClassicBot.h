@@ -4,6 +4,7 @@
 // every frame. One run is one seed; the summary tells what happened and, when a rule broke,
 // how to get back to that frame.
 #include <chrono>
+#include <random>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -60,7 +61,8 @@ private:
     eng::RefPtr<Tessel> retiredBoard_;
     eng::Node* lastScreen_ = nullptr;  // identity only, never dereferenced
     unsigned tappedSerial_ = ~0u;      // the running state the bot last tapped in
-    int lastKind_ = -1;
+    std::mt19937_64 thinking_;         // its own stream, so --think never changes the picks
+    long thinkLeft_ = -1;              // frames still to wait before the next tap; -1: not drawn
     long boardFrame_ = 0;
     double boardStartTime_ = 0;
     int levelStartScore_ = 0;
