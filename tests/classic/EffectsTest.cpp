@@ -31,7 +31,9 @@ TEST(PraisePicture, CountsPickTheirPicturesAndScales) {
     for (const Case& c : cases) {
         float scale = 0.f;
         EXPECT_EQ(ScoreEffects::praisePicture(c.count, c.r1, c.r2, &scale), c.picture) << c.count;
-        if (*c.picture) EXPECT_FLOAT_EQ(scale, c.scale) << c.count;
+        if (*c.picture) {
+            EXPECT_FLOAT_EQ(scale, c.scale) << c.count;
+        }
     }
 }
 

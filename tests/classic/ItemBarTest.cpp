@@ -13,8 +13,9 @@
 #include "tests/classic/ClassicSession.h"
 
 namespace {
+Json::Value itemQueue() { return StateDump::instance().build(false)["analytics"]["items_info"]; }
 int itemRecords() {
-    const Json::Value queue = StateDump::instance().build(false)["analytics"]["items_info"];
+    const Json::Value queue = itemQueue();
     return queue.isArray() ? static_cast<int>(queue.size()) : 0;
 }
 int freeCount(ItemKind item) {
@@ -110,7 +111,13 @@ TEST_P(ItemPaying, SpendsFreeFirstThenTheBalance) {
     EXPECT_EQ(getViveRazeManager()->getNumBombs(), c.balanceAfter);
     EXPECT_EQ(screen()->getBombNum(), c.balanceAfter);
     EXPECT_EQ(screen()->getItemBar().armedName(), "none");
-    EXPECT_EQ(itemRecords(), records + 1);
+    ASSERT_EQ(itemRecords(), records + 1);
+    const Json::Value record = itemQueue()[records];
+    EXPECT_EQ(record["id"].asString(), std::to_string(static_cast<int>(c.item)));
+    EXPECT_EQ(record["num"].asString(), "1");
+    EXPECT_EQ(record["usetype"].asString(), "-1");
+    EXPECT_EQ(record["level"].asString(), "1");
+    EXPECT_EQ(record["scene"].asString(), "GameScene");
     // Bombed and struck pieces pop one by one; give the board time to take them.
     EXPECT_TRUE(waitFor([&] { return cells() != before; }, 3.f)) << "the item acted on the board";
     EXPECT_TRUE(popupNames().empty());
@@ -174,11 +181,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ItemShop,
 TEST_F(Items, PressingTwiceDisarmsAndAnotherItemTakesOver) {
     start();
     setItems(20, 1, 1, 1, 1);
-    press("box_bomb");
-    EXPECT_EQ(screen()->getItemBar().armedName(), "bomb");
-    EXPECT_NE(label("info"), "");
-    press("box_bomb");
-    EXPECT_EQ(screen()->getItemBar().armedName(), "none");
+    for (const char* button : {"box_bomb", "box_brush", "box_lightning"}) {
+        screen()->displayInfo(0);
+        press(button);
+        EXPECT_NE(screen()->getItemBar().armedName(), "none") << button;
+        EXPECT_NE(label("info"), "") << button << " shows its hint";
+        press(button);
+        EXPECT_EQ(screen()->getItemBar().armedName(), "none") << button;
+    }
     press("box_bomb");
     press("box_brush");
     EXPECT_EQ(screen()->getItemBar().armedName(), "paint");
