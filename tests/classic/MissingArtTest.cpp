@@ -1,0 +1,100 @@
+// A build whose art lacks the screen's armatures must still run: the screen logs, the level
+// starts without its intro, the board plays, and every popup keeps a way out.
+#include <algorithm>
+
+#include "engine/app/Director.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/board/ClassicScreenFactories.h"
+#include "game/board/Tessel.h"
+#include "game/classic/GameSceneLayer.h"
+#include "game/classic/Gameoverlayer.h"
+#include "game/classic/Pauselayer.h"
+#include "game/classic/Shadelayer.h"
+#include "game/progress/UserDefaultEncrypt.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/shell/RunnerHooks.h"
+#include "tests/classic/ClassicSession.h"
+
+class MissingArt : public ClassicSession {
+protected:
+    void SetUp() override {
+        ClassicSession::SetUp();
+        saveBoard(boards::kRich);
+        boot();
+        listener_ = eng::addLogListener([this](const std::string& line) { log.push_back(line); });
+        eng::ArmatureDataManager::instance().removeAll();
+        RunnerHooks::startClassic();
+        frames(1);
+    }
+    void TearDown() override {
+        eng::removeLogListener(listener_);
+        ClassicSession::TearDown();
+    }
+    bool logged(const std::string& part) const {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+    bool menuShown() const {
+        eng::Scene* scene = eng::Director::instance().getRunningScene();
+        return scene && !scene->getChildren().empty() &&
+               dynamic_cast<MenuStandIn*>(scene->getChildren().back()) != nullptr;
+    }
+    std::vector<std::string> log;
+    int listener_ = 0;
+};
+
+TEST_F(MissingArt, TheBoardStillPlaysWithoutBarsButtonsOrMascots) {
+    GameSceneLayer* s = screen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getTopBar(), nullptr);
+    EXPECT_TRUE(s->getArmatures().empty());
+    EXPECT_TRUE(logged("scene_block_up"));
+    ASSERT_TRUE(waitUntilPlayable());
+    EXPECT_EQ(label("stage"), "1");
+    tapCell(0, 0);
+    EXPECT_FALSE(board()->getSelectStars().empty());
+    ASSERT_TRUE(waitUntilPlayable());
+    EXPECT_GT(getViveRazeManager()->getScore(), 0);
+}
+
+TEST_F(MissingArt, AFreshLevelStartsWithoutWaitingForTheIntro) {
+    UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("continue", false);
+    RunnerHooks::startClassic();
+    frames(1);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_TRUE(screen()->isFreshLevel());
+    EXPECT_TRUE(screen()->isCompleted());
+    EXPECT_TRUE(logged("without its intro"));
+    ASSERT_TRUE(waitFor([&] { return board() != nullptr; }, 4.f));
+}
+
+TEST_F(MissingArt, PopupsWithoutTheirPanelsStillLeadOut) {
+    ASSERT_TRUE(waitUntilPlayable());
+    // Pause: swallows every touch, the back key leaves to the menu.
+    screen()->pauseCallback();
+    ASSERT_EQ(popupNames(), std::vector<std::string>{"Pauselayer"});
+    tapCell(0, 0);
+    EXPECT_TRUE(board()->getSelectStars().empty());
+    EXPECT_TRUE(back());
+    frames(1);
+    EXPECT_TRUE(menuShown());
+
+    RunnerHooks::startClassic();
+    frames(1);
+    ASSERT_TRUE(waitUntilPlayable());
+    // Picker: the back key closes it unpaid.
+    screen()->displayPainting(5, 5, board()->getColorIndex(5, 5));
+    ASSERT_EQ(popupNames(), std::vector<std::string>{"Shadelayer"});
+    EXPECT_TRUE(back());
+    frames(1);
+    EXPECT_TRUE(popupNames().empty());
+
+    // Continue offer: the back key gives up.
+    eng::Node* offer = ClassicScreenFactories::instance().makeContinuePopup();
+    ASSERT_NE(offer, nullptr);
+    screen()->addChild(offer, 4);
+    EXPECT_TRUE(back());
+    frames(1);
+    EXPECT_TRUE(menuShown());
+}
