@@ -80,9 +80,7 @@ void drawFrame(Image& canvas, const Frames& frames, const std::string& name, con
             const uint8_t* s = frames.page.at(fx + sx, fy + sy);
             uint8_t px4[4] = {s[0], s[1], s[2], uint8_t(s[3] * opacity / 255.0)};
             if (tint) std::copy_n(tint, 4, px4);
-            Image one(1, 1);
-            std::copy_n(px4, 4, one.at(0, 0));
-            blendInto(canvas, one, x, y);
+            blendPixel(canvas.at(x, y), px4);
         }
 }
 

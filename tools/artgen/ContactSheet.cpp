@@ -89,7 +89,7 @@ void buildContactSheet(const std::string& artDir, const std::string& resourceDir
     // Armatures in their settled pose; full-size copies go beside the sheet for a closer look.
     std::string previewDir = std::filesystem::path(outPath).parent_path().string() + "/previews";
     for (auto& preview : renderArmaturePreviews(resourceDir)) {
-        writePng(previewDir + "/" + preview.name + ".png", preview.image);
+        writePng(previewDir + "/" + preview.name + ".png", preview.image, 1);
         entries.push_back({preview.name, std::move(preview.image)});
     }
 
@@ -121,7 +121,7 @@ void buildContactSheet(const std::string& artDir, const std::string& resourceDir
     }
     FT_Done_Face(face);
     FT_Done_FreeType(ft);
-    writePng(outPath, sheet);
+    writePng(outPath, sheet, 1);
 }
 
 }  // namespace artgen

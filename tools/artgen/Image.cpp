@@ -29,6 +29,21 @@ void copyInto(Image& dst, const Image& src, int x, int y) {
     }
 }
 
+void blendPixel(uint8_t* d, const uint8_t* s) {
+    if (s[3] == 0) return;
+    if (s[3] == 255) {
+        std::copy_n(s, 4, d);
+        return;
+    }
+    float sa = s[3] / 255.f, da = d[3] / 255.f;
+    float oa = sa + da * (1.f - sa);
+    for (int k = 0; k < 3; ++k) {
+        float c = (s[k] * sa + d[k] * da * (1.f - sa)) / oa;
+        d[k] = uint8_t(std::clamp(c + 0.5f, 0.f, 255.f));
+    }
+    d[3] = uint8_t(std::clamp(oa * 255.f + 0.5f, 0.f, 255.f));
+}
+
 void blendInto(Image& dst, const Image& src, int x, int y) {
     for (int j = 0; j < src.height; ++j) {
         int dy = y + j;
@@ -36,19 +51,7 @@ void blendInto(Image& dst, const Image& src, int x, int y) {
         for (int i = 0; i < src.width; ++i) {
             int dx = x + i;
             if (dx < 0 || dx >= dst.width) continue;
-            const uint8_t* s = src.at(i, j);
-            uint8_t* d = dst.at(dx, dy);
-            float sa = s[3] / 255.f, da = d[3] / 255.f;
-            float oa = sa + da * (1.f - sa);
-            if (oa <= 0.f) {
-                d[0] = d[1] = d[2] = d[3] = 0;
-                continue;
-            }
-            for (int k = 0; k < 3; ++k) {
-                float c = (s[k] * sa + d[k] * da * (1.f - sa)) / oa;
-                d[k] = uint8_t(std::clamp(c + 0.5f, 0.f, 255.f));
-            }
-            d[3] = uint8_t(std::clamp(oa * 255.f + 0.5f, 0.f, 255.f));
+            blendPixel(dst.at(dx, dy), src.at(i, j));
         }
     }
 }
@@ -98,7 +101,8 @@ void appendBytes(void* context, void* data, int size) {
 }
 }  // namespace
 
-void writePng(const std::string& path, const Image& img) {
+void writePng(const std::string& path, const Image& img, int effort) {
+    stbi_write_png_compression_level = effort;
     std::string bytes;
     if (!stbi_write_png_to_func(appendBytes, &bytes, img.width, img.height, 4, img.pixels.data(), img.width * 4))
         fail("cannot encode " + path);

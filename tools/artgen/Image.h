@@ -25,6 +25,8 @@ struct Image {
 
 // Copies `src` into `dst` with its top-left at (x, y), replacing the pixels (no blending).
 void copyInto(Image& dst, const Image& src, int x, int y);
+// Source-over blending of one straight-alpha pixel onto another.
+void blendPixel(uint8_t* dst, const uint8_t* src);
 // Draws `src` over `dst` with source-over blending.
 void blendInto(Image& dst, const Image& src, int x, int y);
 // Box-filtered downscale (or nearest upscale) to the given size.
@@ -32,7 +34,8 @@ Image resized(const Image& src, int w, int h);
 void fill(Image& img, Rgba c);
 
 // Writers fail loudly: a resource that cannot be written must stop the build.
-void writePng(const std::string& path, const Image& img);
+// `effort` is the deflate effort (1 fast .. 9 small); pictures for people need no squeezing.
+void writePng(const std::string& path, const Image& img, int effort = 8);
 void writeJpg(const std::string& path, const Image& img, int quality);
 Image readImage(const std::string& path);
 
