@@ -3,7 +3,6 @@
 #include "tools/artgen/Image.h"
 
 #include <memory>
-#include <sstream>
 
 namespace artgen {
 

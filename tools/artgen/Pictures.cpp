@@ -105,7 +105,7 @@ Image renderText(const Recipes& r, const Json::Value& entry, const Json::Value& 
 
 std::string withLanguageDir(const std::string& lang, const std::string& name) { return lang + "/" + name; }
 
-// The names an entry produces, in output order; `images` is filled when `render` is set.
+// Appends what one entry makes, in output order; the pictures are drawn only when `render` is set.
 void runEntry(const Recipes& r, const Json::Value& entry, bool render, std::vector<NamedImage>& out) {
     std::string name = need(entry, "name", "pictures.json").asString();
     std::string where = "pictures.json entry " + name;
