@@ -137,12 +137,14 @@ bool Host::openWindow() {
     window_ = SDL_CreateWindow("Gumdrop Rush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.frameWidth,
                                options_.frameHeight, flags);
     if (!window_) {
-        std::fprintf(stderr, "gumdroprush: cannot open a window (%s)\n", SDL_GetError());
+        std::fprintf(stderr, "gumdroprush: cannot open a window (%s); to play without one use gumdroprush-headless\n",
+                     SDL_GetError());
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        std::fprintf(stderr, "gumdroprush: no OpenGL ES 2 context (%s)\n", SDL_GetError());
+        std::fprintf(stderr, "gumdroprush: no OpenGL ES 2 context (%s); to play without one use gumdroprush-headless\n",
+                     SDL_GetError());
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
@@ -287,6 +289,12 @@ int Host::run() {
         eng::FileUtils::instance().setResourceRoot(resources);
         eng::prefetchImages(eng::atlasPicturesAtResourceRoot());
     }
+    // Nothing to show a window on: say so before SDL's own probing adds lines of its own.
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "gumdroprush: no display; to play without a window use gumdroprush-headless\n");
+        eng::dropPrefetchedImages();
+        return 2;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
                      "gumdroprush: no display (%s); to play without a window use gumdroprush-headless\n",
@@ -305,7 +313,6 @@ int Host::run() {
         return 2;
     }
     if (!openWindow()) {
-        std::fprintf(stderr, "gumdroprush: to play without a window use gumdroprush-headless\n");
         shutdown();
         return 2;
     }
@@ -366,7 +373,8 @@ int Host::run() {
 
         const double interval = director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;
         const auto dt = static_cast<float>(interval);
-        ads_.update(dt);
+        // An ad nobody can see is not being watched.
+        if (!inBackground_) ads_.update(dt);
         renderer_.setClearOnBegin(true);
         director.drawFrame(dt);
         // The ads sit above the game, in the same design space.
