@@ -4,6 +4,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Label.h"
 #include "game/board/Tessel.h"
 #include "game/board/TesselState.h"
 #include "game/classic/GameSceneLayer.h"
@@ -204,6 +205,8 @@ void ClassicBot::stepFrame() {
             fail(what);
             return;
         }
+        checkHud();
+        if (stop_) return;
         noticeLevelEnd(*board_);
     }
     if (summary_.frames % 600 == 0) {
@@ -302,6 +305,35 @@ void ClassicBot::noticeLevelEnd(Tessel& board) {
         expect_ = Expect::NextLevel;
         expectLevel_ = record.level + 1;
         expectScore_ = record.score;
+    }
+}
+
+// What the player reads must be what the rules hold: a label left behind is a screen
+// fault even when the board itself is right.
+void ClassicBot::checkHud() {
+    // Up to the frame that settles the level; after it the next level's number is set
+    // while this screen is still fading out with its own.
+    if (!boardScreen_ || levelSettled_) return;
+    ViveRazeManager* progress = getViveRazeManager();
+    struct Shown {
+        const char* role;
+        int value;
+    };
+    const Shown shown[] = {
+        {"score", progress->getScore()},
+        {"stage", progress->getLevel()},
+        {"target", levelTarget(progress->getLevel())},
+        {"best", progress->getHistoryScore()},
+    };
+    for (const Shown& s : shown) {
+        const eng::Label* label = boardScreen_->labelFor(s.role);
+        if (!label) continue;  // a screen built without that label has nothing to get wrong
+        const std::string expected = std::to_string(s.value);
+        if (label->getString() != expected) {
+            fail(std::string("the ") + s.role + " label shows \"" + label->getString() + "\", the game holds " +
+                 expected);
+            return;
+        }
     }
 }
 

@@ -41,6 +41,7 @@ private:
     void noticeScreenChange(eng::Node* screen);
     void noticeBoard(GameSceneLayer* screen, Tessel* board);
     void noticeLevelEnd(Tessel& board);
+    void checkHud();
     void countItemUses();
     void fail(const std::string& what);
     bool finished();

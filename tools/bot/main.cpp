@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "game/shell/HostSetup.h"
 #include "tools/bot/BotOptions.h"
 #include "tools/bot/ClassicBot.h"
 
@@ -52,6 +53,14 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(botUsage(), stdout);
         return 0;
+    }
+
+    // Without the built art every screen is empty and the bot would only report a stall.
+    const std::string resources = options.resources.empty() ? defaultResourceDir() : options.resources;
+    if (!std::filesystem::exists(std::filesystem::path(resources) / "Scenes.xml")) {
+        std::fprintf(stderr, "gumdroprush-bot: no built resources in %s (build the resources target first)\n",
+                     resources.c_str());
+        return 2;
     }
 
     std::string dataDir = options.dataDir;
