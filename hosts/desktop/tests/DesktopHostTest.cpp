@@ -314,6 +314,16 @@ TEST(DesktopSmoke, ScreenshotUnderXvfbIsNotBlank) {
     for (std::size_t i = 0; i < image->byteSize(); i += 4 * 7)
         colours.insert(px[i] | px[i + 1] << 8 | px[i + 2] << 16);
     EXPECT_GT(colours.size(), 20u) << "the screenshot looks blank";
+    // Known spots of the demo: the tinted background in a corner, and the green candy of the
+    // bottom row's second column (centre at x 16, 120 up from the bottom), lit at 0.975.
+    // Wrong y orientation, tint or premultiplication all move these.
+    auto near = [&](int x, int y, int r, int g, int b) {
+        const uint8_t* p = px + (static_cast<std::size_t>(y) * image->width + x) * 4;
+        return std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8;
+    };
+    EXPECT_TRUE(near(3, 3, 255, 228, 236));
+    EXPECT_TRUE(near(16, 720 - 120, 88, 195, 97));
+    EXPECT_TRUE(near(16, 120, 255, 228, 236));  // nothing mirrored into the top
     EXPECT_NE(slurp(log).find("first frame drawn"), std::string::npos);
     std::remove(shot.c_str());
     std::remove(log.c_str());
