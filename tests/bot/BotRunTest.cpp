@@ -95,22 +95,34 @@ TEST(BotRun, LostLevelsAreContinuedWhileTheBalanceLastsThenGivenUp) {
 }
 
 TEST(BotRun, ABrokenRuleFailsTheRunAndItsCommandGetsBackToTheSameFrame) {
-    // The bot adds a point to the stored score behind the board's back: the independent
-    // score count must notice in that very frame.
-    const BotProcess run = runBot("--levels 3 --seed 2 --tamper-score-at-frame 400");
-    EXPECT_EQ(run.status, 1) << run.lastLine;
-    const Json::Value b = run.summary["broken_invariant"];
-    ASSERT_TRUE(b.isObject()) << run.lastLine;
-    EXPECT_EQ(b["what"].asString().rfind("score ", 0), 0u) << b["what"].asString();
-    EXPECT_GE(b["frame"].asInt64(), 400);
-    EXPECT_EQ(b["level_index"].asInt(), static_cast<int>(run.summary["levels"].size()) + 1);
-    const std::string reproduce = b["reproduce"].asString();
-    ASSERT_EQ(reproduce.rfind("gumdroprush-bot ", 0), 0u) << reproduce;
+    // The bot breaks something behind the game's back at frame 400: the stored score (which
+    // the independent score count must notice) or the score label (which the HUD check
+    // must). Either way the run fails in that frame, and its command replays to it.
+    struct Case {
+        const char* tamper;
+        const char* whatStarts;
+    };
+    const Case cases[] = {
+        {"--tamper-score-at-frame 400", "score "},
+        {"--tamper-label-at-frame 400", "the score label shows \"-1\""},
+    };
+    for (const Case& c : cases) {
+        const BotProcess run = runBot(std::string("--levels 3 --seed 2 ") + c.tamper);
+        EXPECT_EQ(run.status, 1) << run.lastLine;
+        const Json::Value b = run.summary["broken_invariant"];
+        ASSERT_TRUE(b.isObject()) << run.lastLine;
+        EXPECT_EQ(b["what"].asString().rfind(c.whatStarts, 0), 0u) << b["what"].asString();
+        EXPECT_GE(b["frame"].asInt64(), 400) << c.tamper;
+        EXPECT_LT(b["frame"].asInt64(), 400 + 300) << "caught within the level that has a board at 400";
+        EXPECT_EQ(b["level_index"].asInt(), static_cast<int>(run.summary["levels"].size()) + 1);
+        const std::string reproduce = b["reproduce"].asString();
+        ASSERT_EQ(reproduce.rfind("gumdroprush-bot ", 0), 0u) << reproduce;
 
-    const BotProcess replay = runBot(reproduce.substr(16) + " --tamper-score-at-frame 400");
-    EXPECT_EQ(replay.status, 1);
-    EXPECT_EQ(replay.summary["broken_invariant"]["frame"], b["frame"]);
-    EXPECT_EQ(replay.summary["broken_invariant"]["what"], b["what"]);
+        const BotProcess replay = runBot(reproduce.substr(16) + " " + c.tamper);
+        EXPECT_EQ(replay.status, 1) << c.tamper;
+        EXPECT_EQ(replay.summary["broken_invariant"]["frame"], b["frame"]) << c.tamper;
+        EXPECT_EQ(replay.summary["broken_invariant"]["what"], b["what"]) << c.tamper;
+    }
 }
 
 TEST(BotRun, UsageErrorsRunNothing) {

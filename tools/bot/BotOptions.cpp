@@ -61,7 +61,7 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
         }
         const bool takesValue = arg == "--levels" || arg == "--minutes" || arg == "--seed" || arg == "--lang" ||
                                 arg == "--policy" || arg == "--think" || arg == "--data" || arg == "--resources" ||
-                                arg == "--tamper-score-at-frame";
+                                arg == "--tamper-score-at-frame" || arg == "--tamper-label-at-frame";
         if (!takesValue) return "unknown option '" + arg + "'";
         if (i + 1 >= argc) return arg + " needs a value";
         const char* value = argv[++i];
@@ -93,9 +93,9 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
             if (!*value) return "--resources needs a folder";
             out.resources = value;
         } else {
-            if (!parseCount(value, 1000000000UL, number) || number == 0)
-                return "--tamper-score-at-frame takes a frame number from 1";
-            out.tamperScoreAtFrame = static_cast<long>(number);
+            if (!parseCount(value, 1000000000UL, number) || number == 0) return arg + " takes a frame number from 1";
+            (arg == "--tamper-score-at-frame" ? out.tamperScoreAtFrame : out.tamperLabelAtFrame) =
+                static_cast<long>(number);
         }
     }
     if (levelsGiven && minutesGiven) return "give --levels or --minutes, not both";

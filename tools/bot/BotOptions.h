@@ -19,6 +19,8 @@ struct BotOptions {
     // Self-check of the checker wiring: at this frame the bot adds a point to the stored
     // score behind the board's back, which the invariants must report. 0: off.
     long tamperScoreAtFrame = 0;
+    // The same for the screen: at this frame the score label is made to show "-1".
+    long tamperLabelAtFrame = 0;
     bool help = false;
 };
 

@@ -188,14 +188,20 @@ void ClassicBot::stepFrame() {
     if (stop_) return;
 
     if (board_) checker_.beforeFrame(*board_);
-    if (board_ && !tampered_ && options_.tamperScoreAtFrame > 0 && summary_.frames + 1 >= options_.tamperScoreAtFrame) {
-        tampered_ = true;
+    if (board_ && !scoreTampered_ && options_.tamperScoreAtFrame > 0 &&
+        summary_.frames + 1 >= options_.tamperScoreAtFrame) {
+        scoreTampered_ = true;
         ViveRazeManager* progress = getViveRazeManager();
         progress->setScore(progress->getScore() + 1);
     }
     game_.frame();
     ++summary_.frames;
     ++boardFrame_;
+    if (board_ && boardScreen_ && !levelSettled_ && !labelTampered_ && options_.tamperLabelAtFrame > 0 &&
+        summary_.frames >= options_.tamperLabelAtFrame) {
+        labelTampered_ = true;
+        if (eng::Label* label = boardScreen_->labelFor("score")) label->setString("-1");
+    }
 
     if (board_) {
         const std::vector<std::string> broken = checker_.afterFrame(*board_);

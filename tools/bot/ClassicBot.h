@@ -84,6 +84,7 @@ private:
     int freeCounts_[4] = {};
     int balance_ = 0;
     bool stop_ = false;
-    bool tampered_ = false;
+    bool scoreTampered_ = false;
+    bool labelTampered_ = false;
     std::chrono::steady_clock::time_point wallStart_;
 };
