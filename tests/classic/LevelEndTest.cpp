@@ -68,6 +68,9 @@ TEST_F(LevelEnd, PassedLevelShowsBadgeAndBonusThenTheNextLevelsScreen) {
     EXPECT_TRUE(next->isFreshLevel());
     EXPECT_EQ(getViveRazeManager()->getLevel(), 2);
     EXPECT_FALSE(UserDefaultEncrypt::sharedUserDefault()->getBoolForKey("continue", true));
+    // The old screen's exit clears the flag after the new one was built; the new one, now on
+    // stage, says a game is playing again.
+    EXPECT_TRUE(getViveRazeManager()->getIsPlaying());
     ASSERT_TRUE(waitFor([&] { return next->isCompleted(); }));
     EXPECT_EQ(label("stage"), "2");
     EXPECT_EQ(label("target"), "2500");
