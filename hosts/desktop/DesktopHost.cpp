@@ -283,17 +283,16 @@ void Host::shutdown() {
 
 int Host::run() {
     auto started = std::chrono::steady_clock::now();
+    // Nothing to show a window on: say so before SDL's own probing adds lines of its own.
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "gumdroprush: no display; to play without a window use gumdroprush-headless\n");
+        return 2;
+    }
     const std::string resources = chooseResources(options_, argv0_);
     if (!options_.demo) {
         // The big atlases decode on workers while the window and its context come up.
         eng::FileUtils::instance().setResourceRoot(resources);
         eng::prefetchImages(eng::atlasPicturesAtResourceRoot());
-    }
-    // Nothing to show a window on: say so before SDL's own probing adds lines of its own.
-    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
-        std::fprintf(stderr, "gumdroprush: no display; to play without a window use gumdroprush-headless\n");
-        eng::dropPrefetchedImages();
-        return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
