@@ -30,9 +30,17 @@ bool parseFrame(const std::string& text, int& w, int& h) {
 }  // namespace
 
 const char* desktopUsage() {
-    return "usage: gumdroprush [--frame WxH] [--fullscreen] [--lang zh|en] [--data DIR] [--settings FILE]\n"
-           "                   [--clock EPOCH] [--resources DIR] [--screenshot FILE --after SECONDS]\n"
-           "                   [--record FILE] [--demo] [--start classic]\n";
+    return "usage: gumdroprush [options]\n"
+           "  --frame WxH            window size at start, in pixels (480x720)\n"
+           "  --fullscreen           fill the screen\n"
+           "  --lang zh|en           device language (from LC_ALL / LC_MESSAGES / LANG)\n"
+           "  --data DIR             writable folder ($XDG_DATA_HOME/gumdroprush or ~/.local/share/gumdroprush)\n"
+           "  --settings FILE        JSON settings file\n"
+           "  --clock EPOCH          virtual wall clock starting there, advancing with the frames\n"
+           "  --resources DIR        built resources (this build's, then <exe dir>/../resources)\n"
+           "  --screenshot FILE      write a PNG of the frame after --after SECONDS of game time, then quit\n"
+           "  --record FILE          write the player's input as a script for gumdroprush-headless\n"
+           "  --demo                 a renderer demo instead of the game\n";
 }
 
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, std::string& error) {
