@@ -32,10 +32,12 @@ TEST(BotOptions, AcceptedCommandLines) {
         const char* lang;
         BotPolicyKind policy;
         long think = 0;
+        bool items = false;
     };
     const Case cases[] = {
         {{}, 10, 0, 1, "en", BotPolicyKind::Largest},
         {{"--think", "30", "--levels", "2"}, 2, 0, 1, "en", BotPolicyKind::Largest, 30},
+        {{"--items", "--seed", "3"}, 10, 0, 3, "en", BotPolicyKind::Largest, 0, true},
         {{"--levels", "5", "--seed", "1"}, 5, 0, 1, "en", BotPolicyKind::Largest},
         {{"--minutes", "2.5", "--seed", "0"}, 0, 2.5, 0, "en", BotPolicyKind::Largest},
         {{"--lang", "zh", "--policy", "random", "--seed", "4000000000"}, 10, 0, 4000000000UL, "zh",
@@ -51,6 +53,7 @@ TEST(BotOptions, AcceptedCommandLines) {
         EXPECT_EQ(p.options.lang, c.lang);
         EXPECT_EQ(p.options.policy, c.policy);
         EXPECT_EQ(p.options.thinkFrames, c.think);
+        EXPECT_EQ(p.options.items, c.items);
     }
 }
 

@@ -125,6 +125,20 @@ TEST(BotRun, ABrokenRuleFailsTheRunAndItsCommandGetsBackToTheSameFrame) {
     }
 }
 
+TEST(BotRun, FreeItemsAreSpentThroughTheirButtonsAndThePicker) {
+    // A fresh install holds 2 bombs, 2 paints, 2 refreshes and 1 lightning for free. Each is
+    // pressed on the item bar and applied on the board (the paint through the colour
+    // picker); the counters only go down when the game took the use.
+    const BotProcess run = runBot("--levels 20 --seed 1 --items");
+    ASSERT_EQ(run.status, 0) << run.lastLine;
+    const Json::Value& used = run.summary["items_used"];
+    EXPECT_EQ(used["bomb"].asInt(), 2);
+    EXPECT_EQ(used["paint"].asInt(), 2);
+    EXPECT_EQ(used["refresh"].asInt(), 2);
+    EXPECT_EQ(used["lightning"].asInt(), 1);
+    EXPECT_EQ(used["currency_spent"].asInt(), 5 * run.summary["continues"].asInt()) << "free uses cost nothing";
+}
+
 TEST(BotRun, UsageErrorsRunNothing) {
     for (const char* args : {"--levels 0", "--levels 2 --minutes 1", "--policy best", "--bogus"}) {
         const BotProcess run = runBot(args);

@@ -58,19 +58,22 @@ TEST(BotSummary, BrokenRuleSaysWhereAndHowToGetBack) {
         BotPolicyKind policy;
         const char* lang;
         long think;
+        bool items;
         const char* command;
     };
     // Everything that changes the game must be in the command, or it replays another one.
     const Case cases[] = {
-        {BotPolicyKind::Largest, "en", 0, "gumdroprush-bot --seed 17 --levels 4"},
-        {BotPolicyKind::Random, "en", 0, "gumdroprush-bot --seed 17 --levels 4 --policy random"},
-        {BotPolicyKind::Random, "zh", 12, "gumdroprush-bot --seed 17 --levels 4 --policy random --think 12 --lang zh"},
+        {BotPolicyKind::Largest, "en", 0, false, "gumdroprush-bot --seed 17 --levels 4"},
+        {BotPolicyKind::Random, "en", 0, true, "gumdroprush-bot --seed 17 --levels 4 --policy random --items"},
+        {BotPolicyKind::Random, "zh", 12, false,
+         "gumdroprush-bot --seed 17 --levels 4 --policy random --think 12 --lang zh"},
     };
     for (const Case& c : cases) {
         BotSummary s = threeLevels();
         s.options.policy = c.policy;
         s.options.lang = c.lang;
         s.options.thinkFrames = c.think;
+        s.options.items = c.items;
         s.broken = true;
         s.brokenInvariant = {"floating piece at (3,4)", 3, 4, 130000, 812};
         const Json::Value b = parsed(s.line())["broken_invariant"];

@@ -32,12 +32,14 @@ bool parseMinutes(const char* text, double& out) {
 
 const char* botUsage() {
     return "usage: gumdroprush-bot [--levels N | --minutes M] [--seed S] [--lang zh|en]\n"
-           "                       [--policy largest|random] [--think F] [--data DIR] [--resources DIR]\n"
+           "                       [--policy largest|random] [--think F] [--items]\n"
+           "                       [--data DIR] [--resources DIR]\n"
            "  --levels N    stop after N levels ended, passed or lost (default 10)\n"
            "  --minutes M   stop after M minutes of wall time instead\n"
            "  --seed S      names the run: the clock the deals are seeded from, and the random policy\n"
            "  --policy P    largest: tap the largest group; random: a seeded random group\n"
            "  --think F     wait up to F frames (drawn from the seed) before each tap (default 0)\n"
+           "  --items       now and then spend a free item use instead of tapping a group\n"
            "  --data DIR    keep the game's data in DIR (default: a fresh private folder)\n"
            "The last line printed is a JSON summary; the exit status is 1 when a rule broke.\n";
 }
@@ -57,6 +59,10 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             out.help = true;
+            continue;
+        }
+        if (arg == "--items") {
+            out.items = true;
             continue;
         }
         const bool takesValue = arg == "--levels" || arg == "--minutes" || arg == "--seed" || arg == "--lang" ||

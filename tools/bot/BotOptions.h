@@ -14,6 +14,10 @@ struct BotOptions {
     // Up to this many frames, drawn from the seed, between the board taking touches and the
     // tap. 0: tap on the first such frame, which is usually the one right after a collapse.
     long thinkFrames = 0;
+    // Now and then spend a free item use (bomb, paint, refresh, lightning) instead of a tap,
+    // through the item buttons and the colour picker. Only free uses: the currency stays for
+    // continuing.
+    bool items = false;
     std::string dataDir;      // empty: a fresh private folder, removed at the end
     std::string resources;    // empty: this build's resources
     // Self-check of the checker wiring: at this frame the bot adds a point to the stored

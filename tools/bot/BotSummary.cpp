@@ -17,6 +17,7 @@ std::string BotSummary::reproduceCommand() const {
                           std::to_string(brokenInvariant.levelIndex > 0 ? brokenInvariant.levelIndex : 1);
     if (options.policy != BotPolicyKind::Largest) command += std::string(" --policy ") + policyName(options.policy);
     if (options.thinkFrames > 0) command += " --think " + std::to_string(options.thinkFrames);
+    if (options.items) command += " --items";
     if (options.lang != "en") command += " --lang " + options.lang;
     return command;
 }
@@ -32,6 +33,7 @@ Json::Value BotSummary::toJson() const {
     out["policy"] = policyName(options.policy);
     out["lang"] = options.lang;
     out["think_frames"] = Json::Int64(options.thinkFrames);
+    out["items"] = options.items;
     out["levels_played"] = static_cast<int>(levels.size());
     out["levels_passed"] = passed();
     out["levels_lost"] = lost();

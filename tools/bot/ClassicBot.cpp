@@ -9,6 +9,7 @@
 #include "game/board/TesselState.h"
 #include "game/classic/GameSceneLayer.h"
 #include "game/classic/Gameoverlayer.h"
+#include "game/screens/ColourPicker.h"
 #include "game/menus/MainSceneLayer.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/HostSetup.h"
@@ -39,7 +40,8 @@ ClassicBot::ClassicBot(const BotOptions& options, const std::string& dataDir)
     : options_(options),
       dataDir_(dataDir),
       policy_(options.policy, options.seed),
-      thinking_(options.seed ^ 0x7468696e6bULL) {
+      thinking_(options.seed ^ 0x7468696e6bULL),
+      itemChance_(options.seed ^ 0x6974656d73ULL) {
     summary_.options = options;
 }
 
@@ -134,16 +136,11 @@ void ClassicBot::actOnClassic(GameSceneLayer* screen) {
         return;
     }
     thinkLeft_ = -1;
+    if (options_.items && useItem(screen, *board)) return;
     GroupChoice group;
     if (!policy_.pick(board->toGrid(), group)) return;  // the next idle tick settles the level
-    eng::Vec2 centre;
-    std::string problem;
-    if (!RunnerHooks::boardCellCentre(group.cell.row, group.cell.col, centre, problem)) {
-        fail("tap: " + problem);
-        return;
-    }
     tappedSerial_ = board->getStateSerial();
-    game_.tap(centre);
+    if (!tapCell(group.cell.row, group.cell.col)) return;
     ++groupsThisLevel_;
     if (kindOf(*board) != TesselState::kEliminate) {
         char text[128];
@@ -153,10 +150,117 @@ void ClassicBot::actOnClassic(GameSceneLayer* screen) {
     }
 }
 
+bool ClassicBot::tapCell(int row, int col) {
+    eng::Vec2 centre;
+    std::string problem;
+    if (!RunnerHooks::boardCellCentre(row, col, centre, problem)) {
+        fail("tap: " + problem);
+        return false;
+    }
+    game_.tap(centre);
+    return true;
+}
+
+namespace {
+
+const char* const kPickerButtons[6] = {"", "red", "yellow", "green", "blue", "purple"};
+
+// The piece with the most same-coloured neighbours after a repaint: a lone piece painted to a
+// neighbour's colour joins it. Returns false on a board without such a piece.
+bool paintTarget(const BoardGrid& grid, GridCell& cell, int& colour) {
+    int best = 0;
+    for (int r = 0; r < BoardGrid::kRows; ++r)
+        for (int c = 0; c < BoardGrid::kCols; ++c) {
+            if (!grid.has(r, c)) continue;
+            int gain[BoardGrid::kColourCount + 1] = {};
+            const GridCell around[4] = {{r + 1, c}, {r - 1, c}, {r, c - 1}, {r, c + 1}};
+            for (const GridCell& n : around)
+                if (grid.has(n.row, n.col) && grid.colour(n.row, n.col) != grid.colour(r, c))
+                    ++gain[grid.colour(n.row, n.col)];
+            for (int k = 1; k <= BoardGrid::kColourCount; ++k)
+                if (gain[k] > best) {
+                    best = gain[k];
+                    cell = {r, c};
+                    colour = k;
+                }
+        }
+    return best > 0;
+}
+
+// The colour with the most pieces, for the lightning.
+bool commonestColour(const BoardGrid& grid, GridCell& cell) {
+    int count[BoardGrid::kColourCount + 1] = {};
+    GridCell first[BoardGrid::kColourCount + 1] = {};
+    for (int r = 0; r < BoardGrid::kRows; ++r)
+        for (int c = 0; c < BoardGrid::kCols; ++c)
+            if (grid.has(r, c) && count[grid.colour(r, c)]++ == 0) first[grid.colour(r, c)] = {r, c};
+    int best = 0;
+    for (int k = 1; k <= BoardGrid::kColourCount; ++k)
+        if (count[k] > count[best]) best = k;
+    if (!best) return false;
+    cell = first[best];
+    return true;
+}
+
+}  // namespace
+
+bool ClassicBot::useItem(GameSceneLayer* screen, Tessel& board) {
+    if (itemChance_() % 4 != 0) return false;
+    ViveRazeManager* progress = getViveRazeManager();
+    const int free[4] = {progress->getNumBombLeft(), progress->getNumPaintLeft(), progress->getNumRefreshLeft(),
+                         progress->getNumLightningLeft()};
+    int kinds[4];
+    int n = 0;
+    for (int i = 0; i < 4; ++i)
+        if (free[i] > 0) kinds[n++] = i;
+    if (n == 0) return false;
+    const int kind = kinds[itemChance_() % static_cast<unsigned>(n)];
+    const BoardGrid grid = board.toGrid();
+    std::string problem;
+    GridCell cell;
+    tappedSerial_ = board.getStateSerial();
+    switch (kind) {
+        case 0: {  // bomb: where it takes the most pieces
+            GroupChoice group;
+            if (!policy_.pick(grid, group)) return false;
+            if (!RunnerHooks::pressMenuItem("box_bomb", problem)) return false;
+            if (!screen->getIsBombing()) {
+                fail("the bomb button did not arm the bomb with " + std::to_string(free[0]) + " free uses left");
+                return true;
+            }
+            return tapCell(group.cell.row, group.cell.col);
+        }
+        case 1: {  // paint: through the colour picker, answered in answerPopup
+            int colour = 0;
+            if (!paintTarget(grid, cell, colour)) return false;
+            if (!RunnerHooks::pressMenuItem("box_brush", problem)) return false;
+            paintColour_ = colour;
+            return tapCell(cell.row, cell.col);
+        }
+        case 2:  // refresh: acts at once
+            return RunnerHooks::pressMenuItem("box_refresh", problem);
+        default: {  // lightning: the commonest colour
+            if (!commonestColour(grid, cell)) return false;
+            if (!RunnerHooks::pressMenuItem("box_lightning", problem)) return false;
+            if (!screen->getIsLightning()) {
+                fail("the lightning button did not arm the lightning with " + std::to_string(free[3]) +
+                     " free uses left");
+                return true;
+            }
+            return tapCell(cell.row, cell.col);
+        }
+    }
+}
+
 bool ClassicBot::answerPopup(eng::Node* screenNode) {
     const std::vector<eng::Node*> popups = openPopups(screenNode);
     if (popups.empty()) return false;
     auto* screen = static_cast<GameSceneLayer*>(screenNode);
+    if (dynamic_cast<ColourPicker*>(popups.back())) {
+        const int colour = paintColour_ >= 1 && paintColour_ <= 5 ? paintColour_ : 0;
+        pressOnce(colour ? kPickerButtons[colour] : "back");
+        return true;
+    }
     if (!dynamic_cast<Gameoverlayer*>(popups.back())) {
         // Nothing the bot opens itself; whatever it is, it is closed as a player would.
         pressOnce("btn_back");

@@ -41,6 +41,9 @@ private:
     void noticeScreenChange(eng::Node* screen);
     void noticeBoard(GameSceneLayer* screen, Tessel* board);
     void noticeLevelEnd(Tessel& board);
+    // Spends a free item use on this board instead of a tap; false when none was used.
+    bool useItem(GameSceneLayer* screen, Tessel& board);
+    bool tapCell(int row, int col);
     void checkHud();
     void countItemUses();
     void fail(const std::string& what);
@@ -64,6 +67,8 @@ private:
     unsigned tappedSerial_ = ~0u;      // the running state the bot last tapped in
     std::mt19937_64 thinking_;         // its own stream, so --think never changes the picks
     long thinkLeft_ = -1;              // frames still to wait before the next tap; -1: not drawn
+    std::mt19937_64 itemChance_;       // likewise for --items
+    int paintColour_ = 0;              // the colour to pick once the colour picker is up
     long boardFrame_ = 0;
     double boardStartTime_ = 0;
     int levelStartScore_ = 0;
