@@ -29,6 +29,7 @@ std::vector<PackedRect> packRects(const std::vector<std::pair<int, int>>& sizes,
         std::vector<stbrp_node> nodes(static_cast<size_t>(w));
         stbrp_context ctx;
         stbrp_init_target(&ctx, w, h, nodes.data(), w);
+        stbrp_setup_heuristic(&ctx, STBRP_HEURISTIC_Skyline_BF_sortHeight);  // best fit wastes less of the page
         if (!stbrp_pack_rects(&ctx, rects.data(), int(rects.size()))) continue;
         std::vector<PackedRect> out(sizes.size());
         for (const auto& r : rects)
@@ -44,7 +45,7 @@ void writeAtlas(const std::vector<NamedImage>& frames, const std::string& outDir
     std::vector<std::pair<int, int>> sizes;
     for (const auto& f : frames) sizes.emplace_back(f.image.width, f.image.height);
     int pageW = 0, pageH = 0;
-    std::vector<PackedRect> rects = packRects(sizes, 2, pageW, pageH);
+    std::vector<PackedRect> rects = packRects(sizes, 1, pageW, pageH);
 
     Image page(pageW, pageH);
     for (size_t i = 0; i < frames.size(); ++i) copyInto(page, frames[i].image, rects[i].x, rects[i].y);
