@@ -40,6 +40,7 @@ const char* desktopUsage() {
            "  --resources DIR        built resources (this build's, then <exe dir>/../resources)\n"
            "  --screenshot FILE      write a PNG of the frame after --after SECONDS of game time, then quit\n"
            "  --record FILE          write the player's input as a script for gumdroprush-headless\n"
+           "  --start classic        open the classic screen after launch, as the menu's button would\n"
            "  --demo                 a renderer demo instead of the game\n";
 }
 

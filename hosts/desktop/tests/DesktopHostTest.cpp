@@ -87,7 +87,8 @@ TEST(Letterbox, DegenerateSizesDoNotDivideByZero) {
 TEST(DesktopOptions, ParsesEveryOption) {
     const char* argv[] = {"gumdroprush", "--frame", "600x900", "--fullscreen", "--lang", "zh", "--data", "/tmp/d",
                           "--settings", "s.json", "--clock", "1700000000", "--resources", "/r",
-                          "--screenshot", "shot.png", "--after", "2.5", "--record", "rec.scn", "--demo"};
+                          "--screenshot", "shot.png", "--after", "2.5", "--record", "rec.scn", "--demo",
+                          "--start", "classic"};
     DesktopOptions o;
     std::string error;
     ASSERT_TRUE(parseDesktopOptions(static_cast<int>(std::size(argv)), argv, o, error)) << error;
@@ -103,13 +104,14 @@ TEST(DesktopOptions, ParsesEveryOption) {
     EXPECT_DOUBLE_EQ(o.screenshotAfter, 2.5);
     EXPECT_EQ(o.recordFile, "rec.scn");
     EXPECT_TRUE(o.demo);
+    EXPECT_EQ(o.start, "classic");
 }
 
 TEST(DesktopOptions, RefusesBadValuesWithAReason) {
     const std::vector<std::vector<const char*>> bad = {
         {"--frame", "600"}, {"--frame", "600x"}, {"--frame", "10x10"}, {"--frame", "axb"},
         {"--lang", "fr"},   {"--clock", "soon"}, {"--after", "-1"},    {"--data"},
-        {"--bogus"},
+        {"--bogus"},        {"--start", "step"},
     };
     for (const auto& args : bad) {
         std::vector<const char*> argv = {"gumdroprush"};
