@@ -9,6 +9,7 @@
 #include "game/classic/Shadelayer.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
+#include "game/screens/BoxLabels.h"
 #include "game/shell/StateDump.h"
 #include "tests/classic/ClassicSession.h"
 
@@ -124,6 +125,7 @@ TEST_P(ItemPaying, SpendsFreeFirstThenTheBalance) {
     // The labels follow within a second.
     wait(1.05f);
     EXPECT_EQ(label("currency"), std::to_string(c.balanceAfter));
+    EXPECT_FLOAT_EQ(screen()->labelFor("currency")->getScale(), currencyLabelScale(c.balanceAfter));
     EXPECT_EQ(label(countRole(c.item)), std::to_string(c.freeAfter));
 }
 
