@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 using namespace arttest;
@@ -40,17 +41,28 @@ std::string parentDir(const std::string& name) {
     return slash == std::string::npos ? "" : name.substr(0, slash + 1);
 }
 
-// Alpha mask of one frame of an atlas (true where the piece covers the pixel).
-std::vector<bool> frameMask(const std::string& atlasName, const std::string& frame) {
+// The RGBA pixels of every frame of an atlas, cut from its page.
+std::map<std::string, std::vector<unsigned char>> framePixels(const std::string& atlasName) {
     Atlas atlas = readAtlas(resourcePath(atlasName));
     int w = 0, h = 0, n = 0;
     std::unique_ptr<unsigned char, void (*)(void*)> pixels(
         stbi_load(resourcePath(atlas.texture).c_str(), &w, &h, &n, 4), stbi_image_free);
+    std::map<std::string, std::vector<unsigned char>> out;
+    if (!pixels) return out;
+    for (const auto& [name, r] : atlas.frames) {
+        std::vector<unsigned char>& px = out[name];
+        for (int y = r.y; y < r.y + r.h; ++y)
+            px.insert(px.end(), pixels.get() + (size_t(y) * size_t(w) + size_t(r.x)) * 4,
+                      pixels.get() + (size_t(y) * size_t(w) + size_t(r.x + r.w)) * 4);
+    }
+    return out;
+}
+
+// Alpha mask of one frame of an atlas (true where the piece covers the pixel).
+std::vector<bool> frameMask(const std::string& atlasName, const std::string& frame) {
+    auto all = framePixels(atlasName);
     std::vector<bool> mask;
-    if (!pixels || !atlas.frames.count(frame)) return mask;
-    Rect r = atlas.frames[frame];
-    for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x) mask.push_back(pixels.get()[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] > 128);
+    for (size_t i = 3; i < all[frame].size(); i += 4) mask.push_back(all[frame][i] > 128);
     return mask;
 }
 
@@ -87,6 +99,9 @@ TEST(BuiltResources, AtlasesHoldEveryFrameInsideTheirTexture) {
         ASSERT_TRUE(png.ok) << texture;
         EXPECT_EQ(png.width, atlas.width);
         EXPECT_EQ(png.height, atlas.height);
+        // Older phones take no texture larger than 2048 on a side.
+        EXPECT_LE(atlas.width, 2048);
+        EXPECT_LE(atlas.height, 2048);
         for (const Json::Value& f : atlases[atlasName]) {
             std::string frame = f.asString();
             ASSERT_TRUE(atlas.frames.count(frame)) << "frame " << frame << " missing";
@@ -172,6 +187,9 @@ TEST(BuiltResources, PicturesWithWordsComeInBothLanguages) {
         for (const auto& e : fs::recursive_directory_iterator(resourcePath(lang)))
             if (e.is_regular_file()) (std::string(lang) == "zh" ? zh : en).insert(fs::relative(e.path(), resourcePath(lang)).string());
     EXPECT_EQ(zh, en);
+    // A twin that is byte for byte its Chinese picture would show Chinese to English players.
+    for (const std::string& name : zh)
+        if (en.count(name)) { EXPECT_NE(readBytes(resourcePath("zh/" + name)), readBytes(resourcePath("en/" + name))) << name; }
     // Frames: every "_2" frame the code asks for has its Chinese twin. Skipped: Chinese frames
     // whose own name ends in "_2" (their twin is "_2_2"), and the English title the code pairs
     // with a differently named Chinese frame.
@@ -184,6 +202,12 @@ TEST(BuiltResources, PicturesWithWordsComeInBothLanguages) {
         if (listed.count(name.substr(0, name.size() - 4) + "_2.png")) continue;
         std::string chinese = name.substr(0, name.size() - 6) + ".png";
         EXPECT_TRUE(scenes.frames.count(chinese)) << chinese << " (Chinese twin of " << name << ")";
+    }
+    auto pixels = framePixels("Scenes.plist");
+    for (const auto& [name, px] : pixels) {
+        if (!endsWith(name, "_2.png")) continue;
+        std::string chinese = name.substr(0, name.size() - 6) + ".png";
+        if (pixels.count(chinese)) { EXPECT_NE(px, pixels[chinese]) << name << " shows the same picture as " << chinese; }
     }
 }
 
