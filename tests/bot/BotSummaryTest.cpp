@@ -99,6 +99,8 @@ TEST(LevelTargets, AgreeWithTheGamesOwnTable) {
     for (int level = 0; level <= 20000; level += level < 200 ? 1 : 97)
         ASSERT_EQ(levelTarget(level), progress->getTargetScoreByLevel(level)) << "level " << level;
     EXPECT_EQ(levelTarget(1000000), INT_MAX);
+    // Its exit save goes into the folder, so it goes first.
+    ViveRazeManager::destroyViveRazeManager();
     std::filesystem::remove_all(pattern);
 }
 
