@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <json/json.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +139,50 @@ TEST(BotRun, FreeItemsAreSpentThroughTheirButtonsAndThePicker) {
     EXPECT_EQ(used["refresh"].asInt(), 2);
     EXPECT_EQ(used["lightning"].asInt(), 1);
     EXPECT_EQ(used["currency_spent"].asInt(), 5 * run.summary["continues"].asInt()) << "free uses cost nothing";
+}
+
+TEST(BotRun, ASignalEndsTheRunWithTheSummarySoFarAndNoFolderLeft) {
+    char pattern[] = "/tmp/bot-signal-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const std::string bot = std::string(GR_BINARY_DIR) + "/bin/gumdroprush-bot";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        setenv("TMPDIR", pattern, 1);
+        execl(bot.c_str(), bot.c_str(), "--minutes", "5", "--seed", "8", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    // Let it get past the boot and into play.
+    char buffer[4096];
+    std::string text;
+    ssize_t n = 0;
+    while (text.find("level ") == std::string::npos && (n = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    kill(pid, SIGTERM);
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::string last = text.substr(text.rfind('\n') + 1);
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value summary;
+    std::string errors;
+    ASSERT_TRUE(reader->parse(last.data(), last.data() + last.size(), &summary, &errors)) << last;
+    EXPECT_TRUE(summary["interrupted"].asBool());
+    EXPECT_TRUE(summary["broken_invariant"].isNull());
+    EXPECT_GE(summary["levels_played"].asInt(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(pattern)) << "its private folder was left in TMPDIR";
+    std::filesystem::remove_all(pattern);
 }
 
 TEST(BotRun, UsageErrorsRunNothing) {

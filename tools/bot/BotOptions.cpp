@@ -41,7 +41,8 @@ const char* botUsage() {
            "  --think F     wait up to F frames (drawn from the seed) before each tap (default 0)\n"
            "  --items       now and then spend a free item use instead of tapping a group\n"
            "  --data DIR    keep the game's data in DIR (default: a fresh private folder)\n"
-           "The last line printed is a JSON summary; the exit status is 1 when a rule broke.\n";
+           "The last line printed is a JSON summary. Exit status: 0 every rule held, 1 a rule broke,\n"
+           "2 a usage error, 3 stopped by a signal first.\n";
 }
 
 const char* policyName(BotPolicyKind policy) { return policy == BotPolicyKind::Random ? "random" : "largest"; }

@@ -64,6 +64,7 @@ Json::Value BotSummary::toJson() const {
     out["simulated_seconds"] = rounded(simulatedSeconds);
     out["wall_seconds"] = rounded(wallSeconds);
     out["frames_per_second"] = std::round(framesPerSecond());
+    out["interrupted"] = interrupted;
     if (broken) {
         Json::Value b(Json::objectValue);
         b["what"] = brokenInvariant.what;

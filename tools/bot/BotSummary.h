@@ -36,6 +36,7 @@ struct BotSummary {
     long frames = 0;
     double simulatedSeconds = 0;
     double wallSeconds = 0;
+    bool interrupted = false;  // stopped by a signal before its levels or minutes were done
     bool broken = false;
     BrokenInvariant brokenInvariant;
 

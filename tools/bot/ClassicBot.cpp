@@ -1,5 +1,6 @@
 #include "tools/bot/ClassicBot.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "engine/audio/Audio.h"
@@ -30,6 +31,8 @@ constexpr double kMenuPatienceSeconds = 30.0;
 // After the last level ends, how long the bot lets its end play out at most.
 constexpr double kLastLevelGraceSeconds = 10.0;
 
+volatile std::sig_atomic_t stopRequested = 0;
+
 bool isLevelEndKind(int kind) { return kind == TesselState::kPassLevel || kind == TesselState::kGameOver; }
 
 int kindOf(const Tessel& board) { return board.getState() ? board.getState()->getKind() : -1; }
@@ -46,6 +49,8 @@ ClassicBot::ClassicBot(const BotOptions& options, const std::string& dataDir)
 }
 
 ClassicBot::~ClassicBot() = default;
+
+void ClassicBot::requestStop() { stopRequested = 1; }
 
 double ClassicBot::now() const { return static_cast<double>(summary_.frames) * HeadlessGame::kFrameSeconds; }
 
@@ -68,6 +73,10 @@ BotSummary ClassicBot::run() {
         if (stop_) break;
         stepFrame();
         if (!stop_ && finished()) stop_ = true;
+        if (stopRequested) {
+            summary_.interrupted = true;
+            stop_ = true;
+        }
     }
     summary_.simulatedSeconds = now();
     summary_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();

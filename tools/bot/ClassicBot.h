@@ -26,6 +26,8 @@ public:
     ClassicBot(const BotOptions& options, const std::string& dataDir);
     ~ClassicBot();
     BotSummary run();
+    // Ends the run after the current frame, with the summary so far; safe from a signal handler.
+    static void requestStop();
 
 private:
     enum class Choice { None, Continue, GiveUp };

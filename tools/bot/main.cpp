@@ -1,5 +1,7 @@
 // gumdroprush-bot: plays the classic mode headless and checks the board's rules every frame.
-// Exit status: 0 every rule held, 1 a rule broke (the summary says where), 2 a usage error.
+// Exit status: 0 every rule held, 1 a rule broke (the summary says where), 2 a usage error,
+// 3 stopped by SIGINT or SIGTERM before the run was done (no rule broke until then).
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,11 +28,11 @@ void removePrivateFolder() {
 }
 
 // The game syncs its preference file whenever a frame changed it, which is several times a
-// second of game time; on a disk that sync, not the game, would set the soak's pace. A
-// memory-backed folder keeps the same writes and renames without the wait.
+// second of game time; on a disk that sync, not the game, would set the soak's pace. So the
+// private folder goes to memory (/dev/shm) unless TMPDIR names a place.
 bool makePrivateFolder(std::string& out) {
     const char* tmp = std::getenv("TMPDIR");
-    const std::string roots[] = {"/dev/shm", tmp && *tmp ? tmp : "/tmp"};
+    const std::string roots[] = {tmp && *tmp ? tmp : "/dev/shm", "/tmp"};
     for (const std::string& root : roots) {
         std::string pattern = root + "/gumdroprush-bot-XXXXXX";
         if (mkdtemp(pattern.data())) {
@@ -40,6 +42,10 @@ bool makePrivateFolder(std::string& out) {
     }
     return false;
 }
+
+// Ctrl-C or a CI timeout's SIGTERM still gets the summary so far, and the private folder
+// is still removed on the way out.
+void stopOnSignal(int) { ClassicBot::requestStop(); }
 
 }  // namespace
 
@@ -80,8 +86,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::signal(SIGINT, stopOnSignal);
+    std::signal(SIGTERM, stopOnSignal);
     const BotSummary summary = ClassicBot(options, dataDir).run();
     std::printf("%s\n", summary.line().c_str());
     std::fflush(stdout);
-    return summary.broken ? 1 : 0;
+    if (summary.broken) return 1;
+    return summary.interrupted ? 3 : 0;
 }
