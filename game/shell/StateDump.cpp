@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/host/HostCalls.h"
 #include "engine/io/PreferenceFile.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "game/analytics/QueueStorage.h"
@@ -122,6 +123,21 @@ Json::Value prefsSection() {
     return prefs;
 }
 
+// Every visible label a screen named after its role, top-most last (a later one of the same
+// name wins, as the player would read the one drawn on top).
+void collectNamedLabels(const eng::Node* node, Json::Value& out) {
+    if (!node->isVisible()) return;
+    if (auto* label = dynamic_cast<const eng::Label*>(node); label && !label->getName().empty())
+        out[label->getName()] = label->getString();
+    for (const eng::Node* child : node->getChildren()) collectNamedLabels(child, out);
+}
+
+Json::Value labelsSection() {
+    Json::Value labels(Json::objectValue);
+    if (eng::Scene* scene = eng::Director::instance().getRunningScene()) collectNamedLabels(scene, labels);
+    return labels;
+}
+
 // Each analytics queue as stored, parsed; null when nothing (or "") is stored.
 Json::Value analyticsSection() {
     Json::Value queues(Json::objectValue);
@@ -166,7 +182,7 @@ Json::Value StateDump::build(bool consume) {
     root["progress"] = progressSection();
     root["prefs"] = prefsSection();
     root["board"] = Json::Value::null;
-    root["labels"] = Json::Value(Json::objectValue);
+    root["labels"] = labelsSection();
 
     if (auto* rec = dynamic_cast<eng::RecordingAudioBackend*>(eng::Audio::instance().backend()))
         for (auto& effect : rec->takeEffects()) sounds_.push_back(std::move(effect));
@@ -178,6 +194,15 @@ Json::Value StateDump::build(bool consume) {
     root["log"] = stringList(log_, consume);
     root["analytics"] = analyticsSection();
 
-    for (auto& section : sections_) root[section.first] = section.second();
+    // A section under a key the dump already fills adds to it member by member.
+    for (auto& section : sections_) {
+        Json::Value value = section.second();
+        Json::Value& slot = root[section.first];
+        if (slot.isObject() && value.isObject()) {
+            for (const auto& name : value.getMemberNames()) slot[name] = value[name];
+        } else {
+            slot = value;
+        }
+    }
     return root;
 }
