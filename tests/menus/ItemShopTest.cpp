@@ -51,9 +51,9 @@ TEST_F(ItemShop, WatchedAdFromTheMenuPaysFiftyOnceAndShowsTheAdFace) {
     adSucceeds();
     adSucceeds();
     frames(1);
-    // Both callbacks paid, but only one outcome reached the shop.
+    // Both callbacks paid, but only one outcome reached the shop; the card lies over the menu.
     EXPECT_EQ(currency(), 110);
-    EXPECT_TRUE(popupNames().empty());
+    EXPECT_EQ(popupNames(), std::vector<std::string>{"ScenePrompt"});
     EXPECT_EQ(progress()->getisAdFinished(), 0);
     EXPECT_TRUE(store()->getBoolForKey("isBuyOver", false));
     EXPECT_EQ(progress()->getisDrawOrNot(), 3);
