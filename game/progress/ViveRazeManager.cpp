@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/core/Clock.h"
+#include "game/progress/BoardSnapshot.h"
 #include "game/progress/UserDefaultEncrypt.h"
 
 namespace {
@@ -15,14 +16,6 @@ UserDefaultEncrypt& store() { return *UserDefaultEncrypt::sharedUserDefault(); }
 std::optional<ViveRazeManager>& slot() {
     static std::optional<ViveRazeManager> manager;
     return manager;
-}
-
-// Snapshot key of a cell: "row_col", so row 3, column 7 is "3_7".
-const char* snapshotKey(int row, int col) {
-    static char keys[10][10][4];
-    char* key = keys[row][col];
-    if (key[0] == '\0') std::snprintf(key, sizeof keys[row][col], "%d_%d", row, col);
-    return key;
 }
 
 bool onBoard(int row, int col) { return row >= 0 && row < 10 && col >= 0 && col < 10; }

@@ -18,6 +18,7 @@
 #include "game/analytics/QueueStorage.h"
 #include "game/analytics/lmAnalysis.h"
 #include "game/analytics/lmDataVector.h"
+#include "game/progress/BoardSnapshot.h"
 #include "game/progress/Md5.h"
 #include "game/progress/PreferenceKeys.h"
 #include "game/progress/UserDefaultEncrypt.h"
@@ -117,7 +118,7 @@ Json::Value prefsSection() {
     };
     for (const char* key : kMasterPreferenceKeys) add(key);
     for (int row = 0; row < 10; ++row)
-        for (int col = 0; col < 10; ++col) add(std::to_string(row) + "_" + std::to_string(col));
+        for (int col = 0; col < 10; ++col) add(snapshotKey(row, col));
     // The plain (not encrypted) flag beside the analytics queues.
     if (plain.hasKey("icon@2x")) prefs["icon@2x"] = plain.getString("icon@2x");
     return prefs;

@@ -9,6 +9,7 @@
 #include "engine/core/Clock.h"
 #include "engine/io/PreferenceFile.h"
 #include "engine/net/HttpClient.h"
+#include "game/progress/BoardSnapshot.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/shell/GameApplication.h"
 #include "game/shell/HostSetup.h"
@@ -135,15 +136,7 @@ void writePreferenceOffline(const HeadlessOptions& options, const ScriptCommand&
     if (command.name == "pref") {
         store->setStringForKey(command.args[0].c_str(), command.args[1]);
     } else {
-        // Top row (row 9) first, as a player reads the board.
-        for (int line = 0; line < 10; ++line) {
-            int row = 9 - line;
-            for (int col = 0; col < 10; ++col) {
-                std::string key = std::to_string(row) + "_" + std::to_string(col);
-                store->setIntegerForKey(key.c_str(), command.block[line][col] - '0');
-            }
-        }
-        store->setBoolForKey("continue", true);
+        storeBoardSnapshot(command.block);
     }
     store->flush();
     eng::PreferenceFile::instance().waitForWriter();

@@ -20,6 +20,7 @@
 #include "game/board/ClassicScreenFactories.h"
 #include "game/board/Tessel.h"
 #include "game/classic/GameSceneLayer.h"
+#include "game/progress/BoardSnapshot.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/GameApplication.h"
@@ -105,15 +106,10 @@ void ClassicSession::TearDown() {
 
 void ClassicSession::saveBoard(const std::vector<std::string>& topRowFirst, int level, int score) {
     UserDefaultEncrypt* store = UserDefaultEncrypt::sharedUserDefault();
-    for (int line = 0; line < 10; ++line)
-        for (int col = 0; col < 10; ++col) {
-            const std::string key = std::to_string(9 - line) + "_" + std::to_string(col);
-            store->setIntegerForKey(key.c_str(), topRowFirst[line][col] - '0');
-        }
+    storeBoardSnapshot(topRowFirst);
     store->setIntegerForKey("curlevel", level);
     store->setIntegerForKey("curScore", score);
     store->setIntegerForKey("LevelStartScore", score);
-    store->setBoolForKey("continue", true);
     store->flush();
     eng::PreferenceFile::instance().waitForWriter();
     // The progress manager reads the store afresh at boot.
