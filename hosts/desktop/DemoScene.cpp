@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/app/Director.h"
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
@@ -104,6 +107,27 @@ public:
             y -= 90;
         }
 
+        // Two mascots from the game's own armature data, breathing, and flinching at a tap.
+        auto& armatures = eng::ArmatureDataManager::instance();
+        if (!armatures.getArmatureData("arma_candy"))
+            armatures.addArmatureFileInfo("Scenes.png", "Scenes.plist", "Scenes.xml");
+        for (int i = 0; i < 2; ++i) {
+            eng::Armature* mascot = eng::Armature::create("arma_candy");
+            if (!mascot) break;
+            // Above the titles, clear of the candies below.
+            mascot->setPosition(eng::Vec2(vis.midX() + (i == 0 ? -180.f : 180.f), vis.maxY() - 55));
+            mascot->setScale(0.45f);
+            mascot->getAnimation()->play("normal", 1);
+            mascot->getAnimation()->setSpeedScale(0.4f);
+            mascot->setMovementEventCallFunc(
+                [](eng::Armature* armature, eng::MovementEventType type, const std::string& movement) {
+                    if (type == eng::MovementEventType::Complete && movement == "hit1")
+                        armature->getAnimation()->play("normal", 1);
+                });
+            addChild(mascot, 4);
+            mascots_.push_back(mascot);
+        }
+
         batch_ = eng::ParticleBatchNode::createWithTexture(sparkTexture(), 500);
         if (batch_) addChild(batch_.get(), 10);
         burst(eng::Vec2(vis.midX(), vis.midY() + 80));
@@ -114,6 +138,7 @@ public:
 
     bool onTouchBegan(eng::Touch* touch) override {
         burst(touch->getLocation());
+        for (eng::Armature* mascot : mascots_) mascot->getAnimation()->play("hit1", 0);
         return true;
     }
 
@@ -148,6 +173,7 @@ private:
     }
 
     eng::RefPtr<eng::ParticleBatchNode> batch_;
+    std::vector<eng::Armature*> mascots_;  // children of this layer
 };
 
 }  // namespace
