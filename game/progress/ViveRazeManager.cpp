@@ -20,6 +20,14 @@ std::optional<ViveRazeManager>& slot() {
 
 bool onBoard(int row, int col) { return row >= 0 && row < 10 && col >= 0 && col < 10; }
 
+// The store-backed accessors: the field always mirrors what was last read or written.
+int readStored(int& field, const char* key, int fallback) { return field = store().getIntegerForKey(key, fallback); }
+
+void writeStored(int& field, const char* key, int value) {
+    field = value;
+    store().setIntegerForKey(key, value);
+}
+
 }  // namespace
 
 ViveRazeManager* getViveRazeManager() {
@@ -109,76 +117,40 @@ void ViveRazeManager::setBlockIndex(int row, int col, int colour) {
     if (onBoard(row, col)) blockIndex[row][col] = colour;
 }
 
-int ViveRazeManager::getNumBombs() { return numBombs = store().getIntegerForKey("numBombs", 0); }
-void ViveRazeManager::setNumBombs(int value) {
-    numBombs = value;
-    store().setIntegerForKey("numBombs", value);
-}
+int ViveRazeManager::getNumBombs() { return readStored(numBombs, "numBombs", 0); }
+void ViveRazeManager::setNumBombs(int value) { writeStored(numBombs, "numBombs", value); }
 
-int ViveRazeManager::getNumBombLeft() { return numBombLeft = store().getIntegerForKey("NumBombLeft", 2); }
-void ViveRazeManager::setNumBombLeft(int value) {
-    numBombLeft = value;
-    store().setIntegerForKey("NumBombLeft", value);
-}
+int ViveRazeManager::getNumBombLeft() { return readStored(numBombLeft, "NumBombLeft", 2); }
+void ViveRazeManager::setNumBombLeft(int value) { writeStored(numBombLeft, "NumBombLeft", value); }
 
-int ViveRazeManager::getNumPaintLeft() { return numPaintLeft = store().getIntegerForKey("NumPaintLeft", 2); }
-void ViveRazeManager::setNumPaintLeft(int value) {
-    numPaintLeft = value;
-    store().setIntegerForKey("NumPaintLeft", value);
-}
+int ViveRazeManager::getNumPaintLeft() { return readStored(numPaintLeft, "NumPaintLeft", 2); }
+void ViveRazeManager::setNumPaintLeft(int value) { writeStored(numPaintLeft, "NumPaintLeft", value); }
 
-int ViveRazeManager::getNumRefreshLeft() {
-    return numRefreshLeft = store().getIntegerForKey("NumRefreshLeft", 2);
-}
-void ViveRazeManager::setNumRefreshLeft(int value) {
-    numRefreshLeft = value;
-    store().setIntegerForKey("NumRefreshLeft", value);
-}
+int ViveRazeManager::getNumRefreshLeft() { return readStored(numRefreshLeft, "NumRefreshLeft", 2); }
+void ViveRazeManager::setNumRefreshLeft(int value) { writeStored(numRefreshLeft, "NumRefreshLeft", value); }
 
-int ViveRazeManager::getNumLightningLeft() {
-    return numLightningLeft = store().getIntegerForKey("NumLightningLeft", 1);
-}
-void ViveRazeManager::setNumLightningLeft(int value) {
-    numLightningLeft = value;
-    store().setIntegerForKey("NumLightningLeft", value);
-}
+int ViveRazeManager::getNumLightningLeft() { return readStored(numLightningLeft, "NumLightningLeft", 1); }
+void ViveRazeManager::setNumLightningLeft(int value) { writeStored(numLightningLeft, "NumLightningLeft", value); }
 
-int ViveRazeManager::getLevelStartScore() {
-    return levelStartScore = store().getIntegerForKey("LevelStartScore", 0);
-}
-void ViveRazeManager::setLevelStartScore(int value) {
-    levelStartScore = value;
-    store().setIntegerForKey("LevelStartScore", value);
-}
+int ViveRazeManager::getLevelStartScore() { return readStored(levelStartScore, "LevelStartScore", 0); }
+void ViveRazeManager::setLevelStartScore(int value) { writeStored(levelStartScore, "LevelStartScore", value); }
 
-int ViveRazeManager::getIsFirstDraw() { return isFirstDraw = store().getIntegerForKey("isFirstDraw", 1); }
-void ViveRazeManager::setIsFirstDraw(int value) {
-    isFirstDraw = value;
-    store().setIntegerForKey("isFirstDraw", value);
-}
+int ViveRazeManager::getIsFirstDraw() { return readStored(isFirstDraw, "isFirstDraw", 1); }
+void ViveRazeManager::setIsFirstDraw(int value) { writeStored(isFirstDraw, "isFirstDraw", value); }
 
-int ViveRazeManager::getHistoryTimeScore() {
-    return historyTimeScore = store().getIntegerForKey("historyTimeScore", 0);
-}
+int ViveRazeManager::getHistoryTimeScore() { return readStored(historyTimeScore, "historyTimeScore", 0); }
 void ViveRazeManager::setHistoryTimeScore(int value) {
-    if (value <= historyTimeScore) return;
-    historyTimeScore = value;
-    store().setIntegerForKey("historyTimeScore", value);
+    if (value > historyTimeScore) writeStored(historyTimeScore, "historyTimeScore", value);
 }
 
-int ViveRazeManager::getHistoryStepScore() {
-    return historyStepScore = store().getIntegerForKey("historyStepScore", 0);
-}
+int ViveRazeManager::getHistoryStepScore() { return readStored(historyStepScore, "historyStepScore", 0); }
 void ViveRazeManager::setHistoryStepScore(int value) {
-    if (value <= historyStepScore) return;
-    historyStepScore = value;
-    store().setIntegerForKey("historyStepScore", value);
+    if (value > historyStepScore) writeStored(historyStepScore, "historyStepScore", value);
 }
 
 void ViveRazeManager::setHistoryScore(int value) {
     if (value <= historyScore) return;
-    historyScore = value;
-    store().setIntegerForKey("historyTotalScore", value);
+    writeStored(historyScore, "historyTotalScore", value);
     store().flush();
 }
 
