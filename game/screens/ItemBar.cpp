@@ -80,53 +80,26 @@ void ItemBar::shopOrNothing(int itemLabel) {
     if (hooks_.openShop) hooks_.openShop(itemLabel);
 }
 
-void ItemBar::pressBomb() {
-    playFace(0, "click1");
-    painting_ = lightning_ = false;
-    if (!isAvailable(ItemKind::Bomb)) {
-        bombing_ = false;
-        shopOrNothing(2);
+void ItemBar::pressArmable(ItemKind item, int face, bool& armed, int shopLabel, int info) {
+    playFace(face, "click1");
+    // At most one item is armed: pressing one disarms the others, pressing the armed one
+    // again disarms it, and one the player cannot afford stays disarmed and offers the shop.
+    const bool wasArmed = armed;
+    disarmAll();
+    if (!isAvailable(item)) {
+        shopOrNothing(shopLabel);
         return;
     }
-    if (bombing_) {
-        bombing_ = false;
-        return;
-    }
-    bombing_ = true;
-    if (hooks_.displayInfo) hooks_.displayInfo(1);
+    if (wasArmed) return;
+    armed = true;
+    if (hooks_.displayInfo) hooks_.displayInfo(info);
 }
 
-void ItemBar::pressPaint() {
-    playFace(1, "click1");
-    bombing_ = lightning_ = false;
-    if (!isAvailable(ItemKind::Paint)) {
-        painting_ = false;
-        shopOrNothing(3);
-        return;
-    }
-    if (painting_) {
-        painting_ = false;
-        return;
-    }
-    painting_ = true;
-    if (hooks_.displayInfo) hooks_.displayInfo(2);
-}
+void ItemBar::pressBomb() { pressArmable(ItemKind::Bomb, 0, bombing_, 2, 1); }
 
-void ItemBar::pressLightning() {
-    playFace(3, "click1");
-    bombing_ = painting_ = false;
-    if (!isAvailable(ItemKind::Lightning)) {
-        lightning_ = false;
-        shopOrNothing(4);
-        return;
-    }
-    if (lightning_) {
-        lightning_ = false;
-        return;
-    }
-    lightning_ = true;
-    if (hooks_.displayInfo) hooks_.displayInfo(4);
-}
+void ItemBar::pressPaint() { pressArmable(ItemKind::Paint, 1, painting_, 3, 2); }
+
+void ItemBar::pressLightning() { pressArmable(ItemKind::Lightning, 3, lightning_, 4, 4); }
 
 void ItemBar::pressRefresh() {
     playFace(2, "click1");

@@ -80,6 +80,8 @@ public:
 private:
     void playFace(int index, const char* movement);
     void shopOrNothing(int itemLabel);
+    // What pressing the bomb, paint or lightning button does; `armed` is that item's flag.
+    void pressArmable(ItemKind item, int face, bool& armed, int shopLabel, int info);
     void showCurrency();
     static int freeCount(ItemKind item);
 
