@@ -58,10 +58,7 @@ void Gameoverlayer::buildButtons(eng::Armature* panel) {
     countdownLabel_ = addLabelOverBox(this, "yellow_num.fnt", seconds, 1.5f, 4, "countdown");
     if (countdownLabel_) countdownLabel_->setString("5");
     schedule([this](float dt) { tick(dt); }, 1.0f, "countdown");
-    if (eng::Armature* close = makeFaceButtonArmature(back, kFaceClose)) {
-        addChild(close, 5);
-        keepArmature(close);
-    }
+    addCloseFace(back, 5);
 }
 
 void Gameoverlayer::tick(float) {
@@ -95,13 +92,7 @@ void Gameoverlayer::goonCallback() {
     }
     if (progress->getAwardWatched()) {
         PlatformInfo::hideBannerAd();
-        if (!ScreenFactories::instance().makeMainMenuScene) {
-            replaceWithMainMenu();  // logs; the popup stays so the player keeps a way out
-            return;
-        }
-        closePopup();
-        replaceWithMainMenu();
-        progress->setGameoverlayerEnabled(false);
+        if (leaveToMainMenu()) progress->setGameoverlayerEnabled(false);
         return;
     }
     PlatformInfo::hideBannerAd();
@@ -120,13 +111,7 @@ void Gameoverlayer::goonCallback() {
 
 void Gameoverlayer::returnCallback() {
     PlatformInfo::hideBannerAd();
-    if (!ScreenFactories::instance().makeMainMenuScene) {
-        replaceWithMainMenu();  // logs; without a menu the popup stays
-        return;
-    }
-    closePopup();
-    replaceWithMainMenu();
-    getViveRazeManager()->setGameoverlayerEnabled(false);
+    if (leaveToMainMenu()) getViveRazeManager()->setGameoverlayerEnabled(false);
 }
 
 void Gameoverlayer::onExit() {

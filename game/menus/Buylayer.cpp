@@ -60,10 +60,7 @@ void Buylayer::buildButtons(eng::Armature* panel) {
                 -129, 4);
     checking_ = true;
     schedule([this](float dt) { checkAdOutcome(dt); }, 0.f, kCheckKey);
-    if (eng::Armature* close = makeFaceButtonArmature(back, kFaceClose)) {
-        addChild(close, 4);
-        keepArmature(close);
-    }
+    addCloseFace(back, 4);
 }
 
 void Buylayer::buyCallback() {

@@ -44,10 +44,7 @@ void Helplayer::animationEvent(eng::Armature* armature, eng::MovementEventType t
 void Helplayer::buildButton(eng::Armature* panel) {
     const eng::Rect back = boneBox(panel, "btn_back");
     installMenu({makeBoneBoxButton(back, "btn_back", [this] { returnCallback(); })}, -130, 0);
-    if (eng::Armature* close = makeFaceButtonArmature(back, kFaceClose)) {
-        addChild(close, 0);
-        keepArmature(close);
-    }
+    addCloseFace(back, 0);
 }
 
 void Helplayer::onBackKey() {

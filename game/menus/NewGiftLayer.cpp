@@ -55,10 +55,7 @@ void NewGiftLayer::buildButtons(eng::Armature* panel) {
     installMenu({makeBoneBoxButton(back, "btn_back", [this] { returnCallback(); }),
                  makeBoneBoxButton(claim, "btn_back_1", [this] { newgiftCallback(); })},
                 -130, 0);
-    if (eng::Armature* close = makeFaceButtonArmature(back, kFaceClose)) {
-        addChild(close, 5);
-        keepArmature(close);
-    }
+    addCloseFace(back, 5);
 }
 
 void NewGiftLayer::newgiftCallback() {

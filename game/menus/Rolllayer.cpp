@@ -127,10 +127,7 @@ void Rolllayer::buildButtons(eng::Armature* panel) {
     }
     installMenu({close, drawItem}, -131, 2);
 
-    if (eng::Armature* face = makeFaceButtonArmature(back, kFaceClose)) {
-        addChild(face, 1);
-        keepArmature(face);
-    }
+    addCloseFace(back, 1);
 }
 
 bool Rolllayer::shopIsOpen() const {

@@ -5,7 +5,9 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "game/screens/BoneBox.h"
+#include "game/screens/LanguageArt.h"
 #include "game/shell/PlatformInfo.h"
+#include "game/shell/ScreenFactories.h"
 #include "game/shell/VisibleRect.h"
 
 bool ModalPopup::initModal(int priority, bool backKey, int backgroundZ) {
@@ -53,8 +55,26 @@ void ModalPopup::keepArmature(eng::Armature* armature) {
     if (armature) armatures_.emplace_back(armature);
 }
 
+void ModalPopup::addCloseFace(const eng::Rect& backBox, int z) {
+    if (eng::Armature* close = makeFaceButtonArmature(backBox, kFaceClose)) {
+        addChild(close, z);
+        keepArmature(close);
+    }
+}
+
 void ModalPopup::closePopup() {
     if (getParent()) removeFromParentAndCleanup(true);
+}
+
+bool ModalPopup::leaveToMainMenu() {
+    // The menu is asked for first: closing before knowing there is one would strand the player.
+    if (!ScreenFactories::instance().makeMainMenuScene) {
+        replaceWithMainMenu();  // logs that it is missing
+        return false;
+    }
+    closePopup();
+    replaceWithMainMenu();
+    return true;
 }
 
 void ModalPopup::onExit() {

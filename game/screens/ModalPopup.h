@@ -35,8 +35,14 @@ protected:
     // Puts the items in one menu at (0, 0), added at z, swallowing at `priority`.
     eng::Menu* installMenu(const std::vector<eng::MenuItem*>& items, int priority, int z);
     void keepArmature(eng::Armature* armature);
+    // The close face over the popup's back button, at z, kept with the other armatures.
+    void addCloseFace(const eng::Rect& backBox, int z);
     // Takes the popup off its parent (with clean-up); the popup survives to the frame's end.
     void closePopup();
+    // Closes the popup and shows the main menu. In a build without a menu it only logs and
+    // the popup stays, so the player is not left on a screen with no way on; returns
+    // whether the popup closed.
+    bool leaveToMainMenu();
 
     std::vector<eng::RefPtr<eng::Armature>> armatures_;
     eng::Menu* menu_ = nullptr;  // a child

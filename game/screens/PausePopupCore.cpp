@@ -70,10 +70,7 @@ void PausePopupCore::buildButtons(eng::Armature* panel) {
         addChild(gift, 5);
         keepArmature(gift);
     }
-    if (eng::Armature* close = makeFaceButtonArmature(back, kFaceClose)) {
-        addChild(close, 5);
-        keepArmature(close);
-    }
+    addCloseFace(back, 5);
 }
 
 void PausePopupCore::goonCallback() {
@@ -92,13 +89,5 @@ void PausePopupCore::restartCallback() {
 void PausePopupCore::mainsceneCallback() {
     PlatformInfo::hideBannerAd();
     getViveRazeManager()->SaveDataToLocal();
-    // The menu is asked for first, so a build without one leaves the player in the popup
-    // rather than on a screen with no way out.
-    auto& factories = ScreenFactories::instance();
-    if (!factories.makeMainMenuScene) {
-        replaceWithMainMenu();  // logs that it is missing
-        return;
-    }
-    closePopup();
-    replaceWithMainMenu();
+    leaveToMainMenu();
 }
