@@ -72,6 +72,16 @@ GameSceneLayer* Gameoverlayer::classicScreen() {
     return scene ? dynamic_cast<GameSceneLayer*>(scene->getChildByTag(GameSceneLayer::kTag)) : nullptr;
 }
 
+void Gameoverlayer::continueLevel() {
+    ViveRazeManager* progress = getViveRazeManager();
+    progress->setGameoverlayerEnabled(false);
+    UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("continue", false);
+    progress->setScore(progress->getLevelStartScore());
+    eng::Scene* scene = replaceWithClassicScreen();
+    auto* next = scene ? dynamic_cast<GameSceneLayer*>(scene->getChildByTag(GameSceneLayer::kTag)) : nullptr;
+    if (next) next->setBombNum(next->getBombNum() - kContinuePrice);
+}
+
 void Gameoverlayer::goonCallback() {
     GameSceneLayer* screen = classicScreen();
     if (!screen) {
@@ -79,15 +89,9 @@ void Gameoverlayer::goonCallback() {
         return;
     }
     ViveRazeManager* progress = getViveRazeManager();
-    UserDefaultEncrypt* store = UserDefaultEncrypt::sharedUserDefault();
     if (screen->getBombNum() >= kContinuePrice) {
         PlatformInfo::hideBannerAd();
-        progress->setGameoverlayerEnabled(false);
-        store->setBoolForKey("continue", false);
-        progress->setScore(progress->getLevelStartScore());
-        eng::Scene* scene = replaceWithClassicScreen();
-        auto* next = scene ? dynamic_cast<GameSceneLayer*>(scene->getChildByTag(GameSceneLayer::kTag)) : nullptr;
-        if (next) next->setBombNum(next->getBombNum() - kContinuePrice);
+        continueLevel();
         return;
     }
     if (progress->getAwardWatched()) {

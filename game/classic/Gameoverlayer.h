@@ -20,6 +20,10 @@ public:
     void onExit() override;
     void onBackKey() override { returnCallback(); }
 
+    // Plays the level again from the score it began with and takes the price off the new
+    // screen's balance. The shop does the same once the ad watched for a continue has paid.
+    static void continueLevel();
+
     void goonCallback();
     void returnCallback();
     void animationEvent(eng::Armature* armature, eng::MovementEventType type, const std::string& movement);

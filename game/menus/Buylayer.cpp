@@ -4,7 +4,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
-#include "game/classic/GameSceneLayer.h"
+#include "game/classic/Gameoverlayer.h"
 #include "game/menus/ScenePrompt.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
@@ -92,12 +92,7 @@ void Buylayer::checkAdOutcome(float) {
     if (finished == 1) {
         if (label == kFromContinue) {
             // The 50 are already in; the restart takes the continue's price out of them.
-            progress->setGameoverlayerEnabled(false);
-            store()->setBoolForKey("continue", false);
-            progress->setScore(progress->getLevelStartScore());
-            eng::Scene* scene = replaceWithClassicScreen();
-            auto* next = scene ? dynamic_cast<GameSceneLayer*>(scene->getChildByTag(GameSceneLayer::kTag)) : nullptr;
-            if (next) next->setBombNum(next->getBombNum() - 5);
+            Gameoverlayer::continueLevel();
             return;
         }
         progress->setisDrawOrNot(3);
