@@ -23,6 +23,15 @@
 #include "game/shell/ScreenFactories.h"
 #include "game/shell/VisibleRect.h"
 
+namespace {
+// A HUD number changed: show it and give it the pulse.
+void showChangedNumber(eng::Label* label, int value, float peak, float rest) {
+    if (!label) return;
+    label->setString(std::to_string(value));
+    pulseLabel(label, peak, rest, 0.04f);
+}
+}  // namespace
+
 GameSceneLayer* GameSceneLayer::create() { return eng::createAutoreleased<GameSceneLayer>(); }
 
 eng::Scene* GameSceneLayer::scene() {
@@ -260,19 +269,13 @@ bool GameSceneLayer::armatureClicked(const std::vector<eng::Bone*>* bones) {
 void GameSceneLayer::onGuiEvent(GUI_EVENT_TYPE event, int value, unsigned extra) {
     switch (event) {
         case GUI_EVENT_SCORE:
-            if (!scoreLabel_) return;
-            scoreLabel_->setString(std::to_string(value));
-            pulseLabel(scoreLabel_, 1.35f, 1.2f, 0.04f);
+            showChangedNumber(scoreLabel_, value, 1.35f, 1.2f);
             break;
         case GUI_EVENT_TARGET_SCORE:
-            if (!targetLabel_) return;
-            targetLabel_->setString(std::to_string(value));
-            pulseLabel(targetLabel_, 1.2f, 1.f, 0.04f);
+            showChangedNumber(targetLabel_, value, 1.2f, 1.f);
             break;
         case GUI_EVENT_LEVEL:
-            if (!stageLabel_) return;
-            stageLabel_->setString(std::to_string(value));
-            pulseLabel(stageLabel_, 1.2f, 1.f, 0.04f);
+            showChangedNumber(stageLabel_, value, 1.2f, 1.f);
             break;
         case GUI_EVENT_SELECT_INFO:
             if (!infoLine_) return;
@@ -280,9 +283,7 @@ void GameSceneLayer::onGuiEvent(GUI_EVENT_TYPE event, int value, unsigned extra)
             else effects_.displayScore(value, static_cast<int>(extra));
             break;
         case GUI_EVENT_BEST_SCORE:
-            if (!bestLabel_) return;
-            bestLabel_->setString(std::to_string(value));
-            pulseLabel(bestLabel_, 1.2f, 1.f, 0.04f);
+            showChangedNumber(bestLabel_, value, 1.2f, 1.f);
             break;
         default: break;
     }
