@@ -21,6 +21,7 @@
 #include "game/screens/BoneBox.h"
 #include "game/screens/HudBuilder.h"
 #include "game/screens/LanguageArt.h"
+#include "game/screens/MascotTrio.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/ScreenFactories.h"
 #include "game/shell/VisibleRect.h"
@@ -29,8 +30,6 @@ namespace {
 const char* const kMusic = "music/music.mp3";
 // The audio layer takes 0..1; full volume is what "sound on" means.
 constexpr float kEffectsOnVolume = 1.0f;
-
-const char* const kColourNames[5] = {"blue", "green", "purple", "red", "yellow"};
 
 struct Mascot {
     const char* box;
@@ -52,16 +51,6 @@ void showDisplay(eng::Bone* bone, int index) {
     if (bone && index < bone->getDisplayCount()) bone->changeDisplayByIndex(index, true);
 }
 
-// The candy wears one of five colours on its body and both faces.
-void dressCandy(eng::Armature* candy, int colour) {
-    for (const char* part : {"body", "face_normal", "face_hurt"}) {
-        eng::Bone* bone = candy->getBone(std::string(part) + "_blue");
-        if (!bone) continue;
-        for (int k = 0; k < 5; ++k) addFrame(bone, std::string("sprites-") + part + "_" + kColourNames[k] + ".png", k);
-        showDisplay(bone, colour);
-    }
-}
-
 UserDefaultEncrypt* store() { return UserDefaultEncrypt::sharedUserDefault(); }
 }  // namespace
 
@@ -75,16 +64,7 @@ eng::Scene* MainSceneLayer::scene() {
     return scene;
 }
 
-void MainSceneLayer::drawColourOrder(int out[5]) {
-    for (int i = 0; i < 5; ++i) {
-        bool repeat = true;
-        while (repeat) {
-            out[i] = static_cast<int>(lrand48() % 5);
-            repeat = false;
-            for (int k = 0; k < i; ++k) repeat = repeat || out[k] == out[i];
-        }
-    }
-}
+void MainSceneLayer::drawColourOrder(int out[5]) { MascotTrio::drawDistinctColours(out, 5); }
 
 bool MainSceneLayer::init() {
     if (!eng::Layer::init()) return false;
@@ -250,7 +230,7 @@ void MainSceneLayer::buildMascots() {
     for (const Mascot& spec : kMascots) {
         eng::Armature* candy = eng::Armature::create("arma_candy");
         if (!candy) continue;
-        dressCandy(candy, colours_[spec.colourSlot]);
+        MascotTrio::dress(candy, colours_[spec.colourSlot]);
         fitNodeToBox(candy, boneBox(scene_, spec.box));
         candy->getAnimation()->play("normal");
         candy->getAnimation()->setSpeedScale(spec.speed);

@@ -16,12 +16,30 @@ constexpr float kScales[3][2] = {{0.35f, 0.1f}, {0.25f, 0.1f}, {0.22f, 0.1f}};
 constexpr float kSpeeds[3] = {0.4f, 0.2f, 0.2f};
 }  // namespace
 
-void MascotTrio::drawColours(int out[3]) {
-    out[0] = static_cast<int>(lrand48() % 5);
-    do out[1] = static_cast<int>(lrand48() % 5);
-    while (out[1] == out[0]);
-    do out[2] = static_cast<int>(lrand48() % 5);
-    while (out[2] == out[0] || out[2] == out[1]);
+void MascotTrio::drawColours(int out[3]) { drawDistinctColours(out, 3); }
+
+void MascotTrio::drawDistinctColours(int* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        bool repeat = true;
+        while (repeat) {
+            out[i] = static_cast<int>(lrand48() % 5);
+            repeat = false;
+            for (int k = 0; k < i; ++k) repeat = repeat || out[k] == out[i];
+        }
+    }
+}
+
+void MascotTrio::dress(eng::Armature* candy, int colour) {
+    auto& frames = eng::SpriteFrameCache::instance();
+    for (const char* bonePrefix : kBones) {
+        eng::Bone* bone = candy->getBone(std::string(bonePrefix) + "_blue");
+        if (!bone) continue;
+        for (int k = 0; k < 5; ++k) {
+            const std::string frame = std::string("sprites-") + bonePrefix + "_" + kColourNames[k] + ".png";
+            if (eng::SpriteFrame* f = frames.getSpriteFrame(frame)) bone->addDisplay(f, k);
+        }
+        if (colour < bone->getDisplayCount()) bone->changeDisplayByIndex(colour, true);
+    }
 }
 
 void MascotTrio::build(eng::Node* parent, float barScale, std::vector<eng::RefPtr<eng::Armature>>& armatures) {
@@ -29,19 +47,10 @@ void MascotTrio::build(eng::Node* parent, float barScale, std::vector<eng::RefPt
     const eng::Rect visible = VisibleRect::getVisibleRect();
     // Midway between the board's top edge and a line 124 below the top of the screen.
     standY_ = visible.minY() + (visible.size.height + 640.f + 106.f * barScale - 124.f) / 2.f;
-    auto& frames = eng::SpriteFrameCache::instance();
     for (int i = 0; i < 3; ++i) {
         eng::Armature* mascot = eng::Armature::create("arma_candy");
         if (!mascot) continue;
-        for (const char* bonePrefix : kBones) {
-            eng::Bone* bone = mascot->getBone(std::string(bonePrefix) + "_blue");
-            if (!bone) continue;
-            for (int k = 0; k < 5; ++k) {
-                const std::string frame = std::string("sprites-") + bonePrefix + "_" + kColourNames[k] + ".png";
-                if (eng::SpriteFrame* f = frames.getSpriteFrame(frame)) bone->addDisplay(f, k);
-            }
-            if (colours_[i] < bone->getDisplayCount()) bone->changeDisplayByIndex(colours_[i], true);
-        }
+        dress(mascot, colours_[i]);
         const float width = mascot->getContentSize().width;
         const float x = i < 2 ? visible.minX() - width : visible.maxX() + width;
         mascot->setAnchorPoint({0.5f, 0.5f});

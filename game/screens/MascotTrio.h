@@ -16,6 +16,11 @@ public:
     // Three different colour indices (0 blue, 1 green, 2 purple, 3 red, 4 yellow) drawn from
     // the game's random generator, redrawing on a repeat.
     static void drawColours(int out[3]);
+    // `count` (one to five) different colour indices drawn the same way; the main menu's
+    // candies take all five.
+    static void drawDistinctColours(int* out, int count);
+    // Dresses a candy armature in the colour on its body and both faces.
+    static void dress(eng::Armature* candy, int colour);
 
     // Builds the mascots off screen, appends them to `armatures`. barScale is the bottom
     // bar's scale, which sizes the mascots and the board's top edge.
