@@ -58,25 +58,12 @@ ViveRazeManager::ViveRazeManager(Key) {
         prefs.setBoolForKey("isNewGiftHave", false);
         prefs.setBoolForKey("isNewGiftPopup", false);
     } else {
-        numBombs = prefs.getIntegerForKey("numBombs", 0);
-        level = prefs.getIntegerForKey("curlevel", 0);
-        if (level == 0) {
-            level = 1;
-            prefs.setIntegerForKey("curlevel", 1);
-        }
-        score = prefs.getIntegerForKey("curScore", 0);
-        // The exit save writes this field back; without reading it first, a launch that never
-        // plays a level would overwrite the stored level-start score with 0 and a later
-        // continue of the restored level would reset the score to nothing.
-        levelStartScore = prefs.getIntegerForKey("LevelStartScore", 0);
-        loadSnapshot();
+        loadSavedGame();
     }
     numBombLeft = prefs.getIntegerForKey("NumBombLeft", 2);
     numPaintLeft = prefs.getIntegerForKey("NumPaintLeft", 2);
     numRefreshLeft = prefs.getIntegerForKey("NumRefreshLeft", 2);
-    historyScore = prefs.getIntegerForKey("historyTotalScore", 0);
-    historyTimeScore = prefs.getIntegerForKey("historyTimeScore", 0);
-    historyStepScore = prefs.getIntegerForKey("historyStepScore", 0);
+    loadBestScores();
     fillScoreTables();
 }
 
@@ -92,6 +79,29 @@ void ViveRazeManager::fillScoreTables() {
     for (int n = 33; n <= 51; ++n) reduceScoreTable[n] = 5200 + 100 * (n - 33);
     for (int n = 52; n <= 100; ++n) reduceScoreTable[n] = 7000;
     for (int n = 0; n <= 9; ++n) leftScoreTable[n] = 2000 - 20 * n * n;
+}
+
+void ViveRazeManager::loadSavedGame() {
+    UserDefaultEncrypt& prefs = store();
+    numBombs = prefs.getIntegerForKey("numBombs", 0);
+    level = prefs.getIntegerForKey("curlevel", 0);
+    if (level == 0) {
+        level = 1;
+        prefs.setIntegerForKey("curlevel", 1);
+    }
+    score = prefs.getIntegerForKey("curScore", 0);
+    // The exit save writes this field back; without reading it first, a launch that never
+    // plays a level would overwrite the stored level-start score with 0 and a later
+    // continue of the restored level would reset the score to nothing.
+    levelStartScore = prefs.getIntegerForKey("LevelStartScore", 0);
+    loadSnapshot();
+}
+
+void ViveRazeManager::loadBestScores() {
+    UserDefaultEncrypt& prefs = store();
+    historyScore = prefs.getIntegerForKey("historyTotalScore", 0);
+    historyTimeScore = prefs.getIntegerForKey("historyTimeScore", 0);
+    historyStepScore = prefs.getIntegerForKey("historyStepScore", 0);
 }
 
 void ViveRazeManager::loadSnapshot() {
@@ -161,19 +171,8 @@ void ViveRazeManager::SaveDataToLocal() {
 }
 
 void ViveRazeManager::LoadDataFromLocal() {
-    UserDefaultEncrypt& prefs = store();
-    numBombs = prefs.getIntegerForKey("numBombs", 0);
-    level = prefs.getIntegerForKey("curlevel", 0);
-    if (level == 0) {
-        level = 1;
-        prefs.setIntegerForKey("curlevel", 1);
-    }
-    score = prefs.getIntegerForKey("curScore", 0);
-    levelStartScore = prefs.getIntegerForKey("LevelStartScore", 0);
-    loadSnapshot();
-    historyScore = prefs.getIntegerForKey("historyTotalScore", 0);
-    historyTimeScore = prefs.getIntegerForKey("historyTimeScore", 0);
-    historyStepScore = prefs.getIntegerForKey("historyStepScore", 0);
+    loadSavedGame();
+    loadBestScores();
 }
 
 int ViveRazeManager::getScoreByReduceNum(int n) const {

@@ -126,6 +126,9 @@ public:
     explicit ViveRazeManager(Key);
 
 private:
+    // Balance, level (a stored 0 becomes 1, written back), score, level-start score, board.
+    void loadSavedGame();
+    void loadBestScores();
     void loadSnapshot();
     void writeSnapshotLevelAndScores();
     void fillScoreTables();
