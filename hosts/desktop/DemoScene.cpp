@@ -178,6 +178,60 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Plays movement 0, and the next one at each tap, so every movement can be looked at.
+class ArmatureLayer : public eng::Layer {
+public:
+    using eng::Layer::init;
+    bool init(const std::string& name) {
+        if (!eng::Layer::init()) return false;
+        auto& armatures = eng::ArmatureDataManager::instance();
+        if (!armatures.getArmatureData(name)) armatures.addArmatureFileInfo("Scenes.png", "Scenes.plist", "Scenes.xml");
+        armature_ = eng::Armature::create(name);
+        if (!armature_) return false;
+        eng::Rect vis = eng::Director::instance().getVisibleRect();
+        if (eng::Sprite* bg = eng::Sprite::createWithTexture(plainTexture())) {
+            bg->setPosition(eng::Vec2(vis.midX(), vis.midY()));
+            bg->setScaleX(vis.size.width / 2);
+            bg->setScaleY(vis.size.height / 2);
+            bg->setColor(eng::Color3B(250, 236, 244));
+            addChild(bg, -10);
+        }
+        armature_->setPosition(eng::Vec2(vis.midX(), vis.midY()));
+        addChild(armature_);
+        playNext();
+        setTouchEnabled(true);
+        return true;
+    }
+
+    bool onTouchBegan(eng::Touch*) override {
+        playNext();
+        return true;
+    }
+
+private:
+    void playNext() {
+        const auto* data = armature_->getArmatureData();
+        if (!data || data->movements.empty()) return;
+        armature_->getAnimation()->playByIndex(next_ % static_cast<int>(data->movements.size()));
+        ++next_;
+    }
+
+    eng::Armature* armature_ = nullptr;  // a child of this layer
+    int next_ = 0;
+};
+
+}  // namespace
+
+eng::Scene* createArmatureScene(const std::string& name) {
+    auto* layer = eng::createAutoreleased<ArmatureLayer>(name);
+    if (!layer) return nullptr;
+    eng::Scene* scene = eng::Scene::create();
+    if (scene) scene->addChild(layer);
+    return scene;
+}
+
 eng::Scene* createDemoScene() {
     eng::Scene* scene = eng::Scene::create();
     if (!scene) return nullptr;

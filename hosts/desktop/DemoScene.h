@@ -2,6 +2,13 @@
 // A scene that exercises the renderer without any game art: candies from a picture drawn in
 // code, labels in both languages (when the language fonts exist), a particle burst on every
 // tap and every second and a half, and the pop sound. `--demo` shows it.
+#include <string>
+
 namespace eng { class Scene; }
 
 eng::Scene* createDemoScene();
+
+// The game's armature `name` on the 640 × 960 design area, centred on the visible rectangle,
+// playing its first movement (then each of the others in turn, on a tap); artists check
+// their work with it. Null when the armature data has no such armature.
+eng::Scene* createArmatureScene(const std::string& name);

@@ -29,6 +29,7 @@
 #include "game/shell/HostSetup.h"
 #include "game/shell/RunnerHooks.h"
 #include "hosts/desktop/AdOverlay.h"
+#include "game/shell/DesignFit.h"
 #include "hosts/desktop/DemoScene.h"
 #include "hosts/desktop/DesktopHostMethods.h"
 #include "hosts/desktop/InputRecorder.h"
@@ -78,11 +79,24 @@ std::string chooseResources(const DesktopOptions& o, const char* argv0) {
 // Stands for the game when --demo is given.
 class DemoApplication : public eng::Application {
 public:
+    explicit DemoApplication(std::string armature) : armature_(std::move(armature)) {}
     bool applicationDidFinishLaunching() override {
         auto& director = eng::Director::instance();
         eng::Size frame = director.getFrameSize();
-        director.setDesignResolutionSize(frame.width, frame.height);
-        director.runWithScene(createDemoScene());
+        if (armature_.empty()) {
+            director.setDesignResolutionSize(frame.width, frame.height);
+            director.runWithScene(createDemoScene());
+            return true;
+        }
+        // The armature as the game lays it out: on the fitted 640 x 960 design area.
+        eng::Size design = designSizeForFrame(frame);
+        director.setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::NoBorder);
+        eng::Scene* scene = createArmatureScene(armature_);
+        if (!scene) {
+            std::fprintf(stderr, "gumdroprush: no armature named '%s' in Scenes.xml\n", armature_.c_str());
+            return false;
+        }
+        director.runWithScene(scene);
         return true;
     }
     void applicationDidEnterBackground() override {
@@ -93,6 +107,9 @@ public:
         eng::Director::instance().startAnimation();
         eng::Audio::instance().resumeBackgroundMusic();
     }
+
+private:
+    std::string armature_;  // empty: the renderer demo
 };
 
 class Host {
@@ -355,9 +372,9 @@ int Host::run() {
         recorder_.open(options_.recordFile, header);
     }
 
-    if (options_.demo) app_ = std::make_unique<DemoApplication>();
+    if (options_.demo || !options_.armature.empty()) app_ = std::make_unique<DemoApplication>(options_.armature);
     else app_ = std::make_unique<GameApplication>();
-    app_->run();
+    if (!app_->run()) return 2;  // the game itself never fails to start; an unknown --armature does
     if (options_.start == "classic") RunnerHooks::startClassic();
 
     double elapsed = 0;

@@ -41,7 +41,8 @@ const char* desktopUsage() {
            "  --screenshot FILE      write a PNG of the frame after --after SECONDS of game time, then quit\n"
            "  --record FILE          write the player's input as a script for gumdroprush-headless\n"
            "  --start classic        open the classic screen after launch, as the menu's button would\n"
-           "  --demo                 a renderer demo instead of the game\n";
+           "  --demo                 a renderer demo instead of the game\n"
+           "  --armature NAME        one armature of the game's art playing its first movement\n";
 }
 
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, std::string& error) {
@@ -62,6 +63,11 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, s
             o.fullscreen = true;
         } else if (arg == "--demo") {
             o.demo = true;
+        } else if (arg == "--armature") {
+            if (!value(o.armature) || o.armature.empty()) {
+                error = "--armature wants an armature name";
+                return false;
+            }
         } else if (arg == "--frame") {
             if (!value(v)) return false;
             if (!parseFrame(v, o.frameWidth, o.frameHeight)) {

@@ -15,6 +15,7 @@ struct DesktopOptions {
     double screenshotAfter = 0;
     std::string recordFile;
     bool demo = false;
+    std::string armature;  // show one armature of the game's data playing its first movement
     std::string start;  // "classic": open the classic screen as the menu's start button would
     bool help = false;
 };

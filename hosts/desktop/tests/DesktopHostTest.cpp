@@ -88,7 +88,7 @@ TEST(DesktopOptions, ParsesEveryOption) {
     const char* argv[] = {"gumdroprush", "--frame", "600x900", "--fullscreen", "--lang", "zh", "--data", "/tmp/d",
                           "--settings", "s.json", "--clock", "1700000000", "--resources", "/r",
                           "--screenshot", "shot.png", "--after", "2.5", "--record", "rec.scn", "--demo",
-                          "--start", "classic"};
+                          "--start", "classic", "--armature", "popup_pause"};
     DesktopOptions o;
     std::string error;
     ASSERT_TRUE(parseDesktopOptions(static_cast<int>(std::size(argv)), argv, o, error)) << error;
@@ -105,6 +105,7 @@ TEST(DesktopOptions, ParsesEveryOption) {
     EXPECT_EQ(o.recordFile, "rec.scn");
     EXPECT_TRUE(o.demo);
     EXPECT_EQ(o.start, "classic");
+    EXPECT_EQ(o.armature, "popup_pause");
 }
 
 TEST(DesktopOptions, RefusesBadValuesWithAReason) {
