@@ -19,17 +19,29 @@ HeadlessGame::~HeadlessGame() = default;
 
 void HeadlessGame::boot(const HostConfig& config, bool registerHostMethods) {
     eng::setLogToStderr(false);
-    prepareHost(config);
-    eng::Director::instance().setRenderBackend(&nullRenderer);
-    // Real picture sizes: the screens lay their buttons out by the art's boxes.
-    eng::installResourceLoaders();
-    eng::Audio::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
+    prepare(config);
     if (registerHostMethods) registerHeadlessHostMethods();
     StateDump::instance().startRecording();
+    launch();
+}
 
+void HeadlessGame::prepare(const HostConfig& config) {
+    prepareHost(config);
+    // Real picture sizes: the screens lay their buttons out by the art's boxes.
+    eng::installResourceLoaders();
+}
+
+void HeadlessGame::launch() {
+    eng::Director::instance().setRenderBackend(&nullRenderer);
+    eng::Audio::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
+    // The volume outlives the backend: a game launched again in the same process (tests)
+    // must not inherit an earlier game's sound switch.
+    eng::Audio::instance().setEffectsVolume(1.f);
     app_ = std::make_unique<GameApplication>();
     app_->applicationDidFinishLaunching();
 }
+
+void HeadlessGame::shutdown() { app_.reset(); }
 
 void HeadlessGame::frame() {
     eng::Director::instance().drawFrame(kFrameSeconds);

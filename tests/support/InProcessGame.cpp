@@ -9,8 +9,6 @@
 #include "engine/core/Ref.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PreferenceFile.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureLoader.h"
 #include "engine/scene/MenuFinder.h"
 #include "engine/scene/Scene.h"
 #include "game/analytics/lmAnalysis.h"
@@ -27,8 +25,6 @@
 #include "game/shell/VisibleRect.h"
 
 namespace {
-eng::NullRenderBackend nullRenderer;
-
 std::string builtResources() { return std::string(GR_BINARY_DIR) + "/resources"; }
 
 void purgeSingletons() {
@@ -67,15 +63,14 @@ void InProcessGame::SetUp() {
     config.dataDir = folder_;
     config.resourceDir = builtResources();
     config.clockEpoch = kClock;
-    prepareHost(config);
-    eng::installResourceLoaders();
+    HeadlessGame::prepare(config);
 }
 
 void InProcessGame::TearDown() {
     StateDump::instance().stopRecording();
     eng::Director::reset();
     eng::AutoreleasePool::instance().drain();
-    app_.reset();
+    game_.shutdown();
     resetShared();
     purgeSingletons();
     std::error_code ignored;
@@ -96,12 +91,7 @@ void InProcessGame::recordHostCall(const std::string& method, const std::string&
 
 void InProcessGame::launch(const std::string& language) {
     eng::Application::setCurrentLanguage(language);
-    eng::Director::instance().setRenderBackend(&nullRenderer);
-    eng::Audio::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
-    // The volume outlives the backend; an earlier test's sound switch must not carry over.
-    eng::Audio::instance().setEffectsVolume(1.f);
-    app_ = std::make_unique<GameApplication>();
-    app_->applicationDidFinishLaunching();
+    game_.launch();
 }
 
 void InProcessGame::flushStore() {

@@ -11,7 +11,6 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/host/HostCalls.h"
-#include "game/shell/GameApplication.h"
 #include "hosts/headless/HeadlessGame.h"
 
 namespace eng {
@@ -82,8 +81,6 @@ private:
     const char* folderTag_;
     float patience_;
     std::string folder_;
-    // Only its frame loop and touches: it would prepare the host itself at boot, which here
-    // happens in SetUp, before the test fills the store.
+    // Prepared in SetUp and launched by the test, so a test can fill the store in between.
     HeadlessGame game_;
-    std::unique_ptr<GameApplication> app_;
 };
