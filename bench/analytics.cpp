@@ -35,17 +35,38 @@ void waitForCompletions() {
     eng::AutoreleasePool::instance().drain();
 }
 
+// A private data folder with a fresh store and a fixed clock for one benchmark; dropping it
+// forgets the analytics singletons and the folder.
+class BenchFolder {
+public:
+    BenchFolder() {
+        char pattern[] = "/tmp/gr-bench-analytics-XXXXXX";
+        if (mkdtemp(pattern)) folder_ = pattern;
+        eng::setLogToStderr(false);
+        eng::FileUtils::instance().setWritablePath(folder_);
+        eng::PreferenceFile::purge();
+        eng::Clock::instance().useVirtual(1700000000.0);
+    }
+    ~BenchFolder() {
+        lmAnalysis::purgeSharedlmAnalysis();
+        lmDataVector::purgeSharedlmDataVector();
+        eng::AutoreleasePool::instance().drain();
+        eng::PreferenceFile::purge();
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    bool ok() const { return !folder_.empty(); }
+
+private:
+    std::string folder_;
+};
+
 void BM_BuildAndSendThousandRecords(benchmark::State& state) {
-    char pattern[] = "/tmp/gr-bench-analytics-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    BenchFolder folder;
+    if (!folder.ok()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string folder = pattern;
-    eng::setLogToStderr(false);
-    eng::FileUtils::instance().setWritablePath(folder);
-    eng::PreferenceFile::purge();
-    eng::Clock::instance().useVirtual(1700000000.0);
     eng::HttpClient::instance().setBackend(std::make_unique<RefusingBackend>());
 
     // 1,000 level records, as many as a queue keeps.
@@ -75,39 +96,21 @@ void BM_BuildAndSendThousandRecords(benchmark::State& state) {
     bytes = writeCompactJson(analysis->get_post_data()).size();
     state.counters["document_bytes"] = static_cast<double>(bytes);
     state.counters["records"] = static_cast<double>(lmDataVector::sharedlmDataVector()->get_levels_info().size());
-
-    lmAnalysis::purgeSharedlmAnalysis();
-    lmDataVector::purgeSharedlmDataVector();
-    eng::AutoreleasePool::instance().drain();
-    eng::PreferenceFile::purge();
     eng::HttpClient::instance().setBackend(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_BuildAndSendThousandRecords)->Unit(benchmark::kMicrosecond);
 
 // For comparison: one item use onto a full queue (append, rewrite and store the queue, and
 // write the preference file at once, as every push does).
 void BM_PushOntoFullQueue(benchmark::State& state) {
-    char pattern[] = "/tmp/gr-bench-analytics-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    BenchFolder folder;
+    if (!folder.ok()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string folder = pattern;
-    eng::setLogToStderr(false);
-    eng::FileUtils::instance().setWritablePath(folder);
-    eng::PreferenceFile::purge();
-    eng::Clock::instance().useVirtual(1700000000.0);
     lmAnalysis* analysis = lmAnalysis::sharedlmAnalysis();
     for (int i = 0; i < 1000; ++i) analysis->items_info_push(1 + i % 4, 1, -1, i % 50, "GameScene", 1699990000 + i);
     for (auto _ : state) analysis->items_info_push(2, 1, -1, 7, "GameScene", 1700000000);
-    lmAnalysis::purgeSharedlmAnalysis();
-    lmDataVector::purgeSharedlmDataVector();
-    eng::AutoreleasePool::instance().drain();
-    eng::PreferenceFile::purge();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_PushOntoFullQueue)->Unit(benchmark::kMicrosecond);
 
