@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "tests/analytics_e2e/CollectorProcess.h"
+#include "tests/support/CollectorProcess.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/app/Director.h"
 #include "game/analytics/DesktopAnalyticsHost.h"
-#include "tests/analytics_e2e/CollectorProcess.h"
+#include "tests/support/CollectorProcess.h"
 
 class UploadE2ETest : public AnalyticsFixture {
 protected:

@@ -1,20 +1,10 @@
 #pragma once
-// The HTTP side of the collector: loopback only, one POST route at the configured path.
+// The listening side of the collector: loopback only; every request goes to CollectorService.
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "tools/collector/CollectorConfig.h"
-#include "tools/collector/RecordStore.h"
-
-struct ServeOptions {
-    int port = 0;                 // 0: any free port
-    bool fixedReply = false;      // --reply: answer replyText, store nothing
-    std::string replyText;
-    int delayMs = 0;              // --delay-ms: wait before answering
-    std::string saveBodiesDir;    // --save-bodies: every body received, as body-N.json
-    std::size_t maxBodyBytes = 1024 * 1024;
-};
+#include "tools/collector/CollectorService.h"
 
 class CollectorServer {
 public:
@@ -33,6 +23,3 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// Control characters in text that came over the network would otherwise reach the terminal.
-std::string printable(const std::string& text);

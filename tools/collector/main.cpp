@@ -1,5 +1,6 @@
 // gumdroprush-collector: the reference collection server for the game's analytics uploads.
-//   serve --port N [--db FILE] [--settings FILE] [--reply TEXT] [--delay-ms N] [--save-bodies DIR]
+//   serve --port N [--db FILE] [--settings FILE] [--allow-origin ORIGIN]... [--reply TEXT] [--delay-ms N]
+//         [--save-bodies DIR]
 //   query --db FILE
 #include <csignal>
 #include <cstdio>
@@ -23,6 +24,7 @@ const char* const kDefaultDb = "gumdroprush-collector.db";
 int usage() {
     std::fprintf(stderr,
                  "usage: gumdroprush-collector serve --port N [--db FILE] [--settings FILE]\n"
+                 "                                   [--allow-origin ORIGIN]...\n"
                  "                                   [--reply TEXT] [--delay-ms N] [--save-bodies DIR]\n"
                  "       gumdroprush-collector query --db FILE\n");
     return 2;
@@ -141,6 +143,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--reply" && next(value)) {
             options.fixedReply = true;
             options.replyText = value;
+        } else if (arg == "--allow-origin" && next(value)) {
+            options.allowedOrigins.push_back(value);
         } else if (arg == "--save-bodies" && next(value)) {
             options.saveBodiesDir = value;
         } else if (arg == "--delay-ms" && next(value)) {

@@ -1,4 +1,4 @@
-#include "tests/analytics_e2e/CollectorProcess.h"
+#include "tests/support/CollectorProcess.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,0 +1,98 @@
+#include "tools/collector/CollectorService.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+std::string printable(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) c = '?';
+    }
+    return out;
+}
+
+CollectorService::CollectorService(const CollectorConfig& config, RecordStore& store, const ServeOptions& options,
+                                   std::function<void(const std::string&)> print)
+    : config_(config), store_(store), options_(options), cors_(options.allowedOrigins), print_(std::move(print)) {}
+
+HttpResponse CollectorService::handle(const HttpRequest& request) {
+    if (request.path != config_.uploadPath) return textResponse(404, "1");
+    if (request.method == "OPTIONS") return cors_.preflight(request);
+    if (request.method != "POST") {
+        HttpResponse response = textResponse(405, "1");
+        response.headers.emplace_back("Allow", "POST, OPTIONS");
+        return response;
+    }
+    if (cors_.check(request) == CorsPolicy::Verdict::Refused) {
+        // A page from an origin nobody listed: its browser would hide the answer anyway, so
+        // storing its upload would only let any web site write into the collection.
+        print_(printable("refused: origin " + request.header("origin") + " is not allowed"));
+        return textResponse(403, "1");
+    }
+    HttpResponse response = upload(request);
+    cors_.decorate(request, response);
+    return response;
+}
+
+// Tests compare the bytes the game put on the wire with an independent writer.
+void CollectorService::saveBody(const std::string& body) {
+    if (options_.saveBodiesDir.empty()) return;
+    std::string path = options_.saveBodiesDir + "/body-" + std::to_string(++bodies_) + ".json";
+    std::ofstream out(path, std::ios::binary);
+    out.write(body.data(), static_cast<std::streamsize>(body.size()));
+    if (!out) print_("cannot write " + path);
+}
+
+// In small steps, so a stop does not wait for a slow answer to finish. False when stopping.
+bool CollectorService::waitOutDelay() {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.delayMs);
+    while (!stopping_ && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return !stopping_;
+}
+
+HttpResponse CollectorService::upload(const HttpRequest& request) {
+    saveBody(request.body);
+    if (!waitOutDelay()) return textResponse(503, "1");
+    if (options_.fixedReply) {
+        print_("answered fixed reply to " + std::to_string(request.body.size()) + " bytes, stored nothing");
+        return textResponse(200, options_.replyText);
+    }
+    if (request.body.size() > options_.maxBodyBytes) {
+        print_("refused: body of " + std::to_string(request.body.size()) + " bytes is over the limit");
+        return textResponse(413, "1");
+    }
+    CheckedUpload upload;
+    std::string reason;
+    UploadVerdict verdict = checkUpload(request.body, config_, upload, &reason);
+    if (verdict != UploadVerdict::Accepted) {
+        print_("refused: " + reason);
+        return textResponse(verdict == UploadVerdict::BadSignature ? 403 : 400, "1");
+    }
+    int64_t id = 0;
+    std::string error;
+    int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                      std::chrono::system_clock::now().time_since_epoch()).count();
+    if (!store_.store(upload, now, &id, &error)) {
+        print_("not stored: " + error);
+        return textResponse(500, "1");
+    }
+    std::size_t total = 0;
+    std::string counts;
+    for (const UploadQueue& queue : upload.queues) {
+        total += queue.records.size();
+        counts += " " + queue.name + "=" + std::to_string(queue.records.size());
+    }
+    print_(printable("stored upload " + std::to_string(id) + " device_id=" + upload.value("device_id") +
+                     " post_id=" + upload.value("post_id") + " records=" + std::to_string(total) + counts));
+    for (const UploadQueue& queue : upload.queues) {
+        for (std::size_t i = 0; i < queue.records.size(); ++i) {
+            print_(printable("  " + queue.name + " #" + std::to_string(i) + ": " + queue.records[i]));
+        }
+    }
+    // Only now, with the transaction committed, may the game forget the records.
+    return textResponse(200, "0");
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The collector's routes, with no transport in them: the upload POST at the configured path
+// and its CORS pre-flight. A listener turns bytes into HttpRequest and back.
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "tools/collector/CollectorConfig.h"
+#include "tools/collector/CorsPolicy.h"
+#include "tools/collector/HttpMessage.h"
+#include "tools/collector/RecordStore.h"
+
+struct ServeOptions {
+    int port = 0;                 // 0: any free port
+    bool fixedReply = false;      // --reply: answer replyText, store nothing
+    std::string replyText;
+    int delayMs = 0;              // --delay-ms: wait before answering
+    std::string saveBodiesDir;    // --save-bodies: every body received, as body-N.json
+    std::size_t maxBodyBytes = 1024 * 1024;
+    std::vector<std::string> allowedOrigins;  // --allow-origin, repeatable
+};
+
+class CollectorService {
+public:
+    CollectorService(const CollectorConfig& config, RecordStore& store, const ServeOptions& options,
+                     std::function<void(const std::string&)> print);
+
+    // Any thread; several at once.
+    HttpResponse handle(const HttpRequest& request);
+    // Makes a waiting answer (--delay-ms) give up at once.
+    void stop() { stopping_ = true; }
+
+    const ServeOptions& options() const { return options_; }
+
+private:
+    HttpResponse upload(const HttpRequest& request);
+    void saveBody(const std::string& body);
+    bool waitOutDelay();
+
+    CollectorConfig config_;
+    RecordStore& store_;
+    ServeOptions options_;
+    CorsPolicy cors_;
+    std::function<void(const std::string&)> print_;
+    std::atomic<int> bodies_{0};
+    std::atomic<bool> stopping_{false};
+};
+
+// Control characters in text that came over the network would otherwise reach the terminal.
+std::string printable(const std::string& text);

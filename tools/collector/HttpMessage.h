@@ -1,0 +1,42 @@
+#pragma once
+// One HTTP exchange as the collector's routes see it, with no transport in it: the routes can
+// be tested and served by any listener.
+#include <string>
+#include <utility>
+#include <vector>
+
+struct HttpRequest {
+    std::string method;   // "POST", "OPTIONS", "GET", ...
+    std::string path;     // without the query
+    std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
+    std::string body;
+
+    // The first header of that (lower-case) name, or "" when there is none.
+    std::string header(const std::string& lowerName) const {
+        for (const auto& h : headers) {
+            if (h.first == lowerName) return h.second;
+        }
+        return {};
+    }
+    bool hasHeader(const std::string& lowerName) const {
+        for (const auto& h : headers) {
+            if (h.first == lowerName) return true;
+        }
+        return false;
+    }
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+};
+
+// A plain-text answer: the collector's own answers are "0" (stored) and "1" (not stored).
+inline HttpResponse textResponse(int status, std::string body) {
+    HttpResponse response;
+    response.status = status;
+    response.body = std::move(body);
+    return response;
+}
