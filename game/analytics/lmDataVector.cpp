@@ -1,12 +1,12 @@
 #include "game/analytics/lmDataVector.h"
 
-#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/io/PreferenceFile.h"
 #include "game/analytics/AnalyticsCodec.h"
 #include "game/analytics/QueueStorage.h"
 #include "game/analytics/lmAnalysis.h"
+#include "game/progress/JsonText.h"
 
 namespace {
 lmDataVector* g_dataVector = nullptr;
@@ -92,12 +92,9 @@ Json::Value lmDataVector::loadQueue(Queue which) {
     compactValid_[index(which)] = false;
     if (text.empty()) return Json::Value();
 
-    Json::Value parsed;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    bool usable = reader->parse(text.data(), text.data() + text.size(), &parsed, &errors) &&
-                  (parsed.isArray() || parsed.isNull());
+    ParsedJson stored = parseJson(text);
+    Json::Value& parsed = stored.value;
+    bool usable = stored && (parsed.isArray() || parsed.isNull());
     if (usable && parsed.isArray()) {
         for (const Json::Value& record : parsed) {
             if (!record.isObject()) usable = false;
@@ -107,8 +104,8 @@ Json::Value lmDataVector::loadQueue(Queue which) {
         // Edited by hand or damaged. Appending to it is impossible and keeping it would
         // block the queue for good, so it is dropped and the next record starts afresh.
         if (!reportedBad_[index(which)]) {
-            eng::logLine("analytics: stored queue %s is not a JSON array of records; dropping it (%zu bytes)",
-                         key, text.size());
+            eng::logLine("analytics: stored queue %s is not a JSON array of records (%s); dropping it (%zu bytes)",
+                         key, stored ? "other JSON" : stored.error.c_str(), text.size());
             reportedBad_[index(which)] = true;
         }
         return Json::Value();

@@ -1,9 +1,8 @@
 #include "game/shell/Settings.h"
 
-#include <json/json.h>
-
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
+#include "game/progress/JsonText.h"
 
 namespace {
 // Keep in step with docs/settings.md.
@@ -35,14 +34,13 @@ bool Settings::load(const std::string& path) {
         eng::logLine("settings: cannot read %s; using defaults", path.c_str());
         return false;
     }
-    Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) || !root.isObject()) {
-        eng::logLine("settings: %s is not a JSON object; using defaults", path.c_str());
+    const ParsedJson parsed = parseJson(*text);
+    if (!parsed || !parsed.value.isObject()) {
+        eng::logLine("settings: %s is not a JSON object (%s); using defaults", path.c_str(),
+                     parsed ? "another JSON value" : parsed.error.c_str());
         return false;
     }
+    const Json::Value& root = parsed.value;
     for (const auto& name : root.getMemberNames()) {
         const Json::Value& v = root[name];
         if (v.isString()) values_[name] = v.asString();

@@ -19,6 +19,7 @@
 #include "game/analytics/lmAnalysis.h"
 #include "game/analytics/lmDataVector.h"
 #include "game/progress/BoardSnapshot.h"
+#include "game/progress/JsonText.h"
 #include "game/progress/Md5.h"
 #include "game/progress/PreferenceKeys.h"
 #include "game/progress/UserDefaultEncrypt.h"
@@ -146,13 +147,9 @@ Json::Value analyticsSection() {
     for (int i = 0; i < lmDataVector::kQueueCount; ++i) {
         const char* key = lmDataVector::queueKey(static_cast<lmDataVector::Queue>(i));
         std::string text = loadQueueText(key, encoded);
-        Json::Value parsed;
-        Json::CharReaderBuilder builder;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        std::string errors;
-        if (text.empty() || !reader->parse(text.data(), text.data() + text.size(), &parsed, &errors))
-            parsed = text.empty() ? Json::Value::null : Json::Value(text);
-        queues[key] = parsed;
+        ParsedJson parsed = parseJson(text);
+        if (text.empty()) queues[key] = Json::Value::null;
+        else queues[key] = parsed ? parsed.value : Json::Value(text);
     }
     return queues;
 }

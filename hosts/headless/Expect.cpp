@@ -1,8 +1,9 @@
 #include "hosts/headless/Expect.h"
 
 #include <cstdlib>
-#include <memory>
 #include <sstream>
+
+#include "game/progress/JsonText.h"
 
 Json::Value lookupPath(const Json::Value& root, const std::string& path) {
     const Json::Value* node = &root;
@@ -23,11 +24,7 @@ Json::Value lookupPath(const Json::Value& root, const std::string& path) {
 }
 
 Json::Value parseExpectedValue(const std::string& text) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!text.empty() && reader->parse(text.data(), text.data() + text.size(), &value, &errors)) return value;
+    if (ParsedJson parsed = parseJson(text); !text.empty() && parsed) return parsed.value;
     return Json::Value(text);
 }
 

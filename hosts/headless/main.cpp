@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "game/progress/JsonText.h"
 #include "hosts/headless/Expect.h"
 #include "hosts/headless/GameProcess.h"
 #include "hosts/headless/GameSession.h"
@@ -32,15 +33,6 @@ bool readSource(const std::string& path, std::string& out) {
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
-}
-
-Json::Value parseDump(const std::string& text) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    reader->parse(text.data(), text.data() + text.size(), &value, &errors);
-    return value;
 }
 
 class Runner {
@@ -101,7 +93,7 @@ private:
             std::fprintf(stderr, "line %d: %s\n", c.line, reply.text.c_str());
             return 1;
         }
-        Json::Value found = lookupPath(parseDump(reply.text), c.args[0]);
+        Json::Value found = lookupPath(parseJson(reply.text).value, c.args[0]);
         Json::Value expected = parseExpectedValue(c.args[2]);
         if (!compareValues(found, c.args[1], expected)) {
             std::fprintf(stderr, "line %d: expect %s %s %s failed: found %s\n", c.line, c.args[0].c_str(),

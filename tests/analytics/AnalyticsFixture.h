@@ -3,7 +3,6 @@
 // new analytics singletons, a virtual clock, no host methods, default settings, and every
 // log line collected.
 #include <gtest/gtest.h>
-#include <json/json.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include "engine/net/HttpClient.h"
 #include "game/analytics/lmAnalysis.h"
 #include "game/analytics/lmDataVector.h"
+#include "game/progress/JsonText.h"
 #include "game/shell/Settings.h"
 
 class AnalyticsFixture : public ::testing::Test {
@@ -88,12 +88,9 @@ protected:
     }
 
     static Json::Value parse(const std::string& text) {
-        Json::Value value;
-        Json::CharReaderBuilder builder;
-        std::string errors;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
-        return value;
+        ParsedJson parsed = parseJson(text);
+        EXPECT_TRUE(parsed) << text;
+        return parsed.value;
     }
 
     int countLog(const std::string& needle) const {

@@ -112,7 +112,9 @@ TEST_F(QueueTest, EncodedStorageHidesKeyAndTextAndRoundTrips) {
 TEST_F(QueueTest, DamagedStoredTextIsDroppedOnceAndTheRecordStartsAFreshArray) {
     const std::vector<std::string> damaged = {
         "not json at all", "[{\"start_time\":\"1\"}", "{\"start_time\":\"1\"}\n", "[1,2,3]\n", "\"text\"\n",
-        "[{\"start_time\":\"1\"},[]]\n"};
+        "[{\"start_time\":\"1\"},[]]\n",
+        // Deeper than the JSON reader goes: once this ended every launch before its first frame.
+        std::string(2000, '[') + std::string(2000, ']') + "\n"};
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
         reboot();

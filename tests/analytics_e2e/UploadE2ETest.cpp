@@ -262,6 +262,7 @@ TEST_F(UploadE2ETest, ServerRefusesMalformedAndOversizedBodies) {
         {"profile member missing", missing.toStyledString()},
         {"changed after signing", forged.toStyledString()},
         {"over one MiB", huge.toStyledString()},
+        {"nested 2000 deep", "{\"POST_DATA\":" + std::string(2000, '[') + std::string(2000, ']') + "}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,7 +281,9 @@ TEST_F(UploadE2ETest, ServerRefusesMalformedAndOversizedBodies) {
         eng::HttpClient::instance().send(request);
         ASSERT_TRUE(pumpUntil([&] { return done; }, 20.0));
         EXPECT_NE(answer, "0");
+        // The sender's fault, not the server's: a 5xx would say the server itself broke.
         EXPECT_GE(status, 400);
+        EXPECT_LT(status, 500);
     }
     EXPECT_EQ(query(), "");
 
@@ -294,4 +297,22 @@ TEST_F(UploadE2ETest, ServerRefusesMalformedAndOversizedBodies) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(answer, "0");
     EXPECT_EQ(count(query(), "upload "), 1);
+}
+
+// An operator's settings file the server cannot use stops it with a line saying why,
+// however it is broken: never an abort, never a server on the defaults.
+TEST_F(UploadE2ETest, ServerRefusesASettingsFileItCannotUse) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"not JSON", "analytics_url = x"},
+        {"nested 2000 deep", "{\"analytics_url\":" + std::string(2000, '[') + std::string(2000, ']') + "}"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        const std::string settings = folder_ + "/bad-settings.json";
+        ASSERT_TRUE(eng::FileUtils::writeFileAtomically(settings, text));
+        const std::string output = runCommand(CollectorProcess::binary() + " serve --port 0 --db " + db_ +
+                                              " --settings " + settings + " 2>&1; echo status=$?");
+        EXPECT_NE(output.find("is not a JSON object"), std::string::npos) << output;
+        EXPECT_NE(output.find("status=1"), std::string::npos) << output;
+    }
 }

@@ -3,7 +3,6 @@
 #include "ResourceReaders.h"
 
 #include <gtest/gtest.h>
-#include <json/json.h>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -13,8 +12,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+
+#include "game/progress/JsonText.h"
 
 using namespace arttest;
 
@@ -22,12 +24,11 @@ namespace {
 
 const Json::Value& manifest() {
     static Json::Value root = [] {
-        Json::Value v;
-        std::ifstream in(std::string(GR_SOURCE_DIR) + "/art/manifest.json");
-        Json::CharReaderBuilder b;
-        std::string errors;
-        if (!Json::parseFromStream(b, in, &v, &errors)) ADD_FAILURE() << "manifest.json: " << errors;
-        return v;
+        std::ifstream in(std::string(GR_SOURCE_DIR) + "/art/manifest.json", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ParsedJson parsed = parseJson(text);
+        if (!parsed) ADD_FAILURE() << "manifest.json: " << parsed.error;
+        return parsed.value;
     }();
     return root;
 }

@@ -2,7 +2,6 @@
 // through its summary line and exit status.
 #include <gtest/gtest.h>
 
-#include <json/json.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "game/progress/JsonText.h"
 
 // Sanitiser builds run several times slower by design; the speed check is for real builds.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -47,10 +48,7 @@ BotProcess runBot(const std::string& args) {
     if (!line.empty()) run.lastLine = line;
     const int wait = pclose(pipe);
     run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    reader->parse(run.lastLine.data(), run.lastLine.data() + run.lastLine.size(), &run.summary, &errors);
+    run.summary = parseJson(run.lastLine).value;
     return run;
 }
 
@@ -185,11 +183,9 @@ TEST(BotRun, ASignalEndsTheRunWithTheSummarySoFarAndNoFolderLeft) {
 
     while (!text.empty() && text.back() == '\n') text.pop_back();
     const std::string last = text.substr(text.rfind('\n') + 1);
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value summary;
-    std::string errors;
-    ASSERT_TRUE(reader->parse(last.data(), last.data() + last.size(), &summary, &errors)) << last;
+    const ParsedJson parsed = parseJson(last);
+    ASSERT_TRUE(parsed) << last;
+    const Json::Value& summary = parsed.value;
     EXPECT_TRUE(summary["interrupted"].asBool());
     EXPECT_TRUE(summary["broken_invariant"].isNull());
     EXPECT_GE(summary["levels_played"].asInt(), 1);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/io/FileUtils.h"
+#include "game/progress/JsonText.h"
 #include "game/progress/ViveRazeManager.h"
 #include "tools/bot/BotSummary.h"
 #include "tools/bot/LevelTargets.h"
@@ -16,12 +17,9 @@
 namespace {
 
 Json::Value parsed(const std::string& line) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    EXPECT_TRUE(reader->parse(line.data(), line.data() + line.size(), &value, &errors)) << errors;
-    return value;
+    ParsedJson summary = parseJson(line);
+    EXPECT_TRUE(summary) << summary.error;
+    return summary.value;
 }
 
 BotSummary threeLevels() {

@@ -36,6 +36,8 @@ TEST_F(SettingsTest, UnreadableFilesKeepTheDefaultsAndLogOnce) {
         {"truncated", R"({"maker_url": "https://x)"},
         {"array", R"(["maker_url"])"},
         {"empty", ""},
+        // Deeper than the JSON reader will go: it must read as malformed, not end the game.
+        {"nested 2000 deep", "{\"maker_url\":" + std::string(2000, '[') + std::string(2000, ']') + "}"},
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);

@@ -1,21 +1,14 @@
 #include "tools/artgen/Json.h"
 
+#include "game/progress/JsonText.h"
 #include "tools/artgen/Image.h"
-
-#include <memory>
 
 namespace artgen {
 
 Json::Value loadJson(const std::string& path) {
-    std::string text = readFile(path);
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors))
-        fail(path + ": " + errors);
-    return root;
+    ParsedJson parsed = parseJson(readFile(path));
+    if (!parsed) fail(path + ": " + parsed.error);
+    return parsed.value;
 }
 
 const Json::Value& need(const Json::Value& obj, const char* key, const std::string& where) {

@@ -1,10 +1,9 @@
 #include "tools/collector/CollectorConfig.h"
 
-#include <json/json.h>
-
 #include <fstream>
-#include <memory>
 #include <sstream>
+
+#include "game/progress/JsonText.h"
 
 namespace {
 // Keep in step with the game's defaults in docs/settings.md: a fresh checkout of the game
@@ -38,14 +37,12 @@ bool loadCollectorConfig(const std::string& settingsPath, CollectorConfig& confi
         std::stringstream text;
         text << in.rdbuf();
         std::string data = text.str();
-        Json::Value root;
-        Json::CharReaderBuilder builder;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        std::string errors;
-        if (!reader->parse(data.data(), data.data() + data.size(), &root, &errors) || !root.isObject()) {
-            if (error) *error = settingsPath + " is not a JSON object";
+        const ParsedJson parsed = parseJson(data);
+        if (!parsed || !parsed.value.isObject()) {
+            if (error) *error = settingsPath + " is not a JSON object" + (parsed ? "" : " (" + parsed.error + ")");
             return false;
         }
+        const Json::Value& root = parsed.value;
         if (root["analytics_url"].isString()) url = root["analytics_url"].asString();
         if (root["analytics_signing_constant"].isString()) {
             config.signingConstant = root["analytics_signing_constant"].asString();

@@ -1,9 +1,10 @@
 #include "tools/collector/RecordStore.h"
 
-#include <json/json.h>
 #include <sqlite3.h>
 
 #include <memory>
+
+#include "game/progress/JsonText.h"
 
 namespace {
 
@@ -27,13 +28,9 @@ std::string columnName(const std::string& member) { return "p_" + member; }
 
 // The record as "key=value key=value", in the stored (ascending) order.
 std::string readableRecord(const std::string& json) {
-    Json::Value record;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!reader->parse(json.data(), json.data() + json.size(), &record, &errors) || !record.isObject()) {
-        return json;
-    }
+    const ParsedJson parsed = parseJson(json);
+    if (!parsed || !parsed.value.isObject()) return json;
+    const Json::Value& record = parsed.value;
     std::string out;
     for (const std::string& name : record.getMemberNames()) {
         if (!out.empty()) out += ' ';

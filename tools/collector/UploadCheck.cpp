@@ -1,10 +1,8 @@
 #include "tools/collector/UploadCheck.h"
 
-#include <json/json.h>
-
 #include <algorithm>
-#include <memory>
 
+#include "game/progress/JsonText.h"
 #include "game/progress/Md5.h"
 
 namespace {
@@ -56,14 +54,9 @@ std::string expectedSignature(const std::string& deviceId, const std::string& de
 UploadVerdict checkUpload(const std::string& body, const CollectorConfig& config,
                           CheckedUpload& upload, std::string* reason) {
     upload = CheckedUpload();
-    Json::Value root;
-    Json::CharReaderBuilder builder;
-    Json::CharReaderBuilder::strictMode(&builder.settings_);
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors)) {
-        return malformed(reason, "not JSON");
-    }
+    const ParsedJson parsed = parseJson(body, JsonSyntax::Strict);
+    if (!parsed) return malformed(reason, "not JSON (" + parsed.error + ")");
+    const Json::Value& root = parsed.value;
     if (!root.isObject()) return malformed(reason, "not a JSON object");
     for (const std::string& name : root.getMemberNames()) {
         if (name != "POST_DATA" && name != "POST_INFO") return malformed(reason, "unknown member " + name);
