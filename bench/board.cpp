@@ -14,7 +14,8 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/board/BoardGrid.h"
-#include "game/board/ClassicBoardScreen.h"
+#include "game/board/BoardScreen.h"
+#include "game/board/ClassicBoardEvents.h"
 #include "game/board/Star.h"
 #include "game/board/Tessel.h"
 #include "game/progress/UserDefaultEncrypt.h"
@@ -23,9 +24,14 @@
 namespace {
 
 // A screen that takes every notification and does nothing with it.
-class QuietScreen : public eng::Node, public ClassicBoardScreen {
+class QuietScreen : public eng::Node,
+                    public BoardTouch,
+                    public BoardEffects,
+                    public BoardMascots,
+                    public BoardItems,
+                    public ClassicBoardEvents {
 public:
-    eng::Node* getScreenNode() override { return this; }
+    BoardScreen links() { return BoardScreen{this, this, this, this, this}; }
     void onGuiEvent(GUI_EVENT_TYPE, int, unsigned) override {}
     void playflash(float, float, int) override {}
     void showFlyingScore(int, int, int) override {}
@@ -77,7 +83,7 @@ BoardOnScreen restoreBoard(int (*colourAt)(int row, int col)) {
     UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("continue", true);
     BoardOnScreen b;
     b.screen = eng::createAutoreleased<QuietScreen>();
-    b.board = Tessel::create(b.screen.get());
+    b.board = Tessel::create(b.screen->links(), b.screen.get());
     eng::AutoreleasePool::instance().drain();
     return b;
 }

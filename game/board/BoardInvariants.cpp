@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/board/ClassicBoardScreen.h"
 #include "game/board/Star.h"
 #include "game/board/Tessel.h"
 #include "game/board/TesselState.h"
@@ -92,7 +91,7 @@ std::vector<std::string> BoardInvariants::afterFrame(const Tessel& board) {
 }
 
 void BoardInvariants::checkLayout(const Tessel& board, bool collapsed, std::vector<std::string>& out) const {
-    const eng::Node* parent = board.getScreen() ? board.getScreen()->getScreenNode() : nullptr;
+    const eng::Node* parent = board.getScreenNode();
     const Star* seen[Tessel::kRows * Tessel::kCols] = {};
     int seenCount = 0;
     for (int r = 0; r < Tessel::kRows; ++r) {

@@ -3,43 +3,45 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/board/Star.h"
 
+void PieceGrid::put(int row, int col, Star* piece) {
+    if (!BoardGrid::inside(row, col)) return;
+    cells_[row][col] = piece;
+    if (!piece) {
+        grid_.clear(row, col);
+        return;
+    }
+    grid_.place(row, col, piece->getIndex(), row * kCols + col);
+    if (piece->isHighLight()) grid_.setHighlight(row, col, true);
+}
+
 Star* PieceGrid::take(int row, int col) {
     if (!BoardGrid::inside(row, col)) return nullptr;
     Star* piece = cells_[row][col];
     cells_[row][col] = nullptr;
+    grid_.clear(row, col);
     return piece;
 }
 
-int PieceGrid::count() const {
-    int n = 0;
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) n += cells_[r][c] ? 1 : 0;
-    return n;
-}
-
-BoardGrid PieceGrid::rules() const {
-    BoardGrid grid;
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c)
-            if (const Star* piece = cells_[r][c]) {
-                grid.place(r, c, piece->getIndex(), r * kCols + c);
-                if (piece->isHighLight()) grid.setHighlight(r, c, true);
-            }
-    return grid;
-}
-
 CollapseResult PieceGrid::collapse() {
-    BoardGrid grid = rules();
-    const CollapseResult result = grid.collapse();
+    const CollapseResult result = grid_.collapse();
     if (result.moveCount == 0) return result;
     Star* before[kRows][kCols];
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) before[r][c] = cells_[r][c];
+    // Every cell a piece left is empty unless another piece arrived in it.
+    for (int i = 0; i < result.moveCount; ++i) cells_[result.moves[i].from.row][result.moves[i].from.col] = nullptr;
+    for (int i = 0; i < result.moveCount; ++i) {
+        const PieceMove& move = result.moves[i];
+        cells_[move.to.row][move.to.col] = before[move.from.row][move.from.col];
+    }
+    // The grid carried the old cells along as ids; they name the new cells again.
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            const int id = grid.id(r, c);
-            cells_[r][c] = id == BoardGrid::kNoPiece ? nullptr : before[id / kCols][id % kCols];
-        }
+        for (int c = 0; c < kCols; ++c)
+            if (grid_.has(r, c)) {
+                const bool marked = grid_.highlighted(r, c);
+                grid_.place(r, c, grid_.colour(r, c), r * kCols + c);
+                if (marked) grid_.setHighlight(r, c, true);
+            }
     return result;
 }
 
@@ -48,6 +50,20 @@ void PieceGrid::sendHome(const VisibleArea& area) {
         for (int c = 0; c < kCols; ++c)
             if (Star* piece = cells_[r][c])
                 piece->setDestPos(eng::Vec2(board_geometry::cellCentreX(area, c), board_geometry::cellCentreY(area, r)));
+}
+
+bool PieceGrid::paint(int row, int col, int colour) {
+    Star* piece = get(row, col);
+    if (!piece || !grid_.paint(row, col, colour)) return false;
+    recolour(*piece, colour);
+    return true;
+}
+
+void PieceGrid::setHighlight(int row, int col, bool on) {
+    Star* piece = get(row, col);
+    if (!piece) return;
+    piece->setHighLight(on);
+    grid_.setHighlight(row, col, on);
 }
 
 void PieceGrid::moveAll(float dt) {
@@ -66,6 +82,13 @@ bool PieceGrid::rowMoving(int row) const {
 bool PieceGrid::allAtDestPos() const {
     for (int r = 0; r < kRows; ++r)
         if (rowMoving(r)) return false;
+    return true;
+}
+
+bool PieceGrid::allArrived() const {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (cells_[r][c] && !cells_[r][c]->hasArrived()) return false;
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The pieces of a 10 x 10 board by cell, kept in step with the rules value. Every board
-// mode holds one: the rules run on BoardGrid, and this moves the sprites to match, so the
-// classic, step and time boards share one collapse and one recolouring.
+// The rules value of a 10 x 10 board and the sprites that show it. The grid is what the
+// board is: every change (a piece placed or taken, a repaint, a mark, a collapse) is made on
+// it and the sprites follow, so nothing ever has to be read back from the pieces. Every
+// board mode holds one.
 #include "game/board/BoardGeometry.h"
 #include "game/board/BoardGrid.h"
 
@@ -13,26 +14,33 @@ public:
     static constexpr int kCols = BoardGrid::kCols;
 
     Star* get(int row, int col) const { return BoardGrid::inside(row, col) ? cells_[row][col] : nullptr; }
-    void put(int row, int col, Star* piece) {
-        if (BoardGrid::inside(row, col)) cells_[row][col] = piece;
-    }
+    // Puts a piece in the cell with the piece's own colour (null empties the cell).
+    void put(int row, int col, Star* piece);
     // Empties the cell and hands back what was in it.
     Star* take(int row, int col);
 
-    int count() const;
-    // Colours and marks of the pieces; a piece's id is its cell, row * 10 + col.
-    BoardGrid rules() const;
+    int count() const { return grid_.pieceCount(); }
+    // Colours and marks; a piece's id is the cell it is in, row * 10 + col.
+    const BoardGrid& rules() const { return grid_; }
 
-    // Gravity and the close-up of empty columns, applied to the pieces. Destinations are
-    // left alone: call sendHome afterwards.
+    // Gravity and the close-up of empty columns, on the grid, with its moves applied to the
+    // pieces. Destinations are left alone: call sendHome afterwards.
     CollapseResult collapse();
     // Every piece heads for the centre of the cell it is in now.
     void sendHome(const VisibleArea& area);
+    // New colour for a piece and its frame; false (nothing changed) for an empty cell or a
+    // colour outside 1..5.
+    bool paint(int row, int col, int colour);
+    // Marks a piece as taken into a selection, or lets it go.
+    void setHighlight(int row, int col, bool on);
+
     // One frame of motion for every piece, bottom row first.
     void moveAll(float dt);
     // Whether some piece of the row is still on its way to its destination.
     bool rowMoving(int row) const;
     bool allAtDestPos() const;
+    // Every piece stands in its place at its full size (the refill grows pieces in place).
+    bool allArrived() const;
 
     // New colour code and the frame that shows it (the frame stays when the cache has none).
     static void recolour(Star& piece, int colour);
@@ -40,5 +48,6 @@ public:
     static Star* makePiece(int colour);
 
 private:
+    BoardGrid grid_;
     Star* cells_[kRows][kCols] = {};
 };

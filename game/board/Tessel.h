@@ -1,8 +1,8 @@
 #pragma once
 // The classic board: ten by ten pieces, the tap that picks a group or applies an item,
-// the popping, the collapse, the end of a level and what follows it. The rules
-// themselves live in BoardGrid; this class keeps the pieces on screen in step with them,
-// talks to its screen, and owns the current play state.
+// the popping, the collapse, the end of a level and what follows it. What every mode plays
+// alike lives in BoardPlay; this class adds what is classic alone: the deal or the restored
+// board, the saved snapshot, the score per pop, the level's settlement and the next level.
 //
 // The board is an engine node but not a child of its screen; its pieces are. The screen
 // keeps the board for its own lifetime and releases it before its children go.
@@ -10,12 +10,11 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/Node.h"
-#include "game/board/BoardGeometry.h"
 #include "game/board/BoardGrid.h"
-#include "game/board/PieceGrid.h"
+#include "game/board/BoardPlay.h"
 #include "game/board/SelectStar.h"
 
-class ClassicBoardScreen;
+class ClassicBoardEvents;
 class Star;
 class TesselState;
 
@@ -29,17 +28,17 @@ public:
     static constexpr int kCols = 10;
 
     // Deals a new board, or restores the saved one when the preference "continue" is set.
-    // Null without a screen.
-    static Tessel* create(ClassicBoardScreen* screen);
+    // Null when a part of the screen or the events are missing.
+    static Tessel* create(const BoardScreen& screen, ClassicBoardEvents* events);
     Tessel();
     ~Tessel() override;
     using eng::Node::init;
-    bool init(ClassicBoardScreen* screen);
+    bool init(const BoardScreen& screen, ClassicBoardEvents* events);
 
     // --- called by the screen -----------------------------------------------------------
     void onUpdate(float dt);
     // A touch that began, in design coordinates.
-    void onClick(eng::Vec2 point);
+    void onClick(eng::Vec2 point) { play_.onClick(*this, point); }
     void OnItemPaint(int row, int col, int colour);
     void OnItemRefresh();
 
@@ -51,9 +50,9 @@ public:
     // --- called by the states -----------------------------------------------------------
     void clearSelectStars(int points);
     // Selection entries still holding a piece; closes the screen's touch once for each.
-    int getSelectStarLeftNum();
+    int getSelectStarLeftNum() { return play_.selectionLeft(); }
     void onReduce();
-    int getLeftStarNum() const;
+    int getLeftStarNum() const { return play_.pieceCount(); }
     void clearStarsOneByOne();
     bool isInitFinish() const;
     void setNumblocks();
@@ -67,55 +66,48 @@ public:
     void gotoGoonLayer();
     void hitCandy1();
     void hitCandy2();
-    void OnOpenTouch();
-    void OnCloseTouch();
+    // Touch opens once nothing moves; see BoardPlay.
+    void OnOpenTouch() { play_.openTouch(); }
+    void OnCloseTouch() { play_.closeTouch(); }
 
     // --- queries ------------------------------------------------------------------------
-    bool isLevelEnd() const;
+    bool isLevelEnd() const { return toGrid().isLevelEnd(); }
     bool isGameOver() const;
-    bool isNeedHoriAdjust() const;
-    int getCheckEndCol() const;
+    bool isNeedHoriAdjust() const { return toGrid().isNeedHoriAdjust(); }
+    int getCheckEndCol() const { return toGrid().getCheckEndCol(); }
     void setScore(int score);
     void setHistoryScore(int score);
 
     // --- inspection (screens, tests, bots) ----------------------------------------------
-    ClassicBoardScreen* getScreen() const { return screen_; }
-    Star* getStar(int row, int col) const;
-    // The colour mirror the snapshot is written from.
-    int getColorIndex(int row, int col) const;
-    TesselState* getState() const { return state_; }
+    eng::Node* getScreenNode() const { return play_.screen().node; }
+    Star* getStar(int row, int col) const { return play_.piece(row, col); }
+    // The colours as last saved for the snapshot: taken from the grid after every
+    // selection, item and collapse, but not while the leftovers of a level are cleared.
+    int getColorIndex(int row, int col) const { return saved_.colour(row, col); }
+    TesselState* getState() const;
     // Grows by one with every state installed, so observers can tell a re-entered state.
-    unsigned getStateSerial() const { return stateSerial_; }
-    const std::vector<SelectStar>& getSelectStars() const { return selection_; }
+    unsigned getStateSerial() const { return play_.stateSerial(); }
+    const std::vector<SelectStar>& getSelectStars() const { return play_.selection(); }
     float getElapsed() const { return elapsed_; }
     eng::SpriteBatchNode* getPieceBatch() const { return pieceBatch_; }
-    // The pieces as a rules value; a piece's id is its current cell, row * 10 + col.
-    BoardGrid toGrid() const;
-    VisibleArea visibleArea() const;
-    eng::Vec2 cellCentre(int row, int col) const;
+    // The board as the rules see it; a piece's id is its current cell, row * 10 + col.
+    const BoardGrid& toGrid() const { return play_.grid(); }
+    // The group a tap at this design point would take, and its points; nothing is selected.
+    GroupUnder groupAt(eng::Vec2 point) const { return play_.groupAt(point); }
+    VisibleArea visibleArea() const { return BoardPlay::visibleArea(); }
+    eng::Vec2 cellCentre(int row, int col) const { return BoardPlay::cellCentre(row, col); }
 
 private:
-    void dealNewBoard();
     void restoreSavedBoard();
-    void refreshColourGrid();
+    void keepColours() { saved_ = play_.grid(); }
     // Hands a chosen set to the elimination path: state change, notice, praise.
     void startItemElimination(const CellList& cells);
-    void removePiece(Star* piece);
-    void releaseRetiredStates();
-    eng::Node* screenNode() const;
+    void displayLevelPassWhenOnTarget();
 
-    ClassicBoardScreen* screen_ = nullptr;
-    PieceGrid pieces_;
-    std::vector<SelectStar> selection_;
-    SelectStar current_;
-    SelectStar tap_;
+    BoardPlay play_;
+    ClassicBoardEvents* events_ = nullptr;
     bool showLeftScore_ = false;
-    int colourGrid_[kRows][kCols] = {};
-    TesselState* state_ = nullptr;  // retained
+    BoardGrid saved_;
     float elapsed_ = 0.f;
     eng::SpriteBatchNode* pieceBatch_ = nullptr;  // a child of this node
-
-    std::vector<TesselState*> retired_;  // retained until the current call unwinds
-    int callDepth_ = 0;
-    unsigned stateSerial_ = 0;
 };

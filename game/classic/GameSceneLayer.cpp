@@ -131,6 +131,7 @@ bool GameSceneLayer::init() {
         if (board_) board_->OnItemRefresh();
     };
     hooks.openShop = [this](int itemLabel) { openItemShop(this, itemLabel); };
+    hooks.openPainter = [this](int row, int col, int colour) { displayPainting(row, col, colour); };
     hooks.analyticsScene = "GameScene";
     items_.setHooks(std::move(hooks));
 
@@ -214,7 +215,7 @@ void GameSceneLayer::buildMenu() {
 
 void GameSceneLayer::animationEvent2() {
     if (board_) return;
-    board_ = Tessel::create(this);
+    board_ = Tessel::create(boardScreen(), this);
     scheduleUpdate();
     schedule([this](float dt) { updateItems(dt); }, 1.0f, "updateItems");
 }

@@ -8,7 +8,8 @@
 #include "engine/armature/Armature.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Layer.h"
-#include "game/board/ClassicBoardScreen.h"
+#include "game/board/BoardScreen.h"
+#include "game/board/ClassicBoardEvents.h"
 #include "game/screens/ColourPicker.h"
 #include "game/screens/ItemBar.h"
 #include "game/screens/MascotTrio.h"
@@ -24,7 +25,7 @@ class Scene;
 }  // namespace eng
 class Tessel;
 
-class GameSceneLayer : public eng::Layer, public ClassicBoardScreen, public PaintTarget {
+class GameSceneLayer : public eng::Layer, public BoardTouch, public ClassicBoardEvents, public PaintTarget {
 public:
     static constexpr int kTag = 666;
 
@@ -43,28 +44,31 @@ public:
     virtual bool armatureClicked(const std::vector<eng::Bone*>* bones);
 
     // --- what the board calls -------------------------------------------------------------
-    eng::Node* getScreenNode() override { return this; }
     void onGuiEvent(GUI_EVENT_TYPE event, int value, unsigned extra) override;
-    void playflash(float x, float y, int colour) override { effects_.playflash(x, y, colour); }
-    void showFlyingScore(int row, int col, int points) override { effects_.showFlyingScore(row, col, points); }
     void displayLevelPass() override { effects_.displayLevelPass(); }
-    void CongratsOnNumBlocks(int count) override { effects_.CongratsOnNumBlocks(count); }
     void displayLeftScore(int step) override { effects_.displayLeftScore(step); }
     void hideleftscore() override { effects_.hideleftscore(); }
-    void hitCandy1() override { mascots_.hit("hit1"); }
-    void hitCandy2() override { mascots_.hit("hit2"); }
     void OnOpenTouch() override;
     void OnCloseTouch() override;
-    bool getIsBombing() const override { return items_.getIsBombing(); }
-    void setIsBombing(bool armed) override { items_.setIsBombing(armed); }
-    bool getIsPainting() const override { return items_.getIsPainting(); }
-    void setIsPainting(bool armed) override { items_.setIsPainting(armed); }
-    bool getIsLightning() const override { return items_.getIsLightning(); }
-    void setIsLightning(bool armed) override { items_.setIsLightning(armed); }
-    void useBomb() override { items_.pay(ItemKind::Bomb); }
-    void useLightning() override { items_.pay(ItemKind::Lightning); }
-    void displayInfo(int which) override { effects_.displayInfo(which); }
-    void displayPainting(int row, int col, int colour) override;
+    // The screen's own parts the board talks to directly.
+    BoardScreen boardScreen() { return BoardScreen{this, this, &effects_, &mascots_, &items_}; }
+
+    // --- the screen's effects and items, as the board and the popups reach them -----------
+    void playflash(float x, float y, int colour) { effects_.playflash(x, y, colour); }
+    void showFlyingScore(int row, int col, int points) { effects_.showFlyingScore(row, col, points); }
+    void CongratsOnNumBlocks(int count) { effects_.CongratsOnNumBlocks(count); }
+    void hitCandy1() { mascots_.hitCandy1(); }
+    void hitCandy2() { mascots_.hitCandy2(); }
+    bool getIsBombing() const { return items_.getIsBombing(); }
+    void setIsBombing(bool armed) { items_.setIsBombing(armed); }
+    bool getIsPainting() const { return items_.getIsPainting(); }
+    void setIsPainting(bool armed) { items_.setIsPainting(armed); }
+    bool getIsLightning() const { return items_.getIsLightning(); }
+    void setIsLightning(bool armed) { items_.setIsLightning(armed); }
+    void useBomb() { items_.useBomb(); }
+    void useLightning() { items_.useLightning(); }
+    void displayInfo(int which) { effects_.displayInfo(which); }
+    void displayPainting(int row, int col, int colour);
 
     // --- the colour picker ----------------------------------------------------------------
     void onItemPaint(int row, int col, int colour) override;

@@ -1,7 +1,8 @@
 #pragma once
 // The four item buttons, the "+" and pause faces, the currency and count labels, the armed
 // flags and the paying for items. A game screen owns one and wires its hooks; the bar knows
-// nothing of boards or shops beyond those hooks.
+// nothing of boards or shops beyond those hooks. It is also what a board asks about armed
+// items, in every mode.
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/armature/Armature.h"
 #include "engine/core/Ref.h"
+#include "game/board/BoardScreen.h"
 
 namespace eng {
 class Armature;
@@ -18,7 +20,7 @@ class Node;
 
 enum class ItemKind { Bomb = 1, Paint = 2, Refresh = 3, Lightning = 4 };
 
-class ItemBar {
+class ItemBar : public BoardItems {
 public:
     struct Boxes {
         eng::Rect bomb, brush, refresh, lightning, pause, starnum;
@@ -27,6 +29,8 @@ public:
         std::function<void(int type)> displayInfo;
         std::function<void()> refreshBoard;         // the refresh acts at once on the board
         std::function<void(int itemLabel)> openShop;  // adds the shop over the screen
+        // Opens the mode's colour picker over a tapped piece.
+        std::function<void(int row, int col, int colour)> openPainter;
         std::string analyticsScene = "GameScene";
     };
 
@@ -60,12 +64,21 @@ public:
     // Re-reads the stored balance and the free counts into the labels.
     void updateItems();
 
-    bool getIsBombing() const { return bombing_; }
-    void setIsBombing(bool armed) { bombing_ = armed; }
-    bool getIsPainting() const { return painting_; }
-    void setIsPainting(bool armed) { painting_ = armed; }
-    bool getIsLightning() const { return lightning_; }
-    void setIsLightning(bool armed) { lightning_ = armed; }
+    bool getIsBombing() const override { return bombing_; }
+    void setIsBombing(bool armed) override { bombing_ = armed; }
+    bool getIsPainting() const override { return painting_; }
+    void setIsPainting(bool armed) override { painting_ = armed; }
+    bool getIsLightning() const override { return lightning_; }
+    void setIsLightning(bool armed) override { lightning_ = armed; }
+    // What a tap with an armed item asks of the bar.
+    void useBomb() override { pay(ItemKind::Bomb); }
+    void useLightning() override { pay(ItemKind::Lightning); }
+    void displayInfo(int which) override {
+        if (hooks_.displayInfo) hooks_.displayInfo(which);
+    }
+    void displayPainting(int row, int col, int colour) override {
+        if (hooks_.openPainter) hooks_.openPainter(row, col, colour);
+    }
     void disarmAll() { bombing_ = painting_ = lightning_ = false; }
     // "bomb", "paint", "lightning" or "none".
     std::string armedName() const;

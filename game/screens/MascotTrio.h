@@ -5,13 +5,14 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/core/Ref.h"
+#include "game/board/BoardScreen.h"
 
 namespace eng {
 class Armature;
 class Node;
 }  // namespace eng
 
-class MascotTrio {
+class MascotTrio : public BoardMascots {
 public:
     // Three different colour indices (0 blue, 1 green, 2 purple, 3 red, 4 yellow) drawn from
     // the game's random generator, redrawing on a repeat.
@@ -27,6 +28,8 @@ public:
     void build(eng::Node* parent, float barScale, std::vector<eng::RefPtr<eng::Armature>>& armatures);
     void moveIn();
     void hit(const char* movement);
+    void hitCandy1() override { hit("hit1"); }
+    void hitCandy2() override { hit("hit2"); }
 
     eng::Armature* mascot(int i) const { return mascots_[i]; }
     int colour(int i) const { return colours_[i]; }

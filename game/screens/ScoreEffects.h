@@ -7,6 +7,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/ParticleBatchNode.h"
+#include "game/board/BoardScreen.h"
 
 namespace eng {
 class Label;
@@ -15,7 +16,7 @@ class ParticleBatchNode;
 }  // namespace eng
 class TipsTable;
 
-class ScoreEffects {
+class ScoreEffects : public BoardEffects {
 public:
     struct Parts {
         eng::Node* screen = nullptr;
@@ -34,9 +35,9 @@ public:
     void buildParticleBatches();
 
     void displayScore(int count, int points);
-    void showFlyingScore(int row, int col, int points);
-    void playflash(float x, float y, int colour);
-    void CongratsOnNumBlocks(int count);
+    void showFlyingScore(int row, int col, int points) override;
+    void playflash(float x, float y, int colour) override;
+    void CongratsOnNumBlocks(int count) override;
     void displayLevelPass();
     void displayLeftScore(int count);
     void hideleftscore();

@@ -20,7 +20,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/analytics/lmAnalysis.h"
 #include "game/analytics/lmDataVector.h"
-#include "game/board/ClassicBoardScreen.h"
+#include "game/board/BoardScreen.h"
+#include "game/board/ClassicBoardEvents.h"
 #include "game/board/ClassicScreenFactories.h"
 #include "game/board/Star.h"
 #include "game/board/Tessel.h"
@@ -41,15 +42,21 @@ struct ScreenCall {
     float y = 0.f;
 };
 
-// Stands in for the classic screen: remembers every call in order, keeps the item flags
-// and the touch switch, and owns its board as the real screen does.
-class RecordingScreen : public eng::Node, public ClassicBoardScreen {
+// Stands in for every part of a screen a board talks to: remembers every call in order,
+// keeps the item flags and the touch switch, and owns its board as the real screen does.
+class RecordingScreen : public eng::Node,
+                        public BoardTouch,
+                        public BoardEffects,
+                        public BoardMascots,
+                        public BoardItems,
+                        public ClassicBoardEvents {
 public:
     static RecordingScreen* create() { return eng::createAutoreleased<RecordingScreen>(); }
     ~RecordingScreen() override { board.reset(); }
 
+    BoardScreen links() { return BoardScreen{this, this, this, this, this}; }
     Tessel* build() {
-        board = Tessel::create(this);
+        board = Tessel::create(links(), this);
         return board.get();
     }
     // As the real screen does once it is on stage: the board runs from the scheduler.
@@ -58,7 +65,6 @@ public:
         if (board) board->onUpdate(dt);
     }
 
-    eng::Node* getScreenNode() override { return this; }
     void onGuiEvent(GUI_EVENT_TYPE event, int value, unsigned extra) override {
         log("gui", static_cast<int>(event), value, static_cast<int>(extra));
     }

@@ -152,7 +152,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, StuckBoard,
                                            StuckCase{"on_target", 1000, TesselState::kPassLevel}),
                          [](const ::testing::TestParamInfo<StuckCase>& i) { return std::string(i.param.name); });
 
-TEST_F(Board, NeedsAScreen) { EXPECT_EQ(Tessel::create(nullptr), nullptr); }
+TEST_F(Board, NeedsEveryPartOfAScreen) {
+    EXPECT_EQ(Tessel::create(BoardScreen{}, nullptr), nullptr);
+    BoardScreen noItems = screen->links();
+    noItems.items = nullptr;
+    EXPECT_EQ(Tessel::create(noItems, screen.get()), nullptr);
+    EXPECT_EQ(Tessel::create(screen->links(), nullptr), nullptr);
+}
 
 // --- taps -------------------------------------------------------------------------------
 
@@ -251,6 +257,21 @@ TEST_F(Board, TheLevelPassBadgeComesWithTheSelectionOnceTheTargetIsReached) {
     restore({"RRYYGG"});
     tapCell(0, 0);
     EXPECT_EQ(screen->count("levelPass"), 1);
+}
+
+TEST_F(Board, TheGroupUnderAPointIsFoundWithoutTakingIt) {
+    Tessel* b = restore({"RRG", "RGG"});
+    const GroupUnder reds = b->groupAt(b->cellCentre(1, 0));
+    ASSERT_EQ(reds.cells.size(), 3);
+    EXPECT_EQ(reds.points, 45);
+    EXPECT_TRUE(b->getSelectStars().empty());
+    EXPECT_FALSE(b->getStar(0, 0)->isHighLight());
+    EXPECT_EQ(b->groupAt(b->cellCentre(0, 5)).cells.size(), 0);     // an empty cell
+    EXPECT_EQ(b->groupAt(eng::Vec2(-500.f, -500.f)).cells.size(), 0);  // beside the board
+    EXPECT_EQ(b->groupAt(b->cellCentre(0, 2)).cells.size(), 3);
+    // A lone piece is a group of one, worth nothing.
+    Tessel* lone = restore({"RG"});
+    EXPECT_EQ(lone->groupAt(lone->cellCentre(0, 0)).points, 0);
 }
 
 // --- timing -----------------------------------------------------------------------------
