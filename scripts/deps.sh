@@ -12,6 +12,7 @@ PACKAGES=(
   librsvg2-dev libcairo2-dev libfreetype-dev libmp3lame-dev
   fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
+  openjdk-17-jdk-headless
 )
 
 missing=()

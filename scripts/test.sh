@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build (warnings are errors), then the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, then the threading tests under
-# ThreadSanitizer, then a clang build of everything (compile only).
+# ThreadSanitizer (in a Java VM too), then a clang build of everything (compile only).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh"
@@ -26,6 +26,9 @@ cmake -S "$here" -B "$here/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DGR_SANITIZE=th
 cmake --build "$here/build-tsan" -j "$jobs" --target test_platform
 # Only the suites whose subject is threads; the rest gain nothing from a third build.
 TSAN_OPTIONS=halt_on_error=1 "$here/build-tsan/bin/test_platform" --gtest_filter='*Thread*' 
+# The same inside a real Java VM: the VM's threads calling into the game and its own.
+cmake --build "$here/build-tsan" -j "$jobs" --target gumdroprush_jniprobe
+(cd "$here/build-tsan" && ctest "${ctest_args[@]}" -L jvm-threads)
 echo "== compile with clang (the browser toolchain's compiler family), warnings as errors"
 CC=clang CXX=clang++ "$here/scripts/build.sh" "$here/build-clang" -DCMAKE_BUILD_TYPE=Debug -DGR_WERROR=ON \
   -DGR_BENCH=OFF

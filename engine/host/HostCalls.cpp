@@ -12,7 +12,7 @@ struct HostCalls::Impl {
     using Key = std::tuple<std::string, std::string, std::string>;
     std::mutex mutex;
     std::map<Key, HostFunction> registry;
-    std::unique_ptr<HostBackend> backend;
+    std::shared_ptr<HostBackend> backend;
     CallObserver observer;
 };
 
@@ -43,11 +43,11 @@ void HostCalls::setBackend(std::unique_ptr<HostBackend> backend) {
 std::optional<HostMethod> HostCalls::find(const std::string& classPath, const std::string& name,
                                           const std::string& signature) {
     std::optional<HostMethod> found;
+    std::shared_ptr<HostBackend> backend;
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
-        if (impl_->backend) {
-            found = impl_->backend->find(classPath, name, signature);
-        } else {
+        backend = impl_->backend;
+        if (!backend) {
             // The signature is part of the key: a method registered with another return kind
             // is a different method, as it is in the host's own runtime.
             auto it = impl_->registry.find({classPath, name, signature});
@@ -56,6 +56,8 @@ std::optional<HostMethod> HostCalls::find(const std::string& classPath, const st
             }
         }
     }
+    // Outside the lock, and kept alive by the copy even if a host swaps backends meanwhile.
+    if (backend) found = backend->find(classPath, name, signature);
     if (!found) {
         logLine("host method not found: %s.%s%s", classPath.c_str(), name.c_str(), signature.c_str());
     }

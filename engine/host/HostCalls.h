@@ -11,15 +11,18 @@
 
 namespace eng {
 
-// What a host method returned. isNull models a null string reference.
+// What a host method returned. isNull models a null string reference; failed means the
+// method gave no answer at all (it threw), which callers treat like a method not found.
 struct HostValue {
     bool isNull = false;
     std::string text;
     int number = 0;
-    static HostValue string(std::string s) { return {false, std::move(s), 0}; }
-    static HostValue nullString() { return {true, {}, 0}; }
-    static HostValue integer(int n) { return {false, {}, n}; }
+    bool failed = false;
+    static HostValue string(std::string s) { return {false, std::move(s), 0, false}; }
+    static HostValue nullString() { return {true, {}, 0, false}; }
+    static HostValue integer(int n) { return {false, {}, n, false}; }
     static HostValue none() { return {}; }
+    static HostValue failure() { return {true, {}, 0, true}; }
 };
 
 using HostFunction = std::function<HostValue(const std::vector<std::string>& args)>;
@@ -32,6 +35,9 @@ struct HostMethod {
     HostFunction function;
 };
 
+// A lookup backend. find may run on any thread, and is not called under the facility's
+// lock: a lookup in a virtual machine can run the host's code (a class initialiser), which
+// may call back into the game.
 class HostBackend {
 public:
     virtual ~HostBackend() = default;

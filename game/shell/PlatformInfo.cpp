@@ -80,7 +80,8 @@ std::string PlatformInfo::getJavaString(const char* methodName) {
 
 int PlatformInfo::getNetworkState() {
     const auto value = callHost("getNetworkState", kIntResult);
-    return value ? value->number : -1;
+    // A host method that threw gave no answer: the same as one that is missing.
+    return value && !value->failed ? value->number : -1;
 }
 
 void PlatformInfo::jump2Url(const char* url) {
