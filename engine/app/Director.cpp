@@ -33,6 +33,7 @@ void Director::teardown() {
     next_.reset();
     MainThreadQueue::instance().clear();
     frameEndHooks_.clear();
+    overlayDrawer_ = nullptr;
     // Drain before dropping the scheduler's lists: destructors of pooled nodes unschedule.
     AutoreleasePool::instance().drain();
     scheduler_.clear();
@@ -142,6 +143,7 @@ void Director::drawFrame(float dt) {
         scheduler_.update(dt);
         queue_.begin(backend_, int(frameSize_.width), int(frameSize_.height), designToPixels());
         if (running_) running_->visit(queue_, AffineTransform::identity(), 255);
+        if (overlayDrawer_) overlayDrawer_(queue_);
         queue_.end();
         lastStats_ = queue_.stats();
         ++totalFrames_;

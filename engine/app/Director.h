@@ -64,6 +64,9 @@ public:
     const RenderStats& lastFrameStats() const { return lastStats_; }
     // Runs after drawing in every frame, in the order added.
     void addFrameEndHook(std::function<void()> hook);
+    // Draws over the scene in the same pass, in design units (the host's stand-in ads); null
+    // for none.
+    void setOverlayDrawer(std::function<void(RenderQueue& queue)> drawer) { overlayDrawer_ = std::move(drawer); }
 
     // --- scenes -----------------------------------------------------------------------------
     // Both take effect at the start of the next frame; the scene is retained from now on.
@@ -108,6 +111,7 @@ private:
     uint64_t totalFrames_ = 0;
     RenderStats lastStats_;
     std::vector<std::function<void()>> frameEndHooks_;
+    std::function<void(RenderQueue&)> overlayDrawer_;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     NullRenderBackend nullBackend_;

@@ -69,6 +69,8 @@ std::map<std::string, std::string> load(const std::string& path) {
 }
 
 std::unique_ptr<PreferenceFile> g_instance;
+PreferenceFile::FrameWrites g_frameWrites = PreferenceFile::FrameWrites::Background;
+std::function<void()> g_writeListener;
 
 }  // namespace
 
@@ -93,9 +95,14 @@ struct PreferenceFile::Impl {
     std::thread writer;
 
     void writeIfNewer(uint64_t generation, const std::string& data) {
-        std::lock_guard<std::mutex> lock(ioMutex);
-        if (generation <= writtenGeneration) return;
-        if (FileUtils::writeFileAtomically(path, data)) writtenGeneration = generation;
+        bool wrote = false;
+        {
+            std::lock_guard<std::mutex> lock(ioMutex);
+            if (generation <= writtenGeneration) return;
+            wrote = FileUtils::writeFileAtomically(path, data);
+            if (wrote) writtenGeneration = generation;
+        }
+        if (wrote && g_writeListener) g_writeListener();
     }
 
     void writerLoop() {
@@ -134,6 +141,10 @@ PreferenceFile& PreferenceFile::instance() {
 }
 
 void PreferenceFile::purge() { g_instance.reset(); }
+
+void PreferenceFile::setFrameWrites(FrameWrites mode) { g_frameWrites = mode; }
+
+void PreferenceFile::setWriteListener(std::function<void()> listener) { g_writeListener = std::move(listener); }
 
 PreferenceFile::PreferenceFile() : impl_(std::make_unique<Impl>()) {
     impl_->path = FileUtils::instance().writablePath() + "/UserDefault.xml";
@@ -190,6 +201,10 @@ void PreferenceFile::commitFrame() {
     impl_->dirty = false;
     const uint64_t generation = impl_->nextGeneration++;
     std::string data = serialise(impl_->entries);
+    if (g_frameWrites == FrameWrites::Inline) {
+        impl_->writeIfNewer(generation, data);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         // Coalesced: a snapshot still waiting is replaced, the writer only needs the latest.

@@ -7,6 +7,10 @@
 // a frame reaches the disk even when nobody calls flush(). flush() writes at once.
 // Writes stay in order; waitForWriter() blocks until everything handed over is on disk
 // (exit paths and the runner's `kill` use it).
+//
+// A host without threads (the browser) chooses inline frame writes: commitFrame() then
+// writes the file itself, on the calling thread, at the end of the frame.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +22,13 @@ public:
     static PreferenceFile& instance();
     // Drops the instance (tests, and the runner's reboot on the same folder).
     static void purge();
+
+    enum class FrameWrites { Background, Inline };
+    // Chosen by the host before the first frame; Background until then.
+    static void setFrameWrites(FrameWrites mode);
+    // Runs after every write that reached the file, on the thread that wrote it (the browser
+    // copies its writable folder to lasting storage then). Empty for none.
+    static void setWriteListener(std::function<void()> listener);
 
     std::string getString(const std::string& key, const std::string& defaultValue = "") const;
     void setString(const std::string& key, const std::string& value);

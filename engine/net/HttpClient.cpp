@@ -8,7 +8,9 @@
 
 #include "engine/app/MainThreadQueue.h"
 #include "engine/core/Log.h"
+#ifdef GR_HAVE_CURL
 #include "engine/net/CurlHttpBackend.h"
+#endif
 #include "engine/net/UrlPolicy.h"
 
 namespace eng {
@@ -17,6 +19,16 @@ namespace eng {
 // takes the references on the main thread, the worker only reads the request and fills plain
 // fields of the response, and the completion drops the references on the main thread again.
 namespace {
+// The build's own transfer: curl where it exists; a build without it (the browser) has its
+// host set a backend, and until then every request fails.
+std::shared_ptr<HttpBackend> defaultBackend() {
+#ifdef GR_HAVE_CURL
+    return std::make_shared<CurlHttpBackend>();
+#else
+    return nullptr;
+#endif
+}
+
 struct Job {
     HttpRequest* request = nullptr;
     HttpResponse* response = nullptr;
@@ -114,7 +126,9 @@ HttpClient::HttpClient() : impl_(std::make_shared<Impl>()) {
     // its completion to the queue, and the worker must be gone before the TLS library's own
     // exit handler runs (statics end in the reverse order of their construction).
     MainThreadQueue::instance();
+#ifdef GR_HAVE_CURL
     CurlHttpBackend::globalInit();
+#endif
 }
 
 HttpClient::~HttpClient() { shutdown(); }
@@ -142,7 +156,19 @@ void HttpClient::send(HttpRequest* request) {
         return;
     }
 
-    if (!impl_->backend) impl_->backend = std::make_shared<CurlHttpBackend>();
+    if (!impl_->backend) impl_->backend = defaultBackend();
+    if (!impl_->backend) {
+        logLine("http: no transfer backend for %s", request->url.c_str());
+        response->error = "no transfer backend";
+        impl_->post(request, response);
+        return;
+    }
+    if (!impl_->backend->needsWorker()) {
+        // The backend keeps itself alive for the transfer: a later setBackend must not end it.
+        impl_->backend->start(*request, impl_->options, *response,
+                              [impl = impl_, keep = impl_->backend, request, response] { impl->post(request, response); });
+        return;
+    }
     Job job;
     job.request = request;
     job.response = response;

@@ -53,6 +53,13 @@ public:
                          HttpResponse& response) = 0;
     // Thread-safe: while set, running and new transfers give up as soon as they can (exit).
     virtual void setAborting(bool aborting) {}
+
+    // A backend that is asynchronous by itself (the browser's fetch) needs no worker: the
+    // client calls start() on the main thread instead of perform(), and the backend calls
+    // done() once the response is filled, on the main thread, never from inside start().
+    virtual bool needsWorker() const { return true; }
+    virtual void start(const HttpRequest& request, const HttpOptions& options, HttpResponse& response,
+                       std::function<void()> done) {}
 };
 
 // Main thread only. The request's fields must not change between send() and its completion:

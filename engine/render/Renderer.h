@@ -66,6 +66,11 @@ public:
     // Uploads pixels (RGBA8, premultiplied) into texture->handle; false on failure.
     virtual bool uploadTexture(Texture& texture, const uint8_t* rgba) = 0;
     virtual void destroyTexture(Texture& texture) = 0;
+    // Where frames land on the host's surface: the host letterboxes the picture when the
+    // surface's shape differs from the frame the game was laid out for (surface pixels,
+    // viewport origin bottom-left). Backends that draw nowhere ignore it.
+    virtual void setOutput(int surfaceWidth, int surfaceHeight, int viewportX, int viewportY, int viewportWidth,
+                           int viewportHeight) {}
 };
 
 class RenderQueue {

@@ -204,3 +204,10 @@ Json::Value StateDump::build(bool consume) {
     }
     return root;
 }
+
+std::string compactJson(const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, value);
+}

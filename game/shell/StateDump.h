@@ -35,3 +35,6 @@ private:
     std::vector<std::string> hostCalls_;
     int logListener_ = 0;
 };
+
+// One line of JSON, UTF-8 as it is: how the runner prints a dump and the browser hands it over.
+std::string compactJson(const Json::Value& value);

@@ -79,6 +79,12 @@ eng::Rect AdOverlay::bannerRect(const eng::Rect& v) {
     return eng::Rect(v.minX(), v.minY(), v.size.width, h);
 }
 
+bool AdOverlay::takeTouch(eng::Vec2 design, const eng::Rect& visible) {
+    if (!blocksInput()) return false;
+    click(design, visible);
+    return true;
+}
+
 bool AdOverlay::click(eng::Vec2 p, const eng::Rect& visible) {
     switch (card_) {
         case Card::None: return false;

@@ -10,16 +10,17 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
+#include "game/shell/GameRuntime.h"
 
 namespace eng { class Label; }
 
-class AdOverlay {
+class AdOverlay : public HostOverlay {
 public:
     enum class Card { None, Interstitial, Rewarded };
     static constexpr float kRewardSeconds = 5.f;
 
     AdOverlay();
-    ~AdOverlay();
+    ~AdOverlay() override;
 
     void showBanner() { banner_ = true; }
     void hideBanner() { banner_ = false; }
@@ -36,10 +37,12 @@ public:
     // Labels use this font when it exists ("zh/font1.fnt"); without it the cards are shapes only.
     void setFont(const std::string& fntName) { fontName_ = fntName; }
 
-    void update(float dt);
+    void update(float dt) override;
     // A click in design units; true when the overlay took it.
     bool click(eng::Vec2 design, const eng::Rect& visible);
-    void draw(eng::RenderQueue& queue, const eng::Rect& visible);
+    // While a card is up it takes every touch, whether or not it hit a button.
+    bool takeTouch(eng::Vec2 design, const eng::Rect& visible) override;
+    void draw(eng::RenderQueue& queue, const eng::Rect& visible) override;
 
     // Card layout, public for hit tests.
     static eng::Rect cardRect(const eng::Rect& visible);

@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 
 #include "engine/app/Director.h"
@@ -21,19 +20,17 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/TextureCache.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "game/shell/GameApplication.h"
-#include "game/shell/HostSetup.h"
+#include "game/shell/GameRuntime.h"
 #include "game/shell/RunnerHooks.h"
 #include "hosts/desktop/AdOverlay.h"
 #include "game/shell/DesignFit.h"
 #include "hosts/desktop/DemoScene.h"
 #include "hosts/desktop/DesktopHostMethods.h"
 #include "hosts/desktop/InputRecorder.h"
-#include "hosts/desktop/Letterbox.h"
 
 namespace {
 
@@ -119,8 +116,8 @@ public:
 
 private:
     bool openWindow();
-    void updateLetterbox();
-    bool toDesign(float windowX, float windowY, eng::Vec2& design) const;
+    void resizeToDrawable();
+    eng::Vec2 toSurface(float windowX, float windowY) const;
     void handle(const SDL_Event& e);
     void pointerDown(int id, float x, float y);
     void pointerMove(int id, float x, float y);
@@ -134,14 +131,10 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     eng::GlesRenderBackend renderer_;
-    std::unique_ptr<eng::Application> app_;
+    GameRuntime game_;
     AdOverlay ads_;
     InputRecorder recorder_;
-    Letterbox box_;
-    eng::Size frame_;
     bool running_ = true;
-    bool inBackground_ = false;
-    std::map<int, eng::Vec2> downAt_;  // pointer id → where it went down (design units)
 };
 
 bool Host::openWindow() {
@@ -170,69 +163,39 @@ bool Host::openWindow() {
     return true;
 }
 
-void Host::updateLetterbox() {
+void Host::resizeToDrawable() {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    box_ = Letterbox::fit(frame_, eng::Size(static_cast<float>(dw), static_cast<float>(dh)));
-    int x = 0, y = 0, w = 0, h = 0;
-    box_.viewport(static_cast<float>(dh), x, y, w, h);
-    renderer_.setOutput(dw, dh, x, y, w, h);
+    game_.resize(dw, dh);
 }
 
-bool Host::toDesign(float windowX, float windowY, eng::Vec2& design) const {
+eng::Vec2 Host::toSurface(float windowX, float windowY) const {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    // Mouse coordinates come in window points; the letterbox is in drawable pixels.
+    // Mouse coordinates come in window points; the game's surface is the drawable, in pixels.
     float sx = ww > 0 ? static_cast<float>(dw) / ww : 1.f, sy = wh > 0 ? static_cast<float>(dh) / wh : 1.f;
-    eng::Vec2 p(windowX * sx, windowY * sy);
-    if (!box_.contains(p)) return false;
-    design = eng::Director::instance().convertToDesign(box_.windowToFrame(p));
-    return true;
+    return eng::Vec2(windowX * sx, windowY * sy);
 }
 
-void Host::pointerDown(int id, float x, float y) {
-    eng::Vec2 p;
-    if (!toDesign(x, y, p)) return;
-    if (ads_.blocksInput()) {
-        ads_.click(p, eng::Director::instance().getVisibleRect());
-        return;
-    }
-    downAt_[id] = p;
-    eng::Director::instance().touchBegan(id, p);
-}
+void Host::pointerDown(int id, float x, float y) { game_.touchDown(id, toSurface(x, y)); }
 
-void Host::pointerMove(int id, float x, float y) {
-    if (!downAt_.count(id)) return;
-    eng::Vec2 p;
-    if (!toDesign(x, y, p)) return;
-    eng::Director::instance().touchMoved(id, p);
-}
+void Host::pointerMove(int id, float x, float y) { game_.touchMove(id, toSurface(x, y)); }
 
 void Host::pointerUp(int id, float x, float y) {
-    auto it = downAt_.find(id);
-    if (it == downAt_.end()) return;
-    eng::Vec2 start = it->second;
-    downAt_.erase(it);
-    eng::Vec2 p;
-    // Let go outside the picture: the touch ends where it was last seen inside.
-    if (!toDesign(x, y, p)) p = start;
-    eng::Director::instance().touchEnded(id, p);
-    recorder_.tap(start);
+    if (auto start = game_.touchUp(id, toSurface(x, y))) recorder_.tap(*start);
 }
 
 void Host::background() {
-    if (inBackground_) return;
-    inBackground_ = true;
+    if (game_.inBackground()) return;
     recorder_.background();
-    if (auto* app = eng::Application::instance()) app->applicationDidEnterBackground();
+    game_.enterBackground();
 }
 
 void Host::foreground() {
-    if (!inBackground_) return;
-    inBackground_ = false;
+    if (!game_.inBackground()) return;
     recorder_.foreground();
-    if (auto* app = eng::Application::instance()) app->applicationWillEnterForeground();
+    game_.enterForeground();
 }
 
 void Host::handle(const SDL_Event& e) {
@@ -240,7 +203,7 @@ void Host::handle(const SDL_Event& e) {
         case SDL_QUIT: running_ = false; break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: updateLetterbox(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: resizeToDrawable(); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST: background(); break;
                 case SDL_WINDOWEVENT_RESTORED:
@@ -277,7 +240,7 @@ void Host::handle(const SDL_Event& e) {
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                                   e.key.keysym.sym == SDLK_AC_BACK)) {
                 recorder_.back();
-                eng::Director::instance().backKey();
+                game_.backKey();
             }
             break;
         default: break;
@@ -287,9 +250,8 @@ void Host::handle(const SDL_Event& e) {
 void Host::shutdown() {
     recorder_.close();
     eng::dropPrefetchedImages();
-    // Textures belong to the context: give them back while it still exists.
-    eng::TextureCache::instance().removeAll();
-    eng::Director::instance().setRenderBackend(nullptr);
+    // Textures belong to the context: the runtime gives them back while it still exists.
+    game_.shutdown();
     eng::Audio::instance().setBackend(nullptr);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -338,7 +300,6 @@ int Host::run() {
     }
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    frame_ = eng::Size(static_cast<float>(dw), static_cast<float>(dh));
 
     HostConfig config;
     config.dataDir = options_.dataDir;
@@ -348,15 +309,9 @@ int Host::run() {
     config.frameWidth = dw;
     config.frameHeight = dh;
     config.clockEpoch = options_.clockEpoch;
-    eng::FileUtils::makeDirectories(config.dataDir);
-    prepareHost(config);
-    auto& director = eng::Director::instance();
-    director.setRenderBackend(&renderer_);
-    eng::installResourceLoaders();
+    GameRuntime::prepare(config);
     // The same taps on the same clock give the same sparks.
     eng::ParticleSystem::setSeedBase(static_cast<uint32_t>(eng::Clock::instance().seconds()));
-    eng::Audio::instance().setBackend(std::make_unique<eng::SdlMixerAudioBackend>());
-    updateLetterbox();
 
     ads_.setFont(options_.lang + "/font1.fnt");
     DesktopHostServices services;
@@ -372,11 +327,20 @@ int Host::run() {
         recorder_.open(options_.recordFile, header);
     }
 
-    if (options_.demo || !options_.armature.empty()) app_ = std::make_unique<DemoApplication>(options_.armature);
-    else app_ = std::make_unique<GameApplication>();
-    if (!app_->run()) return 2;  // the game itself never fails to start; an unknown --armature does
+    RuntimeServices backends;
+    backends.renderer = &renderer_;
+    backends.audio = std::make_unique<eng::SdlMixerAudioBackend>();
+    backends.overlay = &ads_;
+    if (options_.demo || !options_.armature.empty())
+        backends.application = std::make_unique<DemoApplication>(options_.armature);
+    // The game itself never fails to start; an unknown --armature does.
+    if (!game_.launch(std::move(backends))) {
+        shutdown();
+        return 2;
+    }
     if (options_.start == "classic") RunnerHooks::startClassic();
 
+    auto& director = eng::Director::instance();
     double elapsed = 0;
     bool firstFrame = true;
     const bool screenshot = !options_.screenshotFile.empty();
@@ -388,18 +352,7 @@ int Host::run() {
         if (!running_) break;
 
         const double interval = director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;
-        const auto dt = static_cast<float>(interval);
-        // An ad nobody can see is not being watched.
-        if (!inBackground_) ads_.update(dt);
-        renderer_.setClearOnBegin(true);
-        director.drawFrame(dt);
-        // The ads sit above the game, in the same design space.
-        renderer_.setClearOnBegin(false);
-        eng::RenderQueue overlay;
-        overlay.begin(&renderer_, dw, dh, director.designToPixels());
-        ads_.draw(overlay, director.getVisibleRect());
-        overlay.end();
-        renderer_.setClearOnBegin(true);
+        game_.step(interval);
 
         if (firstFrame) {
             firstFrame = false;
@@ -412,7 +365,6 @@ int Host::run() {
             running_ = false;
         }
         SDL_GL_SwapWindow(window_);
-        if (eng::Clock::instance().isVirtual()) eng::Clock::instance().advance(interval);
         recorder_.advance(interval);
         elapsed += interval;
 

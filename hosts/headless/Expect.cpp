@@ -49,10 +49,3 @@ bool compareValues(const Json::Value& found, const std::string& op, const Json::
     if (op == ">=") return order >= 0;
     return false;
 }
-
-std::string compactJson(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
-}

@@ -5,18 +5,14 @@
 #include <cstdlib>
 #include <thread>
 
-#include "engine/app/Director.h"
 #include "engine/core/Clock.h"
 #include "engine/io/PreferenceFile.h"
 #include "engine/net/HttpClient.h"
 #include "game/progress/BoardSnapshot.h"
 #include "game/progress/UserDefaultEncrypt.h"
-#include "game/shell/GameApplication.h"
 #include "game/shell/HostSetup.h"
 #include "game/shell/PlatformInfo.h"
-#include "game/shell/StateDump.h"
 #include "game/shell/RunnerHooks.h"
-#include "hosts/headless/Expect.h"
 #include "hosts/headless/HeadlessHostMethods.h"
 
 namespace {
@@ -108,18 +104,18 @@ CommandResult GameSession::run(const ScriptCommand& c) {
     } else if (c.name == "press") {
         return press(a[0]);
     } else if (c.name == "back") {
-        eng::Director::instance().backKey();
+        game_.runtime().backKey();
     } else if (c.name == "background") {
-        game_.app().applicationDidEnterBackground();
+        game_.runtime().enterBackground();
     } else if (c.name == "foreground") {
-        game_.app().applicationWillEnterForeground();
+        game_.runtime().enterForeground();
     } else if (c.name == "ad") {
         return ad(a[0] == "success");
     } else if (c.name == "net") {
         return waitForNetwork();
     } else if (c.name == "dump" || c.name == "peek") {
         bool consume = c.name == "dump";
-        return {CommandResult::Kind::Dump, compactJson(StateDump::instance().build(consume))};
+        return {CommandResult::Kind::Dump, game_.runtime().dumpText(consume)};
     } else if (c.name == "kill") {
         return {CommandResult::Kind::Exit, {}, 0, true};
     } else if (c.name == "quit") {

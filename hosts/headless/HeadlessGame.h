@@ -5,16 +5,11 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
-#include "game/shell/HostSetup.h"
-
-class GameApplication;
+#include "game/shell/GameRuntime.h"
 
 class HeadlessGame {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
-
-    HeadlessGame();
-    ~HeadlessGame();
 
     // Prepares the host services and runs the start-up sequence. Without host methods every
     // host call takes its "not found" path.
@@ -23,7 +18,7 @@ public:
     // host's folders, clock, settings and picture loaders first...
     static void prepare(const HostConfig& config);
     // ...then the null renderer, recording audio and the application's start-up sequence.
-    void launch();
+    void launch(bool recordForDump = false);
     // Drops the application (tests tear down between cases).
     void shutdown();
     // One frame; the wall clock moves with it.
@@ -31,8 +26,8 @@ public:
     void frames(long count);
     // A touch that begins and ends at a design point.
     void tap(eng::Vec2 point);
-    GameApplication& app() { return *app_; }
+    GameRuntime& runtime() { return runtime_; }
 
 private:
-    std::unique_ptr<GameApplication> app_;
+    GameRuntime runtime_;
 };

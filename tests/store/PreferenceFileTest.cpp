@@ -171,6 +171,32 @@ TEST_F(PreferenceFileTest, InterleavedFramesAndFlushesLandInOrder) {
     EXPECT_EQ(reboot().getString("counter"), "60");
 }
 
+// The browser has no threads: the frame's write happens inside commitFrame, on the calling
+// thread, and the host hears of every write that landed (it then copies the folder to
+// lasting storage).
+TEST_F(PreferenceFileTest, InlineFrameWritesLandBeforeCommitReturnsAndAreReported) {
+    int landed = 0;
+    std::string seenOnDisk;
+    PreferenceFile::setFrameWrites(PreferenceFile::FrameWrites::Inline);
+    PreferenceFile::setWriteListener([&] {
+        ++landed;
+        seenOnDisk = eng::FileUtils::readFile(folder.file("UserDefault.xml")).value_or("");
+    });
+    PreferenceFile& prefs = PreferenceFile::instance();
+    prefs.setString("numBombs", "55");
+    prefs.commitFrame();
+    EXPECT_EQ(landed, 1);
+    EXPECT_NE(seenOnDisk.find("55"), std::string::npos) << "the listener runs once the file holds the frame";
+    prefs.commitFrame();
+    EXPECT_EQ(landed, 1) << "a frame that changed nothing writes nothing";
+    prefs.setString("numBombs", "60");
+    prefs.flush();
+    EXPECT_EQ(landed, 2) << "a flush is reported too";
+    PreferenceFile::setWriteListener(nullptr);
+    PreferenceFile::setFrameWrites(PreferenceFile::FrameWrites::Background);
+    EXPECT_EQ(reboot().getString("numBombs"), "60");
+}
+
 TEST_F(PreferenceFileTest, DroppingTheInstanceKeepsChangesOfTheLastFrame) {
     PreferenceFile::instance().setString("curScore", "4200");
     EXPECT_EQ(reboot().getString("curScore"), "4200");

@@ -149,11 +149,9 @@ void GlesRenderBackend::beginFrame(int pixelWidth, int pixelHeight, const Affine
         drawableH_ = viewH_ = pixelHeight;
         viewX_ = viewY_ = 0;
     }
-    if (clearOnBegin_) {
-        glViewport(0, 0, drawableW_, drawableH_);
-        glClearColor(0.f, 0.f, 0.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    glViewport(0, 0, drawableW_, drawableH_);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
     glViewport(viewX_, viewY_, viewW_, viewH_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -24,9 +24,7 @@ public:
     // Where frames land in the drawable: the host letterboxes the picture when the window's
     // shape differs from the frame the game was laid out for. Until set, the whole frame.
     void setOutput(int drawableWidth, int drawableHeight, int viewportX, int viewportY, int viewportWidth,
-                   int viewportHeight);
-    // Off for a second pass drawn over the finished frame (the host's ad overlay).
-    void setClearOnBegin(bool clear) { clearOnBegin_ = clear; }
+                   int viewportHeight) override;
 
     void beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) override;
     void drawBatch(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) override;
@@ -46,7 +44,6 @@ private:
     int uniformMatrix_ = -1, uniformTexture_ = -1;
     uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
     uint32_t whiteTexture_ = 0;
-    bool clearOnBegin_ = true;
     bool outputSet_ = false;
     int drawableW_ = 0, drawableH_ = 0;
     int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;

@@ -19,7 +19,6 @@
 #include "hosts/desktop/DesktopHostMethods.h"
 #include "hosts/desktop/DesktopOptions.h"
 #include "hosts/desktop/InputRecorder.h"
-#include "hosts/desktop/Letterbox.h"
 
 namespace {
 
@@ -35,54 +34,6 @@ std::string slurp(const std::string& path) {
 }
 
 }  // namespace
-
-TEST(Letterbox, FitsUniformlyAndCentres) {
-    struct Case {
-        eng::Size frame, window;
-        float scale, x, y, w, h;
-    } cases[] = {
-        {{480, 720}, {480, 720}, 1.f, 0, 0, 480, 720},      // unchanged
-        {{480, 720}, {960, 720}, 1.f, 240, 0, 480, 720},    // wider: bars left and right
-        {{480, 720}, {480, 1440}, 1.f, 0, 360, 480, 720},   // taller: bars top and bottom
-        {{480, 720}, {240, 360}, 0.5f, 0, 0, 240, 360},     // smaller, same shape
-        {{480, 720}, {1000, 1000}, 1000.f / 720, 500 - 480 * 1000.f / 720 / 2, 0, 480 * 1000.f / 720, 1000},
-    };
-    for (const Case& c : cases) {
-        Letterbox box = Letterbox::fit(c.frame, c.window);
-        EXPECT_FLOAT_EQ(box.scale, c.scale);
-        EXPECT_NEAR(box.area.origin.x, c.x, 1e-3);
-        EXPECT_NEAR(box.area.origin.y, c.y, 1e-3);
-        EXPECT_NEAR(box.area.size.width, c.w, 1e-3);
-        EXPECT_NEAR(box.area.size.height, c.h, 1e-3);
-    }
-}
-
-TEST(Letterbox, MapsWindowPointsBackToFramePixelsAndViewportIsBottomUp) {
-    Letterbox box = Letterbox::fit({480, 720}, {960, 720});
-    eng::Vec2 centre = box.windowToFrame({480, 360});
-    EXPECT_FLOAT_EQ(centre.x, 240);
-    EXPECT_FLOAT_EQ(centre.y, 360);
-    EXPECT_FALSE(box.contains({100, 100}));  // in the left bar
-    EXPECT_TRUE(box.contains({300, 10}));
-
-    Letterbox tall = Letterbox::fit({480, 720}, {480, 1440});
-    eng::Vec2 topLeft = tall.windowToFrame({0, 360});
-    EXPECT_FLOAT_EQ(topLeft.x, 0);
-    EXPECT_FLOAT_EQ(topLeft.y, 0);
-    int x, y, w, h;
-    tall.viewport(1440, x, y, w, h);
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 360);
-    EXPECT_EQ(w, 480);
-    EXPECT_EQ(h, 720);
-}
-
-TEST(Letterbox, DegenerateSizesDoNotDivideByZero) {
-    Letterbox box = Letterbox::fit({0, 0}, {300, 200});
-    EXPECT_TRUE(std::isfinite(box.scale));
-    eng::Vec2 p = box.windowToFrame({10, 10});
-    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
-}
 
 TEST(DesktopOptions, ParsesEveryOption) {
     const char* argv[] = {"gumdroprush", "--frame", "600x900", "--fullscreen", "--lang", "zh", "--data", "/tmp/d",

@@ -1,4 +1,4 @@
-#include "hosts/desktop/Letterbox.h"
+#include "game/shell/Letterbox.h"
 
 #include <algorithm>
 #include <cmath>

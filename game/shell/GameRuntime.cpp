@@ -1,0 +1,162 @@
+#include "game/shell/GameRuntime.h"
+
+#include <cmath>
+
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Clock.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/PreferenceFile.h"
+#include "engine/net/HttpClient.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/TextureLoader.h"
+#include "game/shell/GameApplication.h"
+#include "game/shell/StateDump.h"
+
+GameRuntime::GameRuntime() = default;
+
+GameRuntime::~GameRuntime() { shutdown(); }
+
+void GameRuntime::prepare(const HostConfig& config) {
+    if (!config.dataDir.empty()) eng::FileUtils::makeDirectories(config.dataDir);
+    prepareHost(config);
+    // Real picture sizes: the screens lay their buttons out by the art's boxes.
+    eng::installResourceLoaders();
+}
+
+bool GameRuntime::launch(RuntimeServices services) {
+    auto& director = eng::Director::instance();
+    renderer_ = services.renderer;
+    director.setRenderBackend(renderer_);
+    eng::PreferenceFile::setFrameWrites(services.threadFree ? eng::PreferenceFile::FrameWrites::Inline
+                                                            : eng::PreferenceFile::FrameWrites::Background);
+    if (services.http) eng::HttpClient::instance().setBackend(std::move(services.http));
+    auto& audio = eng::Audio::instance();
+    audio.setBackend(services.audio ? std::move(services.audio) : std::make_unique<eng::RecordingAudioBackend>());
+    // The volume outlives the backend: a game launched again in the same process (tests)
+    // must not inherit an earlier game's sound switch.
+    audio.setEffectsVolume(1.f);
+    if (services.recordForDump) {
+        StateDump::instance().startRecording();
+        recording_ = true;
+    }
+
+    frame_ = director.getFrameSize();
+    surface_ = frame_;
+    applyFraming();
+    overlay_ = services.overlay;
+    if (overlay_) {
+        HostOverlay* overlay = overlay_;
+        director.setOverlayDrawer([overlay](eng::RenderQueue& queue) {
+            overlay->draw(queue, eng::Director::instance().getVisibleRect());
+        });
+    }
+
+    inBackground_ = false;
+    downAt_.clear();
+    app_ = services.application ? std::move(services.application) : std::make_unique<GameApplication>();
+    return app_->run();
+}
+
+bool GameRuntime::create(const HostConfig& config, RuntimeServices services) {
+    prepare(config);
+    return launch(std::move(services));
+}
+
+void GameRuntime::step(double seconds) {
+    // An ad nobody can see is not being watched.
+    if (overlay_ && !inBackground_) overlay_->update(static_cast<float>(seconds));
+    eng::Director::instance().drawFrame(static_cast<float>(seconds));
+    auto& clock = eng::Clock::instance();
+    if (clock.isVirtual()) clock.advance(seconds);
+}
+
+bool GameRuntime::toDesign(eng::Vec2 surfacePoint, eng::Vec2& design) const {
+    if (!box_.contains(surfacePoint)) return false;
+    design = eng::Director::instance().convertToDesign(box_.windowToFrame(surfacePoint));
+    return true;
+}
+
+void GameRuntime::touchDown(int id, eng::Vec2 surfacePoint) {
+    eng::Vec2 p;
+    if (!toDesign(surfacePoint, p)) return;
+    auto& director = eng::Director::instance();
+    if (overlay_ && overlay_->takeTouch(p, director.getVisibleRect())) return;
+    downAt_[id] = p;
+    director.touchBegan(id, p);
+}
+
+void GameRuntime::touchMove(int id, eng::Vec2 surfacePoint) {
+    if (!downAt_.count(id)) return;
+    eng::Vec2 p;
+    if (!toDesign(surfacePoint, p)) return;
+    eng::Director::instance().touchMoved(id, p);
+}
+
+std::optional<eng::Vec2> GameRuntime::touchUp(int id, eng::Vec2 surfacePoint) {
+    auto it = downAt_.find(id);
+    if (it == downAt_.end()) return std::nullopt;
+    eng::Vec2 start = it->second;
+    downAt_.erase(it);
+    eng::Vec2 p;
+    // Let go outside the picture: the touch ends where it went down.
+    if (!toDesign(surfacePoint, p)) p = start;
+    eng::Director::instance().touchEnded(id, p);
+    return start;
+}
+
+void GameRuntime::tapDesign(eng::Vec2 designPoint) {
+    auto& director = eng::Director::instance();
+    director.touchBegan(0, designPoint);
+    director.touchEnded(0, designPoint);
+}
+
+bool GameRuntime::backKey() { return eng::Director::instance().backKey(); }
+
+void GameRuntime::enterBackground() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    if (app_) app_->applicationDidEnterBackground();
+}
+
+void GameRuntime::enterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    if (app_) app_->applicationWillEnterForeground();
+}
+
+void GameRuntime::resize(int surfaceWidth, int surfaceHeight) {
+    surface_ = eng::Size(static_cast<float>(surfaceWidth), static_cast<float>(surfaceHeight));
+    applyFraming();
+}
+
+void GameRuntime::applyFraming() {
+    box_ = Letterbox::fit(frame_, surface_);
+    if (!renderer_) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    box_.viewport(surface_.height, x, y, w, h);
+    renderer_->setOutput(static_cast<int>(std::lround(surface_.width)), static_cast<int>(std::lround(surface_.height)),
+                         x, y, w, h);
+}
+
+Json::Value GameRuntime::dump(bool consume) { return StateDump::instance().build(consume); }
+
+std::string GameRuntime::dumpText(bool consume) { return compactJson(dump(consume)); }
+
+void GameRuntime::shutdown() {
+    if (!app_ && !renderer_ && !overlay_ && !recording_) return;
+    app_.reset();
+    auto& director = eng::Director::instance();
+    director.setOverlayDrawer(nullptr);
+    overlay_ = nullptr;
+    if (recording_) StateDump::instance().stopRecording();
+    recording_ = false;
+    if (renderer_) {
+        // Textures belong to the renderer's context: give them back while it still exists.
+        eng::TextureCache::instance().removeAll();
+        director.setRenderBackend(nullptr);
+        renderer_ = nullptr;
+    }
+}

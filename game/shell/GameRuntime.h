@@ -1,0 +1,113 @@
+#pragma once
+// The game as every host drives it: the desktop window, the browser page, the windowless
+// runner and the phone's Java host only bring a surface, input and a loop, and call this.
+//
+//   prepare (folders, clock, settings, frame size)  → the host registers its methods →
+//   launch (backends, start-up sequence)  → step / touches / back / background / resize /
+//   dump …  → shutdown
+//
+// Touches come in surface pixels (origin top-left, as windows, canvases and phone views
+// report them). The game keeps the frame it was laid out for at start; when the surface
+// changes shape the picture is letterboxed inside it and touches map back through the same
+// box. A host overlay (the stand-in ads) is drawn over the game and sees touches first.
+#include <json/json.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/app/Application.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Geometry.h"
+#include "engine/net/HttpClient.h"
+#include "engine/render/Renderer.h"
+#include "game/shell/HostSetup.h"
+#include "game/shell/Letterbox.h"
+
+// What a host shows over the game: updated while the game is in the foreground, drawn in
+// design units after the scene, and asked first about every touch that goes down.
+class HostOverlay {
+public:
+    virtual ~HostOverlay() = default;
+    virtual void update(float dt) = 0;
+    // True when the overlay took this touch (the game must not see it).
+    virtual bool takeTouch(eng::Vec2 design, const eng::Rect& visible) = 0;
+    virtual void draw(eng::RenderQueue& queue, const eng::Rect& visible) = 0;
+};
+
+struct RuntimeServices {
+    eng::RenderBackend* renderer = nullptr;        // not owned; null: the null renderer
+    std::unique_ptr<eng::AudioBackend> audio;      // null: plays nothing and remembers (tests)
+    std::unique_ptr<eng::HttpBackend> http;        // null: the build's own
+    // A host without threads (the browser): the store writes at the end of the frame on the
+    // main thread, and the HTTP backend must be one that needs no worker.
+    bool threadFree = false;
+    // Collects log lines, sounds and host calls between dumps (runner, browser tests).
+    bool recordForDump = false;
+    std::unique_ptr<eng::Application> application;  // null: the game
+    HostOverlay* overlay = nullptr;                 // not owned
+};
+
+class GameRuntime {
+public:
+    GameRuntime();
+    ~GameRuntime();
+    GameRuntime(const GameRuntime&) = delete;
+    GameRuntime& operator=(const GameRuntime&) = delete;
+
+    // The data folder (created when missing), resources, language, settings, clock and the
+    // frame size the game lays itself out for. Hosts register their methods after this.
+    static void prepare(const HostConfig& config);
+    // The backends, then the start-up sequence; false when the application did not start.
+    bool launch(RuntimeServices services);
+    bool create(const HostConfig& config, RuntimeServices services);
+
+    // One frame of `seconds`; a virtual wall clock moves with it.
+    void step(double seconds);
+
+    // Surface pixels, origin top-left. A touch that goes down outside the picture (in a bar)
+    // is ignored; one let go outside ends where it went down. touchUp returns where the
+    // finished touch went down, in design units, when the game saw it.
+    void touchDown(int id, eng::Vec2 surfacePoint);
+    void touchMove(int id, eng::Vec2 surfacePoint);
+    std::optional<eng::Vec2> touchUp(int id, eng::Vec2 surfacePoint);
+    // A touch that begins and ends at a design point (the runner's and the bots' taps).
+    void tapDesign(eng::Vec2 designPoint);
+    // True when a layer took the back key.
+    bool backKey();
+
+    // Repeated calls are harmless: only a change reaches the application.
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const { return inBackground_; }
+
+    // The surface changed size (pixels); the game's frame stays, the picture is refitted.
+    void resize(int surfaceWidth, int surfaceHeight);
+    const Letterbox& framing() const { return box_; }
+    eng::Size frameSize() const { return frame_; }
+
+    // The state as the runner's `dump` prints it; `consume` empties the "since the previous
+    // dump" lists.
+    Json::Value dump(bool consume = true);
+    std::string dumpText(bool consume = true);
+
+    // Drops the application and gives the backends back (textures first, while the
+    // renderer's context still exists).
+    void shutdown();
+    eng::Application* application() { return app_.get(); }
+
+private:
+    void applyFraming();
+    bool toDesign(eng::Vec2 surfacePoint, eng::Vec2& design) const;
+
+    std::unique_ptr<eng::Application> app_;
+    eng::RenderBackend* renderer_ = nullptr;
+    HostOverlay* overlay_ = nullptr;
+    eng::Size frame_;
+    eng::Size surface_;
+    Letterbox box_;
+    bool inBackground_ = false;
+    bool recording_ = false;
+    std::map<int, eng::Vec2> downAt_;  // touch id → where it went down (design units)
+};
