@@ -73,6 +73,14 @@ void GameRuntime::step(double seconds) {
     if (clock.isVirtual()) clock.advance(seconds);
 }
 
+eng::Vec2 GameRuntime::designToSurface(eng::Vec2 designPoint) const {
+    const auto& director = eng::Director::instance();
+    const eng::Vec2 origin = director.getVisibleOrigin();
+    const float scale = director.getScale();
+    const eng::Vec2 framePoint((designPoint.x - origin.x) * scale, frame_.height - (designPoint.y - origin.y) * scale);
+    return eng::Vec2(box_.area.origin.x + framePoint.x * box_.scale, box_.area.origin.y + framePoint.y * box_.scale);
+}
+
 bool GameRuntime::toDesign(eng::Vec2 surfacePoint, eng::Vec2& design) const {
     if (!box_.contains(surfacePoint)) return false;
     design = eng::Director::instance().convertToDesign(box_.windowToFrame(surfacePoint));

@@ -85,6 +85,9 @@ public:
     // The surface changed size (pixels); the game's frame stays, the picture is refitted.
     void resize(int surfaceWidth, int surfaceHeight);
     const Letterbox& framing() const { return box_; }
+    // Where a design point is on the surface (pixels, origin top-left): what a host's tests
+    // click to reach a button or a cell.
+    eng::Vec2 designToSurface(eng::Vec2 designPoint) const;
     eng::Size frameSize() const { return frame_; }
 
     // The state as the runner's `dump` prints it; `consume` empties the "since the previous

@@ -8,6 +8,9 @@ struct Letterbox {
     float scale = 1.f;              // window pixels per frame pixel
     eng::Rect area;                      // where the frame lands, window pixels, origin top-left
 
+    // The frame the game lays itself out for when it starts on a surface of this size (every
+    // host asks here, so they all frame the game alike).
+    static eng::Size frameFor(eng::Size surface) { return surface; }
     static Letterbox fit(eng::Size frame, eng::Size window);
     // A window point (top-left origin) in frame pixels (top-left origin), as the director wants.
     eng::Vec2 windowToFrame(eng::Vec2 windowPoint) const;

@@ -23,16 +23,22 @@ void RunnerHooks::startClassic() {
     else eng::logLine("runner: the classic screen is not part of this build yet");
 }
 
-bool RunnerHooks::pressMenuItem(const std::string& name, std::string& problem) {
-    auto& director = eng::Director::instance();
-    eng::Scene* scene = director.getRunningScene();
+bool RunnerHooks::menuItemCentre(const std::string& name, eng::Vec2& centre, std::string& problem) {
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
     std::vector<eng::MenuItem*> items = scene ? eng::findMenuItemsByName(scene, name) : std::vector<eng::MenuItem*>();
     if (items.empty()) {
         problem = "press " + name + ": no enabled menu item of that name on screen";
         return false;
     }
+    centre = items.front()->getWorldCenter();
+    return true;
+}
+
+bool RunnerHooks::pressMenuItem(const std::string& name, std::string& problem) {
+    eng::Vec2 centre;
+    if (!menuItemCentre(name, centre, problem)) return false;
     // A real tap at the item's centre, so whatever covers it gets the touch, as for a player.
-    eng::Vec2 centre = items.front()->getWorldCenter();
+    auto& director = eng::Director::instance();
     director.touchBegan(0, centre);
     director.touchEnded(0, centre);
     return true;

@@ -14,6 +14,8 @@ public:
 
     // Taps the centre of the top-most enabled menu item with this name.
     static bool pressMenuItem(const std::string& name, std::string& problem);
+    // That centre, in design units.
+    static bool menuItemCentre(const std::string& name, eng::Vec2& centre, std::string& problem);
 
     // The design point at the centre of a board cell, when a board is on screen.
     using CellLocator = std::function<bool(int row, int col, eng::Vec2& centre)>;

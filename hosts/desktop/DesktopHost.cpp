@@ -26,10 +26,11 @@
 #include "game/shell/GameApplication.h"
 #include "game/shell/GameRuntime.h"
 #include "game/shell/RunnerHooks.h"
-#include "hosts/desktop/AdOverlay.h"
+#include "hosts/common/AdOverlay.h"
+#include "hosts/common/StandInHostMethods.h"
 #include "game/shell/DesignFit.h"
 #include "hosts/desktop/DemoScene.h"
-#include "hosts/desktop/DesktopHostMethods.h"
+#include "hosts/desktop/XdgOpen.h"
 #include "hosts/desktop/InputRecorder.h"
 
 namespace {
@@ -300,30 +301,32 @@ int Host::run() {
     }
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    const eng::Size frame = Letterbox::frameFor(eng::Size(static_cast<float>(dw), static_cast<float>(dh)));
 
     HostConfig config;
     config.dataDir = options_.dataDir;
     config.resourceDir = resources;
     config.language = options_.lang;
     config.settingsFile = options_.settingsFile;
-    config.frameWidth = dw;
-    config.frameHeight = dh;
+    config.frameWidth = static_cast<int>(frame.width);
+    config.frameHeight = static_cast<int>(frame.height);
     config.clockEpoch = options_.clockEpoch;
     GameRuntime::prepare(config);
     // The same taps on the same clock give the same sparks.
     eng::ParticleSystem::setSeedBase(static_cast<uint32_t>(eng::Clock::instance().seconds()));
 
     ads_.setFont(options_.lang + "/font1.fnt");
-    DesktopHostServices services;
+    StandInHostServices services;
     services.ads = &ads_;
     services.requestQuit = [this] { running_ = false; };
-    registerDesktopHostMethods(services);
+    services.openUrl = &openUrlWithXdgOpen;
+    registerStandInHostMethods(services);
 
     if (!options_.recordFile.empty()) {
         char header[256];
         std::snprintf(header, sizeof header,
                       "recorded by gumdroprush; replay with gumdroprush-headless --frame %dx%d --lang %s%s",
-                      dw, dh, options_.lang.c_str(), options_.clockEpoch >= 0 ? " --clock <same>" : "");
+                      config.frameWidth, config.frameHeight, options_.lang.c_str(), options_.clockEpoch >= 0 ? " --clock <same>" : "");
         recorder_.open(options_.recordFile, header);
     }
 
@@ -338,6 +341,7 @@ int Host::run() {
         shutdown();
         return 2;
     }
+    resizeToDrawable();
     if (options_.start == "classic") RunnerHooks::startClassic();
 
     auto& director = eng::Director::instance();

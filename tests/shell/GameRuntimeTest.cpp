@@ -125,6 +125,9 @@ TEST_F(GameRuntimeTest, TouchesMapThroughTheLetterboxAndThosePastThePictureAreHa
         EXPECT_NEAR(seen()[0].at.y, 900, 1e-3);
         ASSERT_TRUE(start.has_value());
         EXPECT_NEAR(start->y, 900, 1e-3);
+        const eng::Vec2 back = runtime_.designToSurface({100, 900});
+        EXPECT_NEAR(back.x, c.surfacePoint.x, 1e-3);
+        EXPECT_NEAR(back.y, c.surfacePoint.y, 1e-3);
     }
     // The last surface: frame at (0, 100) .. (640, 1060). The renderer draws only there.
     EXPECT_EQ(renderer_.output, (std::vector<int>{640, 1160, 0, 100, 640, 960}));

@@ -15,8 +15,8 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "game/shell/PlatformInfo.h"
-#include "hosts/desktop/AdOverlay.h"
-#include "hosts/desktop/DesktopHostMethods.h"
+#include "hosts/common/AdOverlay.h"
+#include "hosts/common/StandInHostMethods.h"
 #include "hosts/desktop/DesktopOptions.h"
 #include "hosts/desktop/InputRecorder.h"
 
@@ -205,19 +205,20 @@ TEST(HostUrls, OnlyPlainWebAddressesAreOpened) {
     for (const Case& c : cases) EXPECT_EQ(isOpenableUrl(c.url), c.ok) << c.url;
 }
 
-TEST(HostMethods, AnswerTheGameAsTheDesktopCan) {
+TEST(HostMethods, AnswerTheGameAsTheDesktopAndTheBrowserCan) {
     eng::FileUtils::instance().setWritablePath(::testing::TempDir());
     AdOverlay ads;
     std::vector<std::string> opened;
     bool quit = false;
-    DesktopHostServices services;
+    StandInHostServices services;
     services.ads = &ads;
+    services.channel = "web";
     services.requestQuit = [&] { quit = true; };
     services.openUrl = [&](const std::string& url) {
         opened.push_back(url);
         return true;
     };
-    registerDesktopHostMethods(services);
+    registerStandInHostMethods(services);
     auto& host = eng::HostCalls::instance();
     const std::string cls = PlatformInfo::hostClassPath();
     auto call = [&](const char* name, const char* sig, std::vector<std::string> args = {}) {
@@ -237,6 +238,7 @@ TEST(HostMethods, AnswerTheGameAsTheDesktopCan) {
     std::string id = call("getDeviceID", "()Ljava/lang/String;").text;
     EXPECT_EQ(id.size(), 32u);  // the random installation id, nothing from the hardware
     EXPECT_EQ(call("getNetworkState", "()I").number, 1);
+    EXPECT_EQ(call("getChannel", "()Ljava/lang/String;").text, "web");
     EXPECT_FALSE(quit);
     call("mobileexitgame", "()Ljava/lang/String;");
     EXPECT_TRUE(quit);

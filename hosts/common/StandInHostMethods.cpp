@@ -1,7 +1,4 @@
-#include "hosts/desktop/DesktopHostMethods.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "hosts/common/StandInHostMethods.h"
 
 #include <cctype>
 
@@ -9,7 +6,7 @@
 #include "engine/host/HostCalls.h"
 #include "game/analytics/DesktopAnalyticsHost.h"
 #include "game/shell/PlatformInfo.h"
-#include "hosts/desktop/AdOverlay.h"
+#include "hosts/common/AdOverlay.h"
 
 #ifndef GR_VERSION
 #define GR_VERSION "1.0.0"
@@ -28,32 +25,7 @@ bool isOpenableUrl(const std::string& url) {
     return true;
 }
 
-bool openUrlWithXdgOpen(const std::string& url) {
-    if (!isOpenableUrl(url)) {
-        eng::logLine("openUrl: refused '%s' (only http and https addresses are opened)", url.c_str());
-        return false;
-    }
-    // Two forks so the browser launcher is nobody's zombie: the middle child exits at once.
-    pid_t child = fork();
-    if (child < 0) {
-        eng::logLine("openUrl: fork failed");
-        return false;
-    }
-    if (child == 0) {
-        pid_t grandchild = fork();
-        if (grandchild == 0) {
-            char* const args[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-            execvp("xdg-open", args);
-            _exit(127);
-        }
-        _exit(grandchild < 0 ? 1 : 0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void registerDesktopHostMethods(const DesktopHostServices& services) {
+void registerStandInHostMethods(const StandInHostServices& services) {
     auto& host = eng::HostCalls::instance();
     const std::string cls = PlatformInfo::hostClassPath();
     const char* kString = "()Ljava/lang/String;";
@@ -62,20 +34,22 @@ void registerDesktopHostMethods(const DesktopHostServices& services) {
     // Facts that identify nobody: the same random installation id analytics uses.
     host.registerStatic(cls, "getDeviceID", kString,
                         [](const std::vector<std::string>&) { return eng::HostValue::string(desktopInstallationId()); });
-    host.registerStatic(cls, "getChannel", kString,
-                        [](const std::vector<std::string>&) { return eng::HostValue::string("desktop"); });
+    host.registerStatic(cls, "getChannel", kString, [channel = services.channel](const std::vector<std::string>&) {
+        return eng::HostValue::string(channel);
+    });
     host.registerStatic(cls, "getVersion", kString,
                         [](const std::vector<std::string>&) { return eng::HostValue::string(GR_VERSION); });
-    // The desktop cannot tell; it says "connected" and lets the upload find out.
+    // Neither host can tell; it says "connected" and lets the upload find out.
     host.registerStatic(cls, "getNetworkState", "()I",
                         [](const std::vector<std::string>&) { return eng::HostValue::integer(1); });
 
-    auto open = services.openUrl ? services.openUrl : std::function<bool(const std::string&)>(&openUrlWithXdgOpen);
+    auto open = services.openUrl;
     host.registerStatic(cls, "openUrl", "(Ljava/lang/String;)V", [open](const std::vector<std::string>& args) {
-        if (!args.empty()) {
-            if (isOpenableUrl(args[0])) open(args[0]);
-            else eng::logLine("openUrl: refused '%s' (only http and https addresses are opened)", args[0].c_str());
-        }
+        if (args.empty()) return eng::HostValue::none();
+        if (!isOpenableUrl(args[0]))
+            eng::logLine("openUrl: refused '%s' (only http and https addresses are opened)", args[0].c_str());
+        else if (open)
+            open(args[0]);
         return eng::HostValue::none();
     });
     auto quit = services.requestQuit;

@@ -1,4 +1,4 @@
-#include "hosts/desktop/AdOverlay.h"
+#include "hosts/common/AdOverlay.h"
 
 #include <algorithm>
 #include <cmath>
