@@ -55,7 +55,12 @@ void Image::Free::operator()(uint8_t* p) const { stbi_image_free(p); }
 
 void premultiplyAlpha(uint8_t* rgba, std::size_t pixelCount) {
     constexpr std::size_t kPerThread = 1u << 20;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser build without threads cannot start one.
+    std::size_t threads = 1;
+#else
     std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+#endif
     threads = std::min(threads, pixelCount / kPerThread + 1);
     if (threads <= 1) {
         premultiplyRange(rgba, 0, pixelCount);

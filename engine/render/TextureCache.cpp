@@ -68,4 +68,8 @@ void TextureCache::removeAll() {
     textures_.clear();
 }
 
+void TextureCache::forEachTexture(const std::function<void(Texture&)>& visit) const {
+    for (const auto& entry : textures_) visit(*entry.second);
+}
+
 }  // namespace eng

@@ -33,6 +33,7 @@ public:
     // Releases every texture (asking the backend to destroy its handle); keeps the loader.
     void removeAll();
     std::size_t size() const { return textures_.size(); }
+    void forEachTexture(const std::function<void(Texture&)>& visit) const;
 
     void setImageLoader(ImageLoader loader) { loader_ = std::move(loader); }
     // The backend textures are uploaded to; the Director keeps it in step with its own.

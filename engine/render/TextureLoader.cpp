@@ -104,6 +104,22 @@ Texture* loadTextureResource(const std::string& name) {
     return texture;
 }
 
+int reloadTextureResources() {
+    TextureCache& cache = TextureCache::instance();
+    RenderBackend* backend = cache.getBackend();
+    int failed = 0;
+    cache.forEachTexture([&](Texture& texture) {
+        texture.handle = 0;  // the old handle died with the old context
+        std::optional<std::string> bytes = FileUtils::instance().readResource(texture.name);
+        std::optional<Image> image = bytes ? Image::decode(*bytes, texture.name) : std::nullopt;
+        if (!image || !backend || !backend->uploadTexture(texture, image->pixels())) {
+            logLine("texture '%s': could not be restored", texture.name.c_str());
+            ++failed;
+        }
+    });
+    return failed;
+}
+
 bool loadAtlasFromPlist(const PlistValue& root, const std::string& plistName, SpriteFrameCache& cache) {
     const PlistValue& frames = root["frames"];
     if (!frames.isDict()) {

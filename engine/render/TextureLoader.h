@@ -27,6 +27,11 @@ std::vector<std::string> atlasPicturesAtResourceRoot();
 // Forgets decodes nobody asked for (waiting for any still running).
 void dropPrefetchedImages();
 
+// After the renderer lost its context and made a new one: every held texture that came from
+// a picture file is decoded and uploaded again into the same texture object, so sprites keep
+// theirs. Returns how many could not be restored (each logged).
+int reloadTextureResources();
+
 // The atlas loader: adds every frame of the plist to the cache.
 bool loadAtlasResource(const std::string& plistName, SpriteFrameCache& cache);
 // Same, from an already parsed plist (the texture is still fetched through the texture cache).
