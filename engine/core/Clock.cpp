@@ -2,7 +2,19 @@
 
 #include <sys/time.h>
 
+#include <cmath>
+
 namespace eng {
+
+namespace {
+
+double withinRange(double seconds) {
+    if (std::isnan(seconds) || seconds < 0.0) return 0.0;
+    const double latest = static_cast<double>(Clock::kLatestSecond);
+    return seconds > latest ? latest : seconds;
+}
+
+}  // namespace
 
 Clock& Clock::instance() {
     static Clock clock;
@@ -13,7 +25,7 @@ double Clock::now() const {
     if (virtual_) return virtualNow_;
     timeval tv{};
     gettimeofday(&tv, nullptr);
-    return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6;
+    return withinRange(static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6);
 }
 
 std::tm Clock::localTime() const {
@@ -25,17 +37,17 @@ std::tm Clock::localTime() const {
 
 void Clock::useVirtual(double epochSeconds) {
     virtual_ = true;
-    virtualNow_ = epochSeconds;
+    virtualNow_ = withinRange(epochSeconds);
 }
 
 void Clock::useWall() { virtual_ = false; }
 
 void Clock::advance(double seconds) {
-    if (virtual_) virtualNow_ += seconds;
+    if (virtual_ && !std::isnan(seconds)) virtualNow_ = withinRange(virtualNow_ + seconds);
 }
 
 void Clock::set(double epochSeconds) {
-    if (virtual_) virtualNow_ = epochSeconds;
+    if (virtual_ && !std::isnan(epochSeconds)) virtualNow_ = withinRange(epochSeconds);
 }
 
 }  // namespace eng

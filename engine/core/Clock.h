@@ -9,6 +9,11 @@ namespace eng {
 
 class Clock {
 public:
+    // 9999-12-31 23:59:59 UTC. The clock never reads outside 1970 .. 9999: the game turns it
+    // into calendar day numbers and time stamps, which overflow long before a clock set
+    // wildly forward would stop, and no real date lies past it.
+    static constexpr int64_t kLatestSecond = 253402300799;
+
     static Clock& instance();
 
     // Seconds since the epoch, with a fractional part.
@@ -18,7 +23,7 @@ public:
     // Broken-down local time of now().
     std::tm localTime() const;
 
-    // Switches to a virtual clock standing at epochSeconds.
+    // Switches to a virtual clock standing at epochSeconds (kept within the range above).
     void useVirtual(double epochSeconds);
     // Back to the system clock.
     void useWall();

@@ -18,6 +18,10 @@ AutoreleasePool& AutoreleasePool::instance() {
     return pool;
 }
 
+AutoreleasePool::~AutoreleasePool() {
+    while (!objects_.empty()) drain();
+}
+
 void AutoreleasePool::drain() {
     std::vector<Ref*> batch;
     batch.swap(objects_);

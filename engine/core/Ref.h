@@ -29,6 +29,9 @@ private:
 class AutoreleasePool {
 public:
     static AutoreleasePool& instance();
+    // A process that ends before its first frame end (a launch quit at once) still hands
+    // back what it autoreleased: the caches release their share at exit, the pool its own.
+    ~AutoreleasePool();
     void add(Ref* object) { objects_.push_back(object); }
     // Releases everything added so far; objects added while draining wait for the next drain.
     void drain();

@@ -9,6 +9,7 @@
 #include "game/board/GameRunningState.h"
 #include "game/board/LevelReport.h"
 #include "game/board/Star.h"
+#include "game/progress/SaneNumbers.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/PlatformInfo.h"
@@ -142,7 +143,7 @@ void Tessel::clearSelectStars(int points) {
     SelectStar popped;
     if (!play_.popNext(popped)) return;
     ViveRazeManager* progress = getViveRazeManager();
-    const int score = progress->getScore() + points;
+    const int score = sane::add(progress->getScore(), points);
     setScore(score);
     if (score > progress->getHistoryScore()) setHistoryScore(score);
     play_.screen().effects->showFlyingScore(popped.row, popped.col, points);
@@ -160,7 +161,7 @@ void Tessel::onReduce() {
     ViveRazeManager* progress = getViveRazeManager();
     UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("isStartOrNot", false);
     const int left = getLeftStarNum();
-    const int score = progress->getScore() + progress->getScoreByLeftNum(left);
+    const int score = sane::add(progress->getScore(), progress->getScoreByLeftNum(left));
     keepColours();
     progress->setScore(score);
     setScore(score);
@@ -206,7 +207,7 @@ void Tessel::gotoNextLevel2() {
     UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("continue", false);
     ViveRazeManager* progress = getViveRazeManager();
     const int level = progress->getLevel();
-    progress->setLevel(level + 1);
+    progress->setLevel(sane::level(sane::add(level, 1)));
     if (level % 2 == 0) PlatformInfo::showAd();
 
     ClassicScreenFactories& factories = ClassicScreenFactories::instance();

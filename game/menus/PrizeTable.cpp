@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/progress/SaneNumbers.h"
 #include "game/progress/ViveRazeManager.h"
 
 namespace {
@@ -29,13 +30,13 @@ void grantPrize(int number) {
     const Prize& prize = prizeByNumber(number);
     ViveRazeManager* progress = getViveRazeManager();
     if (prize.currency > 0) {
-        progress->setNumBombs(progress->getNumBombs() + prize.currency);
+        progress->setNumBombs(sane::add(progress->getNumBombs(), prize.currency));
     } else if (std::strcmp(prize.freeItem, "refresh") == 0) {
-        progress->setNumRefreshLeft(progress->getNumRefreshLeft() + 1);
+        progress->setNumRefreshLeft(sane::add(progress->getNumRefreshLeft(), 1));
     } else if (std::strcmp(prize.freeItem, "bomb") == 0) {
-        progress->setNumBombLeft(progress->getNumBombLeft() + 1);
+        progress->setNumBombLeft(sane::add(progress->getNumBombLeft(), 1));
     } else {
-        progress->setNumPaintLeft(progress->getNumPaintLeft() + 1);
+        progress->setNumPaintLeft(sane::add(progress->getNumPaintLeft(), 1));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Clock.h"
 #include "game/progress/BoardSnapshot.h"
+#include "game/progress/SaneNumbers.h"
 #include "game/progress/UserDefaultEncrypt.h"
 
 namespace {
@@ -20,8 +21,11 @@ std::optional<ViveRazeManager>& slot() {
 
 bool onBoard(int row, int col) { return row >= 0 && row < 10 && col >= 0 && col < 10; }
 
-// The store-backed accessors: the field always mirrors what was last read or written.
-int readStored(int& field, const char* key, int fallback) { return field = store().getIntegerForKey(key, fallback); }
+// The store-backed accessors: the field always mirrors what was last read or written. All
+// of them hold counts (balances, counters, scores), which are never negative.
+int readStored(int& field, const char* key, int fallback) {
+    return field = sane::count(store().getIntegerForKey(key, fallback));
+}
 
 void writeStored(int& field, const char* key, int value) {
     field = value;
@@ -60,9 +64,9 @@ ViveRazeManager::ViveRazeManager(Key) {
     } else {
         loadSavedGame();
     }
-    numBombLeft = prefs.getIntegerForKey("NumBombLeft", 2);
-    numPaintLeft = prefs.getIntegerForKey("NumPaintLeft", 2);
-    numRefreshLeft = prefs.getIntegerForKey("NumRefreshLeft", 2);
+    readStored(numBombLeft, "NumBombLeft", 2);
+    readStored(numPaintLeft, "NumPaintLeft", 2);
+    readStored(numRefreshLeft, "NumRefreshLeft", 2);
     loadBestScores();
     fillScoreTables();
 }
@@ -83,25 +87,23 @@ void ViveRazeManager::fillScoreTables() {
 
 void ViveRazeManager::loadSavedGame() {
     UserDefaultEncrypt& prefs = store();
-    numBombs = prefs.getIntegerForKey("numBombs", 0);
-    level = prefs.getIntegerForKey("curlevel", 0);
-    if (level == 0) {
-        level = 1;
-        prefs.setIntegerForKey("curlevel", 1);
-    }
-    score = prefs.getIntegerForKey("curScore", 0);
+    readStored(numBombs, "numBombs", 0);
+    const int stored = prefs.getIntegerForKey("curlevel", 0);
+    level = sane::level(stored);
+    // No level yet (or one below the first): level 1, and the store says so from now on.
+    if (stored < 1) prefs.setIntegerForKey("curlevel", 1);
+    readStored(score, "curScore", 0);
     // The exit save writes this field back; without reading it first, a launch that never
     // plays a level would overwrite the stored level-start score with 0 and a later
     // continue of the restored level would reset the score to nothing.
-    levelStartScore = prefs.getIntegerForKey("LevelStartScore", 0);
+    readStored(levelStartScore, "LevelStartScore", 0);
     loadSnapshot();
 }
 
 void ViveRazeManager::loadBestScores() {
-    UserDefaultEncrypt& prefs = store();
-    historyScore = prefs.getIntegerForKey("historyTotalScore", 0);
-    historyTimeScore = prefs.getIntegerForKey("historyTimeScore", 0);
-    historyStepScore = prefs.getIntegerForKey("historyStepScore", 0);
+    readStored(historyScore, "historyTotalScore", 0);
+    readStored(historyTimeScore, "historyTimeScore", 0);
+    readStored(historyStepScore, "historyStepScore", 0);
 }
 
 void ViveRazeManager::loadSnapshot() {
@@ -189,8 +191,9 @@ int ViveRazeManager::getTargetScoreByLevel(int lvl) const {
     // Levels start at 1; nothing stores a lower one, so treat it as the first level.
     if (lvl <= 1) return 1000;
     if (lvl == 2) return 2500;
-    // target(n) = target(n - 1) + 20n + 1940 from 2500 at level 2, in closed form.
-    const long long n = lvl;
+    // target(n) = target(n - 1) + 20n + 1940 from 2500 at level 2, in closed form; from
+    // level 14558 on it passes INT_MAX and is held there.
+    const long long n = sane::level(lvl);
     const long long target = 10 * n * n + 1950 * n - 1440;
     return target > INT_MAX ? INT_MAX : static_cast<int>(target);
 }
@@ -215,7 +218,10 @@ void ViveRazeManager::getCurTime() {
 }
 
 int ViveRazeManager::getLastTime() {
-    lastDay = store().getIntegerForKey("lasttimeinday", today);
+    // Within the clock's own calendar, so today - lastDay always fits.
+    static const int kFirstDay = dayNumber(1970, 1, 1);
+    static const int kLastDay = dayNumber(10000, 12, 31);
+    lastDay = sane::clamp(store().getIntegerForKey("lasttimeinday", today), kFirstDay, kLastDay);
     return lastDay;
 }
 

@@ -5,6 +5,7 @@
 // from this and names the screen it answers to.
 #include <string>
 
+#include "engine/core/Geometry.h"
 #include "game/screens/ModalPopup.h"
 
 // What the picker needs from the screen that opened it.
@@ -36,6 +37,9 @@ protected:
 
 private:
     void choose(int colour);
+    // Where button `index` of `count` stands when the panel's art gives no box for it: one
+    // row above the arrow.
+    static eng::Rect rowBox(int index, int count, int row, float arrowHeight);
 
     PaintTarget* target_ = nullptr;  // the screen under the picker outlives it
     int row_ = 0;

@@ -6,6 +6,7 @@
 #include "engine/app/MainThreadQueue.h"
 #include "engine/core/Log.h"
 #include "engine/host/HostCalls.h"
+#include "game/progress/SaneNumbers.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/Settings.h"
@@ -40,7 +41,7 @@ void hostVoid(const char* name) { callHost(name, kVoid); }
 
 void addCurrency(int amount) {
     ViveRazeManager* progress = getViveRazeManager();
-    progress->setNumBombs(progress->getNumBombs() + amount);
+    progress->setNumBombs(sane::add(progress->getNumBombs(), amount));
 }
 
 }  // namespace

@@ -23,28 +23,12 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-// Reads one line; false at end of file.
-bool readLine(int fd, std::string& buffer, std::string& line) {
-    for (;;) {
-        auto nl = buffer.find('\n');
-        if (nl != std::string::npos) {
-            line = buffer.substr(0, nl);
-            buffer.erase(0, nl + 1);
-            return true;
-        }
-        char chunk[65536];
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        buffer.append(chunk, static_cast<std::size_t>(n));
-    }
-}
-
 [[noreturn]] void serveCommands(const HeadlessOptions& options, int in, int out) {
     GameSession session(options);
     session.boot();
-    std::string buffer, line;
-    while (readLine(in, buffer, line)) {
+    LineReader commands(in);
+    std::string line;
+    while (commands.next(line)) {
         CommandResult result = session.execute(decodeCommand(line));
         std::fflush(stdout);
         switch (result.kind) {
@@ -68,6 +52,12 @@ bool readLine(int fd, std::string& buffer, std::string& line) {
 
 }  // namespace
 
+GameProcess::GameProcess() : GameProcess(serveCommands) {}
+
+GameProcess::GameProcess(ChildMain child) : child_(std::move(child)) {}
+
+GameProcess::~GameProcess() { finish(); }
+
 bool GameProcess::start(const HeadlessOptions& options, std::string& problem) {
     int down[2], up[2];
     if (pipe(down) != 0 || pipe(up) != 0) {
@@ -84,14 +74,15 @@ bool GameProcess::start(const HeadlessOptions& options, std::string& problem) {
     if (pid == 0) {
         close(down[1]);
         close(up[0]);
-        serveCommands(options, down[0], up[1]);
+        child_(options, down[0], up[1]);
+        _exit(0);
     }
     close(down[0]);
     close(up[1]);
     pid_ = pid;
     toChild_ = down[1];
     fromChild_ = up[0];
-    pending_.clear();
+    replies_.reset(fromChild_);
     return true;
 }
 
@@ -101,19 +92,19 @@ GameProcess::Reply GameProcess::reap(Status ifClean) {
     close(toChild_);
     close(fromChild_);
     pid_ = -1;
-    Reply reply{ifClean, {}};
-    if (WIFSIGNALED(status)) {
-        reply = {Status::Died, "the game process died of signal " + std::to_string(WTERMSIG(status))};
-    } else if (ifClean != Status::Ended) {
-        reply = {Status::Died, "the game process exited with status " + std::to_string(WEXITSTATUS(status))};
-    }
-    return reply;
+    if (WIFSIGNALED(status))
+        return {Status::Died, "the game process died of signal " + std::to_string(WTERMSIG(status))};
+    // Even after a clean "ended" the status counts: the sanitizers report leaks and errors
+    // at exit through it.
+    if (ifClean != Status::Ended || WEXITSTATUS(status) != 0)
+        return {Status::Died, "the game process exited with status " + std::to_string(WEXITSTATUS(status))};
+    return {ifClean, {}};
 }
 
 GameProcess::Reply GameProcess::send(const ScriptCommand& command) {
     if (!writeAll(toChild_, encodeCommand(command) + "\n")) return reap(Status::Died);
     std::string line;
-    if (!readLine(fromChild_, pending_, line)) return reap(Status::Died);
+    if (!replies_.next(line)) return reap(Status::Died);
     if (line == "ok") return {Status::Ok, {}};
     if (line.rfind("dump ", 0) == 0) return {Status::Dump, line.substr(5)};
     if (line.rfind("error ", 0) == 0) return {Status::ScriptError, line.substr(6)};
@@ -121,9 +112,15 @@ GameProcess::Reply GameProcess::send(const ScriptCommand& command) {
     return {Status::Died, "unexpected reply from the game process: " + line};
 }
 
-void GameProcess::finish() {
-    if (!running()) return;
+GameProcess::Reply GameProcess::finish() {
+    if (!running()) return {Status::Ended, {}};
     ScriptCommand quit;
     quit.name = "quit";
-    send(quit);
+    Reply reply = send(quit);
+    // Anything but the end (a confused child) still must not outlive the runner.
+    if (running()) {
+        kill(pid_, SIGKILL);
+        reply = reap(Status::Died);
+    }
+    return reply;
 }

@@ -4,8 +4,10 @@
 // without exit handlers and `quit` really runs them.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
+#include "hosts/headless/LineReader.h"
 #include "hosts/headless/Options.h"
 #include "hosts/headless/Script.h"
 
@@ -16,13 +18,24 @@ public:
         Status status = Status::Ok;
         std::string text;
     };
+    // What runs in the child: reads encoded commands from `in`, answers one line each on
+    // `out`, and ends the process itself. The default is the real game.
+    using ChildMain = std::function<void(const HeadlessOptions& options, int in, int out)>;
+
+    GameProcess();
+    explicit GameProcess(ChildMain child);
+    // A game still running is quit and reaped: nothing the runner starts outlives it.
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
 
     // Forks and boots the game; false when the process could not be started.
     bool start(const HeadlessOptions& options, std::string& problem);
     Reply send(const ScriptCommand& command);
     bool running() const { return pid_ > 0; }
-    // Ends a still running game normally (as `quit` would) and reaps it.
-    void finish();
+    // Ends a still running game normally (as `quit` would) and reaps it. Died when it
+    // ended badly: a signal, or an exit status other than 0 (a sanitizer report, a leak).
+    Reply finish();
 
     // Runs fn in a short-lived child process and waits; true when it exited with 0.
     template <typename Fn>
@@ -30,10 +43,11 @@ public:
 
 private:
     Reply reap(Status ifClean);
+    ChildMain child_;
     pid_t pid_ = -1;
     int toChild_ = -1;
     int fromChild_ = -1;
-    std::string pending_;
+    LineReader replies_{-1};
 };
 
 #include <sys/wait.h>

@@ -1,8 +1,11 @@
 #include "hosts/headless/Options.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/core/Clock.h"
 
 const char* usageText() {
     return "usage: gumdroprush-headless [--data DIR] [--lang zh|en] [--frame WxH] [--clock EPOCH]\n"
@@ -35,7 +38,10 @@ std::string parseOptions(int argc, char** argv, HeadlessOptions& out) {
             if (!value(v)) return "--clock needs seconds since the epoch";
             char* end = nullptr;
             out.clock = std::strtod(v.c_str(), &end);
-            if (!end || *end || out.clock < 0) return "--clock needs seconds since the epoch";
+            const bool inRange = std::isfinite(out.clock) && out.clock >= 0 &&
+                                 out.clock <= static_cast<double>(eng::Clock::kLatestSecond);
+            if (v.empty() || !end || *end || !inRange)
+                return "--clock needs seconds since the epoch, within the years 1970 to 9999";
         } else if (arg == "--settings") {
             if (!value(out.settings)) return "--settings needs a file";
         } else if (arg == "--resources") {

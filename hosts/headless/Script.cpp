@@ -1,10 +1,21 @@
 #include "hosts/headless/Script.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 
+#include "engine/core/Clock.h"
+#include "game/progress/JsonText.h"
+
 namespace {
+
+// Past these a script would run for days, or hand the game numbers it cannot represent:
+// a script error, found before anything runs.
+constexpr long long kMaxFrames = 100000000;
+constexpr double kMaxWaitSeconds = kMaxFrames / 60.0;
+constexpr double kLatestClockSecond = static_cast<double>(eng::Clock::kLatestSecond);
+constexpr double kMaxTapCoordinate = 1e6;
 
 std::vector<std::string> splitWords(const std::string& text) {
     std::vector<std::string> words;
@@ -19,13 +30,18 @@ std::string stripComment(const std::string& line) {
     return hash == std::string::npos ? line : line.substr(0, hash);
 }
 
-bool isNumber(const std::string& s, bool allowFraction, bool allowSign) {
-    if (s.empty()) return false;
+// The whole word must be the number: no trailing text, no hex, no inf or nan.
+bool parseWhole(const std::string& s, long long lowest, long long highest, long long& out) {
+    if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::strtoll(s.c_str(), nullptr, 10);
+    return out >= lowest && out <= highest;
+}
+
+bool parseReal(const std::string& s, double lowest, double highest, double& out) {
+    if (s.empty() || s.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
     char* end = nullptr;
-    if (!allowSign && (s[0] == '-' || s[0] == '+')) return false;
-    if (allowFraction) std::strtod(s.c_str(), &end);
-    else std::strtol(s.c_str(), &end, 10);
-    return end && *end == '\0';
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out) && out >= lowest && out <= highest;
 }
 
 // name → (minimum args, maximum args)
@@ -42,23 +58,33 @@ const std::map<std::string, std::pair<int, int>>& arity() {
 
 std::string checkArgs(const ScriptCommand& c) {
     const auto& a = c.args;
-    if (c.name == "frames" && !isNumber(a[0], false, false)) return "frames takes a whole number of frames";
-    if (c.name == "wait" && !isNumber(a[0], true, false)) return "wait takes seconds";
+    long long whole = 0;
+    double real = 0.0;
+    if (c.name == "frames" && !parseWhole(a[0], 0, kMaxFrames, whole))
+        return "frames takes a whole number of frames from 0 to " + std::to_string(kMaxFrames);
+    if (c.name == "wait" && !parseReal(a[0], 0.0, kMaxWaitSeconds, real))
+        return "wait takes seconds from 0 to " + std::to_string(static_cast<long long>(kMaxWaitSeconds));
     if (c.name == "clock") {
-        const std::string& v = a[0];
-        bool ok = v[0] == '+' ? isNumber(v.substr(1), true, false) : isNumber(v, true, false);
-        if (!ok) return "clock takes +SECONDS or an epoch";
+        const bool forward = a[0][0] == '+';
+        if (!parseReal(forward ? a[0].substr(1) : a[0], 0.0, kLatestClockSecond, real))
+            return "clock takes +SECONDS or an epoch, within the years 1970 to 9999";
     }
-    if (c.name == "tap" && !(isNumber(a[0], true, true) && isNumber(a[1], true, true)))
-        return "tap takes two design coordinates";
-    if (c.name == "cell" && !(isNumber(a[0], false, false) && isNumber(a[1], false, false)))
-        return "cell takes a row and a column";
+    if (c.name == "tap") {
+        double y = 0.0;
+        if (!parseReal(a[0], -kMaxTapCoordinate, kMaxTapCoordinate, real) ||
+            !parseReal(a[1], -kMaxTapCoordinate, kMaxTapCoordinate, y))
+            return "tap takes two design coordinates (each within 1000000 of the origin)";
+    }
+    if (c.name == "cell" && !(parseWhole(a[0], 0, 9, whole) && parseWhole(a[1], 0, 9, whole)))
+        return "cell takes a row and a column, each 0..9";
     if (c.name == "ad" && a[0] != "success" && a[0] != "failure") return "ad takes success or failure";
     if (c.name == "expect") {
         static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
         bool known = false;
         for (const char* op : ops) known = known || a[1] == op;
         if (!known) return "expect operator must be one of == != < <= > >=";
+        if (parseJson(a[2]).tooDeep)
+            return "expect value is nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
     }
     return {};
 }

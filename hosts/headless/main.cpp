@@ -1,8 +1,10 @@
 // gumdroprush-headless: runs the real game without a window, in fixed 1/60 s frames on a
 // virtual clock, driven by a scenario script. Exit status: 0 every expectation held,
 // 1 an expectation failed (or the game died), 2 a usage or script error.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -24,14 +26,28 @@ int scriptError(int line, const std::string& message) {
     return 2;
 }
 
-bool readSource(const std::string& path, std::string& out) {
+// The script's text, or false with the reason.
+bool readSource(const std::string& path, std::string& out, std::string& problem) {
     if (path.empty() || path == "-") {
         out.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         return true;
     }
+    // A folder opens like a file here, and reading it then fails deep in the library.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        problem = "it is a folder, not a script";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        problem = std::strerror(errno);
+        return false;
+    }
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        problem = "reading failed";
+        return false;
+    }
     return true;
 }
 
@@ -41,11 +57,19 @@ public:
 
     // Returns the exit status.
     int run(const std::vector<ScriptCommand>& commands) {
+        int status = -1;
         for (const auto& c : commands) {
-            int status = step(c);
-            if (status >= 0) return status;
+            status = step(c);
+            if (status >= 0) break;
         }
-        game_.finish();
+        // Whatever stopped the script, a game still running is quit here, before the
+        // scratch folder goes: left running, it would write that folder back afterwards.
+        const GameProcess::Reply ended = game_.finish();
+        if (ended.status == GameProcess::Status::Died) {
+            std::fprintf(stderr, "at the end: %s\n", ended.text.c_str());
+            if (status < 0) status = 1;
+        }
+        if (status >= 0) return status;
         return failed_ ? 1 : 0;
     }
 
@@ -124,8 +148,9 @@ int main(int argc, char** argv) {
     if (options.clock < 0) options.clock = static_cast<double>(std::time(nullptr));
 
     std::string source;
-    if (!readSource(options.script, source)) {
-        std::fprintf(stderr, "cannot read script %s\n", options.script.c_str());
+    std::string unreadable;
+    if (!readSource(options.script, source, unreadable)) {
+        std::fprintf(stderr, "cannot read script %s: %s\n", options.script.c_str(), unreadable.c_str());
         return 2;
     }
     std::vector<ScriptCommand> commands;

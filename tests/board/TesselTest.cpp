@@ -7,6 +7,7 @@
 
 #include "game/board/GameEliminateState.h"
 #include "game/board/GameRunningState.h"
+#include "game/progress/SaneNumbers.h"
 #include "tests/board/BoardHarness.h"
 
 namespace {
@@ -250,6 +251,19 @@ TEST_F(Board, AGroupOfThirtyTwoShowsTheTableButEarnsTheSum) {
     ASSERT_GE(scores.size(), 32u);
     EXPECT_EQ(scores.back().b, 100 + 5120);
     EXPECT_EQ(progress()->getHistoryScore(), 100 + 5120);
+}
+
+// A score stored at the very top (a damaged or edited save) stays there: every pop and
+// the leftover bonus saturate instead of wrapping to a negative score.
+TEST_F(Board, AScoreAtTheTopStaysThereThroughPopsAndTheBonus) {
+    progress()->setScore(2147483647);
+    progress()->setLevel(sane::kMaxLevel);
+    restore({"R", "R"});
+    tapCell(0, 0);
+    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::kEliminate; }));
+    EXPECT_EQ(progress()->getScore(), 2147483647);
+    for (const auto& notice : screen->guiEvents(GUI_EVENT_SCORE)) EXPECT_EQ(notice.b, 2147483647);
+    EXPECT_EQ(stateKind(), TesselState::kPassLevel) << "the held target is reached";
 }
 
 TEST_F(Board, TheLevelPassBadgeComesWithTheSelectionOnceTheTargetIsReached) {

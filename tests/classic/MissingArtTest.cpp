@@ -98,3 +98,27 @@ TEST_F(MissingArt, PopupsWithoutTheirPanelsStillLeadOut) {
     frames(1);
     EXPECT_TRUE(menuShown());
 }
+
+// Without its panel the picker still shows its six buttons, in a row above the piece, and
+// they work as on the panel: a bot or a player is never left with the back key alone.
+TEST_F(MissingArt, TheColourPickerWithoutItsPanelStillOffersItsButtons) {
+    ASSERT_TRUE(waitUntilPlayable());
+    const int colour = board()->getColorIndex(5, 5);
+    screen()->displayPainting(5, 5, colour);
+    ASSERT_EQ(popupNames(), std::vector<std::string>{"Shadelayer"});
+    EXPECT_TRUE(logged("no layer_paint armature"));
+    for (const char* button : {"red", "yellow", "green", "blue", "purple", "back"})
+        EXPECT_TRUE(canPress(button)) << button;
+
+    press("back");
+    frames(1);
+    EXPECT_TRUE(popupNames().empty());
+
+    const char* names[] = {"", "red", "yellow", "green", "blue", "purple"};
+    const int other = colour % 5 + 1;
+    screen()->displayPainting(5, 5, colour);
+    press(names[other]);
+    frames(1);
+    EXPECT_TRUE(popupNames().empty());
+    EXPECT_EQ(board()->getColorIndex(5, 5), other);
+}

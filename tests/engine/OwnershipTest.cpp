@@ -186,3 +186,30 @@ TEST_F(Ownership, SceneReplacedFromItsOwnChildUpdateSurvivesTheFrame) {
 }
 
 }  // namespace
+
+// A process that ends before its first frame end still frees what it autoreleased: the
+// pool going away releases its share, as a drain would (else the leak checker reports
+// every sprite frame a launch loaded).
+class Tracked : public Ref {
+public:
+    explicit Tracked(bool* gone) : gone_(gone) {}
+    ~Tracked() override { *gone_ = true; }
+
+private:
+    bool* gone_;
+};
+
+TEST(AutoreleasePoolEnd, APoolGoingAwayReleasesWhatItHolds) {
+    bool kept = false, dropped = false;
+    Tracked* alone = new Tracked(&dropped);
+    Tracked* shared = new Tracked(&kept);
+    RefPtr<Tracked> holder(shared);
+    {
+        AutoreleasePool pool;
+        // The pool takes the creator's reference, as autorelease() does.
+        pool.add(alone);
+        pool.add(shared);
+    }
+    EXPECT_TRUE(dropped);
+    EXPECT_FALSE(kept) << "a reference held elsewhere keeps it";
+}

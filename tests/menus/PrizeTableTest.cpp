@@ -83,3 +83,18 @@ TEST_F(PrizeGrant, EachPrizeAddsWhatTheTableSays) {
         EXPECT_EQ(UserDefaultEncrypt::sharedUserDefault()->getIntegerForKey("numBombs", -1), 7 + c.currency);
     }
 }
+
+// Counts stored at the very top (a damaged or edited save) stay there: a prize saturates
+// instead of wrapping into a negative balance or counter.
+TEST_F(PrizeGrant, PrizesOnCountsAtTheTopKeepThemThere) {
+    ViveRazeManager* progress = getViveRazeManager();
+    progress->setNumBombs(2147483647);
+    progress->setNumRefreshLeft(2147483647);
+    progress->setNumBombLeft(2147483647);
+    progress->setNumPaintLeft(2147483647);
+    for (int prize = 1; prize <= 8; ++prize) grantPrize(prize);
+    EXPECT_EQ(progress->getNumBombs(), 2147483647);
+    EXPECT_EQ(progress->getNumRefreshLeft(), 2147483647);
+    EXPECT_EQ(progress->getNumBombLeft(), 2147483647);
+    EXPECT_EQ(progress->getNumPaintLeft(), 2147483647);
+}

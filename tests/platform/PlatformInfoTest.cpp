@@ -133,6 +133,17 @@ TEST_F(HostBridge, RewardedAdSuccessPaysFiftyAndRaisesTheFlags) {
     EXPECT_EQ(p->getisAdFinished(), 1);
 }
 
+// A balance stored at the very top (a damaged or edited save) stays there: a reward
+// saturates instead of wrapping into a debt.
+TEST_F(HostBridge, RewardsOnABalanceAtTheTopKeepItThere) {
+    ViveRazeManager* p = getViveRazeManager();
+    p->setNumBombs(2147483647 - 10);
+    PlatformInfo::successAwardAd();
+    EXPECT_EQ(p->getNumBombs(), 2147483647);
+    PlatformInfo::get10stars();
+    EXPECT_EQ(p->getNumBombs(), 2147483647);
+}
+
 TEST_F(HostBridge, RewardedAdFailurePaysNothing) {
     ViveRazeManager* p = getViveRazeManager();
     p->setisAdFinished(1);

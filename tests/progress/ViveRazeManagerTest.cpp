@@ -2,10 +2,12 @@
 // every level, so their ends are pinned here.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/io/PreferenceFile.h"
 #include "game/progress/Md5.h"
+#include "game/progress/SaneNumbers.h"
 #include "tests/progress/ProgressFixture.h"
 
 namespace {
@@ -229,6 +231,98 @@ TEST_F(ProgressManager, LastVisitSurvivesARebootInItsDoubleForm) {
     store().flush();
     eng::Clock::instance().set(at(2026, 3, 3));
     EXPECT_EQ(reboot()->getTimeInterval(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged or hand-edited store can hold any number; what the game reads back stays in
+// the range its rules compute with, and an ordinary value is read exactly as stored.
+TEST_F(ProgressManager, StoredNumbersAreClampedIntoTheirRangeWhenRead) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        int (*read)(ViveRazeManager*);
+        int expected;
+    };
+    auto level = [](ViveRazeManager* p) { return p->getLevel(); };
+    auto score = [](ViveRazeManager* p) { return p->getScore(); };
+    auto bombs = [](ViveRazeManager* p) { return p->getNumBombs(); };
+    auto freeBombs = [](ViveRazeManager* p) { return p->getNumBombLeft(); };
+    auto start = [](ViveRazeManager* p) { return p->getLevelStartScore(); };
+    auto best = [](ViveRazeManager* p) { return p->getHistoryScore(); };
+    auto bestStep = [](ViveRazeManager* p) { return p->getHistoryStepScore(); };
+    const Case cases[] = {
+        {"curlevel", "2147483647", level, sane::kMaxLevel},
+        {"curlevel", "99999999999999999999", level, sane::kMaxLevel},
+        {"curlevel", "-5", level, 1},
+        {"curlevel", "14557", level, 14557},
+        {"curScore", "-2147483648", score, 0},
+        {"curScore", "2147483647", score, 2147483647},
+        {"curScore", "7800", score, 7800},
+        {"numBombs", "-40", bombs, 0},
+        {"numBombs", "9999999999", bombs, 2147483647},
+        {"numBombs", "65", bombs, 65},
+        {"NumBombLeft", "-1", freeBombs, 0},
+        {"LevelStartScore", "-9", start, 0},
+        {"historyTotalScore", "-1", best, 0},
+        {"historyStepScore", "-100", bestStep, 0},
+    };
+    getViveRazeManager();  // the first launch seeds the store
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+        shutDown();
+        store().setStringForKey(c.key, c.stored);
+        EXPECT_EQ(c.read(getViveRazeManager()), c.expected);
+    }
+}
+
+// Past INT_MAX the target is held there, and nothing in the formula wraps (a stored level
+// of 2147483647 once gave a negative target, and the level passed at once).
+TEST_F(ProgressManager, LevelTargetsNeverWrap) {
+    ViveRazeManager* p = getViveRazeManager();
+    EXPECT_EQ(p->getTargetScoreByLevel(14557), 2147447200);
+    EXPECT_EQ(p->getTargetScoreByLevel(14558), 2147483647);
+    for (int level : {960000000, 2147483647, sane::kMaxLevel}) EXPECT_EQ(p->getTargetScoreByLevel(level), 2147483647);
+
+    shutDown();
+    store().setIntegerForKey("curlevel", 2147483647);
+    p = getViveRazeManager();
+    EXPECT_GT(p->getTargetScoreByLevel(p->getLevel()), 0);
+}
+
+// A last visit stored ages ago (or damaged into a huge negative day) is just a day long
+// past: the daily draw opens, and nothing overflows on this or any later launch.
+TEST_F(ProgressManager, AVeryOldOrWildLastVisitIsALongTimeAgo) {
+    for (const char* stored : {"-2147483648", "-2147483648.000000", "0", "2147483647"}) {
+        SCOPED_TRACE(stored);
+        shutDown();
+        store().setStringForKey("lasttimeinday", stored);
+        ViveRazeManager* p = getViveRazeManager();
+        const int days = p->getTimeInterval();
+        EXPECT_GE(days, 0);
+        EXPECT_EQ(days > 0, std::string(stored) != "2147483647") << "a visit in the far future is not a new day";
+    }
+}
+
+// A clock set wildly forward (the runner's --clock, a broken device clock) reads as the
+// last second of the year 9999: day numbers and time stamps stay in range.
+TEST_F(ProgressManager, AClockFarInTheFutureStopsAtTheLastDayOfTheYear9999) {
+    ViveRazeManager* p = getViveRazeManager();
+    for (double seconds : {1.9e14, 1e20, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(seconds);
+        eng::Clock::instance().set(seconds);
+        EXPECT_EQ(eng::Clock::instance().seconds(), eng::Clock::kLatestSecond);
+        p->getCurTime();
+        EXPECT_EQ(p->curDate[0], 9999);
+        EXPECT_EQ(p->today, ViveRazeManager::dayNumber(9999, 12, 31));
+        p->setLastTime();
+        EXPECT_EQ(p->getTimeInterval(), 0);
+    }
+    eng::Clock::instance().set(at(2026, 3, 1));
+    eng::Clock::instance().advance(1e300);
+    EXPECT_EQ(eng::Clock::instance().seconds(), eng::Clock::kLatestSecond);
 }
 
 }  // namespace
