@@ -21,3 +21,8 @@ target_include_directories(web_jsoncpp SYSTEM PUBLIC "${GR_WEB_DEPS}/libjsoncpp/
 add_library(PkgConfig::JSONCPP ALIAS web_jsoncpp)
 
 add_library(Threads::Threads INTERFACE IMPORTED)
+
+# The game catches the rare exception a library throws on damaged input (jsoncpp); the
+# browser build keeps that behaviour.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)

@@ -69,6 +69,12 @@ void GlesRenderBackend::releaseAll() {
     program_ = vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
 }
 
+void GlesRenderBackend::forgetContext() {
+    program_ = 0;
+    vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
+    blendKnown_ = false;
+}
+
 bool GlesRenderBackend::initialize() {
     releaseAll();
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);

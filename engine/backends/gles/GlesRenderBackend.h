@@ -20,6 +20,9 @@ public:
     // Compiles the shader and makes the buffers; false (with a log line) when the driver refuses.
     bool initialize();
     bool isInitialized() const { return program_ != 0; }
+    // The context was lost (a browser may take it back): its objects went with it, so they
+    // are forgotten, not deleted. initialize() then builds them in the new context.
+    void forgetContext();
 
     // Where frames land in the drawable: the host letterboxes the picture when the window's
     // shape differs from the frame the game was laid out for. Until set, the whole frame.

@@ -1,0 +1,42 @@
+#include "hosts/web/WebPage.h"
+
+#include <cstdlib>
+
+extern "C" {
+char* gr_page_language();
+void gr_page_canvas_css_size(double* width, double* height);
+double gr_page_device_pixel_ratio();
+void gr_page_show_message(const char* text);
+void gr_page_show_thanks();
+void gr_page_first_frame();
+void gr_page_frame_cost(double ms);
+void gr_page_open_tab(const char* url);
+void gr_page_sync_saves(const char* path);
+}
+
+namespace web_page {
+
+std::string language() {
+    char* code = gr_page_language();
+    std::string out = code ? code : "en";
+    std::free(code);
+    return out;
+}
+
+void canvasCssSize(double& width, double& height) { gr_page_canvas_css_size(&width, &height); }
+
+double devicePixelRatio() { return gr_page_device_pixel_ratio(); }
+
+void showMessage(const std::string& text) { gr_page_show_message(text.c_str()); }
+
+void showThanks() { gr_page_show_thanks(); }
+
+void firstFrameDrawn() { gr_page_first_frame(); }
+
+void frameCost(double milliseconds) { gr_page_frame_cost(milliseconds); }
+
+void openTab(const std::string& url) { gr_page_open_tab(url.c_str()); }
+
+void syncSaves(const std::string& changedFile) { gr_page_sync_saves(changedFile.c_str()); }
+
+}  // namespace web_page

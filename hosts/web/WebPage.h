@@ -1,0 +1,28 @@
+#pragma once
+// What the C++ side of the web host asks of its page (web_page.js): the language and the
+// facts only the page knows, the messages it shows in place of the game, opening a tab,
+// and copying the writable folder to IndexedDB.
+#include <string>
+
+namespace web_page {
+
+// The ?lang= of the address when it is zh or en, else the browser's own language code.
+std::string language();
+// The canvas's size on the page, in CSS pixels, and the device pixel ratio.
+void canvasCssSize(double& width, double& height);
+double devicePixelRatio();
+// A message over the page instead of the game (no WebGL, a lost context); empty hides it.
+void showMessage(const std::string& text);
+// The "thanks for playing" page state of the exit button.
+void showThanks();
+// The first frame is drawn: the loading bar goes, and the page notes the time.
+void firstFrameDrawn();
+// How long the last frame took to run, for the page's own frame-cost figures.
+void frameCost(double milliseconds);
+// Opens the address in a new tab (the host checked it is http or https).
+void openTab(const std::string& url);
+// Copies the writable folder to IndexedDB (calls made while a copy runs are coalesced into
+// one more copy after it), and this file at once to the page's quick storage.
+void syncSaves(const std::string& changedFile);
+
+}  // namespace web_page

@@ -1,0 +1,62 @@
+// gumdroprush in a browser page. The page (index.html, page.js) has restored the writable
+// folder from IndexedDB and fetched the settings before main runs; main starts the game and
+// hands the loop to the browser's animation frames.
+#include <emscripten.h>
+
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "game/shell/RunnerHooks.h"
+#include "hosts/web/WebHost.h"
+
+namespace {
+void animationFrame() { WebHost::instance().animationFrame(emscripten_get_now()); }
+eng::Vec2 located;
+}  // namespace
+
+// What the page and its tests reach through Module (post.js).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* gr_dump(int consume) {
+    static std::string text;
+    text = WebHost::instance().dump(consume != 0);
+    return text.c_str();
+}
+
+// Where a named menu item, a board cell or a design point is on the canvas, in CSS pixels:
+// 1 when found.
+EMSCRIPTEN_KEEPALIVE int gr_locate_item(const char* name) {
+    eng::Vec2 design;
+    std::string problem;
+    if (!RunnerHooks::menuItemCentre(name ? name : "", design, problem)) return 0;
+    located = WebHost::instance().surfaceToCss(WebHost::instance().game().designToSurface(design));
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int gr_locate_cell(int row, int col) {
+    eng::Vec2 design;
+    std::string problem;
+    if (!RunnerHooks::boardCellCentre(row, col, design, problem)) return 0;
+    located = WebHost::instance().surfaceToCss(WebHost::instance().game().designToSurface(design));
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int gr_locate_design(double x, double y) {
+    located = WebHost::instance().surfaceToCss(
+        WebHost::instance().game().designToSurface(eng::Vec2(static_cast<float>(x), static_cast<float>(y))));
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE double gr_located_x() { return located.x; }
+EMSCRIPTEN_KEEPALIVE double gr_located_y() { return located.y; }
+
+// pagehide: the tab is closing or going into the browser's cache.
+EMSCRIPTEN_KEEPALIVE void gr_page_hidden() { WebHost::instance().pageHidden(); }
+
+}
+
+int main() {
+    if (!WebHost::instance().start()) return 1;
+    emscripten_set_main_loop(animationFrame, 0, 0);
+    return 0;
+}

@@ -1,0 +1,70 @@
+// A small static server for the web build: one folder on a loopback port, with the right
+// types for the game's files and no caching (a rebuilt page is always the one served).
+// Used by scripts/play-web.sh and by the browser tests.
+//
+//   node serve.mjs FOLDER [PORT]       (PORT 0 or none: any free port; the URL is printed)
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+};
+
+// Serves `root`; `extra` maps request paths to bodies served in place of files (a test's
+// settings). Resolves to { server, url }.
+export function serveFolder(root, port = 0, extra = {}) {
+  const base = path.resolve(root);
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    const send = (status, type, body) => {
+      res.writeHead(status, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+      res.end(body);
+    };
+    if (req.method !== 'GET' && req.method !== 'HEAD') return send(405, 'text/plain', 'GET only\n');
+    if (Object.prototype.hasOwnProperty.call(extra, url.pathname)) {
+      return send(200, TYPES[path.extname(url.pathname)] || 'application/octet-stream', extra[url.pathname]);
+    }
+    let rel;
+    try {
+      rel = decodeURIComponent(url.pathname);
+    } catch {
+      return send(400, 'text/plain', 'bad path\n');
+    }
+    if (rel.endsWith('/')) rel += 'index.html';
+    // Only files inside the folder: no way out through '..' or a link's target.
+    const file = path.resolve(base, '.' + rel);
+    if (file !== base && !file.startsWith(base + path.sep)) return send(404, 'text/plain', 'not found\n');
+    fs.realpath(file, (err, real) => {
+      if (err || !(real === base || real.startsWith(base + path.sep))) return send(404, 'text/plain', 'not found\n');
+      fs.readFile(real, (readErr, body) => {
+        if (readErr) return send(404, 'text/plain', 'not found\n');
+        send(200, TYPES[path.extname(real)] || 'application/octet-stream', req.method === 'HEAD' ? '' : body);
+      });
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+    });
+  });
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [folder, port] = process.argv.slice(2);
+  if (!folder) {
+    console.error('usage: node serve.mjs FOLDER [PORT]');
+    process.exit(2);
+  }
+  const { url } = await serveFolder(folder, Number(port || 0));
+  console.log(`Gumdrop Rush is served at ${url}  (Ctrl+C stops the server)`);
+}
