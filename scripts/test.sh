@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build (warnings are errors), then the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, then the threading tests under
-# ThreadSanitizer (in a Java VM too), then a clang build of everything (compile only).
+# ThreadSanitizer (in a Java VM too), then a clang build of everything (compile only), then
+# the browser build played in headless Chromium.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh"
@@ -32,4 +33,6 @@ cmake --build "$here/build-tsan" -j "$jobs" --target gumdroprush_jniprobe
 echo "== compile with clang (the browser toolchain's compiler family), warnings as errors"
 CC=clang CXX=clang++ "$here/scripts/build.sh" "$here/build-clang" -DCMAKE_BUILD_TYPE=Debug -DGR_WERROR=ON \
   -DGR_BENCH=OFF
+echo "== the browser build, played in headless Chromium"
+"$here/scripts/test-web.sh" "$here/build"
 echo "== all tests passed"

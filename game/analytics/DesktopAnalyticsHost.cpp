@@ -82,7 +82,7 @@ std::string desktopInstallationId() {
     return id;
 }
 
-void registerDesktopAnalyticsHost() {
+void registerDesktopAnalyticsHost(const std::string& channel) {
     auto& host = eng::HostCalls::instance();
     const std::string cls = lmAnalysisForAndroid::hostClassPath();
     const std::string sig = "()Ljava/lang/String;";
@@ -104,6 +104,6 @@ void registerDesktopAnalyticsHost() {
     fact("getPackageName", [] { return std::string(kPackageName); });
     fact("getVersion", [] { return std::string(kGameVersion); });
     fact("getScreenResolution", [] { return resolution(); });
-    fact("getChannelID", [] { return std::string("desktop"); });
+    fact("getChannelID", [channel] { return channel; });
     fact("getChannelType", [] { return std::string("direct"); });
 }

@@ -5,7 +5,8 @@
 // name and release, the machine type, the engine's language and frame size.
 #include <string>
 
-void registerDesktopAnalyticsHost();
+// `channel` names the host the game runs in ("desktop", "web").
+void registerDesktopAnalyticsHost(const std::string& channel = "desktop");
 
 // The installation id under the writable folder (file "installation-id"), made on first use:
 // 32 random lower-case hex digits. Unreadable or damaged files are replaced.

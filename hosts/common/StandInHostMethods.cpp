@@ -78,5 +78,5 @@ void registerStandInHostMethods(const StandInHostServices& services) {
         });
     }
 
-    registerDesktopAnalyticsHost();
+    registerDesktopAnalyticsHost(services.channel);
 }

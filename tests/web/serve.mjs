@@ -19,8 +19,8 @@ const TYPES = {
   '.png': 'image/png',
 };
 
-// Serves `root`; `extra` maps request paths to bodies served in place of files (a test's
-// settings). Resolves to { server, url }.
+// Serves `root`; `extra` maps request paths to bodies (or functions giving them) served in
+// place of files (a test's settings). Resolves to { server, url }.
 export function serveFolder(root, port = 0, extra = {}) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
@@ -31,7 +31,9 @@ export function serveFolder(root, port = 0, extra = {}) {
     };
     if (req.method !== 'GET' && req.method !== 'HEAD') return send(405, 'text/plain', 'GET only\n');
     if (Object.prototype.hasOwnProperty.call(extra, url.pathname)) {
-      return send(200, TYPES[path.extname(url.pathname)] || 'application/octet-stream', extra[url.pathname]);
+      const body = extra[url.pathname];
+      return send(200, TYPES[path.extname(url.pathname)] || 'application/octet-stream',
+        typeof body === 'function' ? body() : body);
     }
     let rel;
     try {
@@ -65,6 +67,13 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     console.error('usage: node serve.mjs FOLDER [PORT]');
     process.exit(2);
   }
-  const { url } = await serveFolder(folder, Number(port || 0));
+  let served;
+  try {
+    served = await serveFolder(folder, Number(port || 0));
+  } catch (e) {
+    if (e.code !== 'EADDRINUSE') throw e;
+    served = await serveFolder(folder, 0);  // that port is taken: any free one
+  }
+  const { url } = served;
   console.log(`Gumdrop Rush is served at ${url}  (Ctrl+C stops the server)`);
 }
