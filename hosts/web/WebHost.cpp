@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/app/Director.h"
+#include "engine/core/Log.h"
 #include "engine/backends/web/FetchHttpBackend.h"
 #include "engine/backends/web/WebAudioBackend.h"
 #include "engine/io/FileUtils.h"
@@ -30,6 +31,7 @@ WebHost& WebHost::instance() {
 }
 
 bool WebHost::start() {
+    const double mainAt = emscripten_get_now();
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = false;
@@ -98,6 +100,9 @@ bool WebHost::start() {
     game_.launch(std::move(backends));
     game_.resize(canvasWidth_, canvasHeight_);
     installWebInput(*this, kCanvas);
+    // Where a slow start goes: before main (download, compile, IndexedDB) or in start-up.
+    eng::logLine("web: main ran %.0f ms after navigation; start-up took %.0f ms", mainAt,
+                 emscripten_get_now() - mainAt);
     return true;
 }
 

@@ -13,9 +13,9 @@ import { serveFolder } from './serve.mjs';
 // scripts/test-web.sh installs playwright-core (package-lock.json) outside the source tree.
 const modules = process.env.GR_WEB_NODE_MODULES;
 if (!modules) throw new Error('GR_WEB_NODE_MODULES is not set: run the browser tests through scripts/test-web.sh');
-const { chromium } = createRequire(path.join(modules, 'index.js'))('playwright-core');
+const { chromium } = createRequire(path.join(path.resolve(modules), 'index.js'))('playwright-core');
 
-export const site = process.env.GR_WEB_SITE;
+export const site = process.env.GR_WEB_SITE && path.resolve(process.env.GR_WEB_SITE);
 if (!site || !fs.existsSync(path.join(site, 'gumdroprush.wasm'))) throw new Error(`no web build at GR_WEB_SITE (${site})`);
 
 const chromiumPath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
