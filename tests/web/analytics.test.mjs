@@ -36,7 +36,7 @@ before(async () => {
   folder = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-web-analytics-'));
   // The page's origin is known only once it listens; its settings are served from memory.
   const settings = {};
-  server = await servePage({ '/settings.json': () => settings.text });
+  server = await servePage({ '/settings-analytics.json': () => settings.text });
   collectorUrl = await startCollector(server.url.replace(/\/$/, ''));
   settings.text = JSON.stringify({ analytics_url: collectorUrl });
   browser = await launchBrowser();
@@ -54,7 +54,8 @@ after(async () => {
 });
 
 it('posts the launch to the collector across origins and empties the queue', async () => {
-  const page = await openGame(browser.context, `${server.url}?lang=en`);
+  // Chosen with ?settings=, as a tester points the page at another server.
+  const page = await openGame(browser.context, `${server.url}?lang=en&settings=settings-analytics.json`);
   await waitForDump(page, (d) => d.analytics.game_start === null, 'the confirmed upload emptying game_start');
   const stored = collector.output.find((line) => line.startsWith('stored upload'));
   assert.ok(stored, `the collector stored the upload: ${collector.output.join(' | ')}`);
