@@ -22,7 +22,7 @@ add_library(PkgConfig::JSONCPP ALIAS web_jsoncpp)
 
 add_library(Threads::Threads INTERFACE IMPORTED)
 
-# The game catches the rare exception a library throws on damaged input (jsoncpp); the
-# browser build keeps that behaviour.
-add_compile_options(-fexceptions)
+# The game catches the rare exception a library throws on damaged input (jsoncpp): the link
+# keeps catching on, and only the one file that catches is compiled for it (game/), because
+# Emscripten's exception support slows every call in the code compiled with it.
 add_link_options(-fexceptions)

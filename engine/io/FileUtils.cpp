@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
 
@@ -79,12 +78,16 @@ std::optional<std::string> FileUtils::readResource(const std::string& name) cons
 }
 
 std::optional<std::string> FileUtils::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return buffer.str();
+    // One read of the whole file: a stream copy goes a character at a time, which is slow
+    // where every call costs (the browser build reads a megabyte-sized atlas at start).
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::string data(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (size > 0 && !in.read(data.data(), size)) return std::nullopt;
+    return data;
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
