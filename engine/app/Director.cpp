@@ -34,6 +34,7 @@ void Director::teardown() {
     MainThreadQueue::instance().clear();
     frameEndHooks_.clear();
     overlayDrawer_ = nullptr;
+    afterDrawnFrame_.clear();
     // Drain before dropping the scheduler's lists: destructors of pooled nodes unschedule.
     AutoreleasePool::instance().drain();
     scheduler_.clear();
@@ -111,6 +112,10 @@ void Director::addFrameEndHook(std::function<void()> hook) {
     if (hook) frameEndHooks_.push_back(std::move(hook));
 }
 
+void Director::runAfterNextDrawnFrame(std::function<void()> task) {
+    if (task) afterDrawnFrame_.push_back(std::move(task));
+}
+
 void Director::runWithScene(Scene* scene) { replaceScene(scene); }
 
 void Director::replaceScene(Scene* scene) {
@@ -147,6 +152,10 @@ void Director::drawFrame(float dt) {
         queue_.end();
         lastStats_ = queue_.stats();
         ++totalFrames_;
+        // Tasks may add tasks; those wait for the frame after.
+        std::vector<std::function<void()>> tasks;
+        tasks.swap(afterDrawnFrame_);
+        for (auto& task : tasks) task();
     }
     // Hooks may add hooks; run the ones present at frame start.
     const std::size_t hookCount = frameEndHooks_.size();

@@ -67,6 +67,9 @@ public:
     // Draws over the scene in the same pass, in design units (the host's stand-in ads); null
     // for none.
     void setOverlayDrawer(std::function<void(RenderQueue& queue)> drawer) { overlayDrawer_ = std::move(drawer); }
+    // Runs once, after the next frame that ran the scene (drew it), before the frame-end
+    // hooks. For work that must not hold up the first picture.
+    void runAfterNextDrawnFrame(std::function<void()> task);
 
     // --- scenes -----------------------------------------------------------------------------
     // Both take effect at the start of the next frame; the scene is retained from now on.
@@ -112,6 +115,7 @@ private:
     RenderStats lastStats_;
     std::vector<std::function<void()>> frameEndHooks_;
     std::function<void(RenderQueue&)> overlayDrawer_;
+    std::vector<std::function<void()>> afterDrawnFrame_;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     NullRenderBackend nullBackend_;

@@ -3,11 +3,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <map>
-#include <mutex>
 
 namespace eng {
 namespace {
 struct LogState {
+    // Guards the listeners and the switch, and is held through every delivery: two threads'
+    // lines never reach a listener at once, and a removed listener is not running anywhere.
     std::mutex mutex;
     std::map<int, LogListener> listeners;
     int nextId = 1;
@@ -17,17 +18,21 @@ LogState& state() {
     static LogState s;
     return s;
 }
+// Set while this thread delivers a line: a listener that logs would wait for itself.
+thread_local bool delivering = false;
 }  // namespace
 
 void logText(const std::string& line) {
-    LogState& s = state();
-    std::map<int, LogListener> copy;
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        if (s.toStderr) std::fprintf(stderr, "%s\n", line.c_str());
-        copy = s.listeners;
+    if (delivering) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return;
     }
-    for (auto& entry : copy) entry.second(line);
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.toStderr) std::fprintf(stderr, "%s\n", line.c_str());
+    delivering = true;
+    for (auto& entry : s.listeners) entry.second(line);
+    delivering = false;
 }
 
 void logLine(const char* format, ...) {
@@ -57,6 +62,34 @@ void setLogToStderr(bool enabled) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.toStderr = enabled;
+}
+
+LogCollector::LogCollector() {
+    id_ = addLogListener([this](const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.push_back(line);
+    });
+}
+
+LogCollector::~LogCollector() { removeLogListener(id_); }
+
+std::vector<std::string> LogCollector::peek() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+}
+
+std::vector<std::string> LogCollector::take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    out.swap(lines_);
+    return out;
+}
+
+int LogCollector::count(const std::string& fragment) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int n = 0;
+    for (const std::string& line : lines_) n += line.find(fragment) != std::string::npos;
+    return n;
 }
 
 }  // namespace eng

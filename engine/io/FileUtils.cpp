@@ -1,5 +1,6 @@
 #include "engine/io/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,14 @@ std::string parentFolder(const std::string& path) {
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
+
+std::string baseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Temporaries are "<name>.tmp-XXXXXX" (and "<name>.tmp" from builds before unique names).
+std::string temporaryPrefix(const std::string& path) { return path + ".tmp"; }
 
 // The rename is only durable once the folder entry itself is on disk.
 void syncFolder(const std::string& folder) {
@@ -90,14 +99,47 @@ std::optional<std::string> FileUtils::readFile(const std::string& path) {
     return data;
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
-    // The temporary sits beside the target so the rename never crosses a file system.
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+FileUtils::ReadResult FileUtils::readFileChecked(const std::string& path) {
+    ReadResult result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        logLine("files: cannot create %s: %s", temp.c_str(), std::strerror(errno));
+        result.error = errno;
+        result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Status::Missing
+                                                              : ReadResult::Status::Unreadable;
+        return result;
+    }
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            // EISDIR lands here too: a folder where the file should be is not a missing file.
+            result.error = errno;
+            result.status = ReadResult::Status::Unreadable;
+            result.data.clear();
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        result.data.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    result.status = ReadResult::Status::Ok;
+    return result;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
+    // The temporary sits beside the target so the rename never crosses a file system, and
+    // its name is new for every write: two writers (two processes, or a writer thread and a
+    // late exit path) must never fill the same temporary.
+    std::string temp = temporaryPrefix(path) + "-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        logLine("files: cannot create a temporary beside %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
+    // mkostemp makes the file private; the store has always been readable like any other file.
+    ::fchmod(fd, 0644);
     bool ok = writeAll(fd, data);
     // Without the fsync a power cut after the rename could leave an empty file in place of
     // the old one.
@@ -116,6 +158,20 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     }
     syncFolder(parentFolder(path));
     return true;
+}
+
+void FileUtils::removeStaleTemporaries(const std::string& path) {
+    const std::string folder = parentFolder(path);
+    const std::string prefix = baseName(temporaryPrefix(path));
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        if (rest.empty() || (rest.size() == 7 && rest[0] == '-')) ::unlink((folder + "/" + name).c_str());
+    }
+    ::closedir(dir);
 }
 
 bool FileUtils::fileExists(const std::string& path) {

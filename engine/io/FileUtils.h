@@ -23,8 +23,20 @@ public:
     std::optional<std::string> readResource(const std::string& name) const;
 
     static std::optional<std::string> readFile(const std::string& path);
-    // Atomic replace: temporary file beside the target, fsync, rename.
+    // A read that tells a file that is not there from one that is there but cannot be read
+    // (permissions, an I/O error, a folder in its place): only the first may be replaced.
+    struct ReadResult {
+        enum class Status { Ok, Missing, Unreadable } status = Status::Missing;
+        std::string data;
+        int error = 0;  // errno of the failure
+    };
+    static ReadResult readFileChecked(const std::string& path);
+    // Atomic replace: a temporary file of its own beside the target, fsync, rename. Every
+    // write gets a new temporary name, so two writers never share one.
     static bool writeFileAtomically(const std::string& path, const std::string& data);
+    // Removes temporaries that writes of `path` left behind when a process died mid-write.
+    // Only for the owner of the folder (see DataFolderLock): another writer's would go too.
+    static void removeStaleTemporaries(const std::string& path);
     static bool fileExists(const std::string& path);
     static bool makeDirectories(const std::string& path);
 

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -42,15 +43,23 @@ std::string serialise(const std::map<std::string, std::string>& entries) {
     return out.str();
 }
 
-// A damaged file must never stop the game: whatever cannot be read counts as no entries,
-// and the next write replaces the file.
-std::map<std::string, std::string> load(const std::string& path) {
+// A damaged file must never stop the game: text that does not parse counts as no entries,
+// and the next write replaces the file. A file that cannot be read at all is another
+// matter (see the header): `problem` says why, and the caller must not write over it.
+std::map<std::string, std::string> load(const std::string& path, std::string& problem) {
     std::map<std::string, std::string> entries;
-    const auto text = FileUtils::readFile(path);
-    if (!text) {
+    const FileUtils::ReadResult read = FileUtils::readFileChecked(path);
+    if (read.status == FileUtils::ReadResult::Status::Missing) {
         logLine("preferences: %s not found; starting with defaults", path.c_str());
         return entries;
     }
+    if (read.status == FileUtils::ReadResult::Status::Unreadable) {
+        problem = "cannot read " + path + " (" + std::strerror(read.error) +
+                  "); the saved progress is left as it is and nothing is saved this run";
+        logLine("preferences: %s", problem.c_str());
+        return entries;
+    }
+    const std::string* text = &read.data;
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed =
         doc.load_buffer(text->data(), text->size(), kParseFlags, pugi::encoding_utf8);
@@ -78,6 +87,7 @@ struct PreferenceFile::Impl {
     std::string path;
     std::map<std::string, std::string> entries;  // main thread only
     bool dirty = false;
+    std::string loadProblem;  // non-empty: the file is there but unreadable; never write it
 
     // Every serialised state gets the next generation; a file write happens only for a
     // generation newer than the one on disk, so an older snapshot can never land after a
@@ -103,6 +113,25 @@ struct PreferenceFile::Impl {
             if (wrote) writtenGeneration = generation;
         }
         if (wrote && g_writeListener) g_writeListener();
+    }
+
+    // Queues the current entries for the writer; a snapshot still waiting is replaced, the
+    // writer only needs the latest.
+    void handOver() {
+        dirty = false;
+        if (!loadProblem.empty()) return;
+        const uint64_t generation = nextGeneration++;
+        std::string data = serialise(entries);
+        if (g_frameWrites == FrameWrites::Inline) {
+            writeIfNewer(generation, data);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            pending.emplace(generation, std::move(data));
+            startWriter();
+        }
+        wake.notify_one();
     }
 
     void writerLoop() {
@@ -148,7 +177,8 @@ void PreferenceFile::setWriteListener(std::function<void()> listener) { g_writeL
 
 PreferenceFile::PreferenceFile() : impl_(std::make_unique<Impl>()) {
     impl_->path = FileUtils::instance().writablePath() + "/UserDefault.xml";
-    impl_->entries = load(impl_->path);
+    impl_->entries = load(impl_->path, impl_->loadProblem);
+    if (impl_->loadProblem.empty()) FileUtils::removeStaleTemporaries(impl_->path);
 }
 
 PreferenceFile::~PreferenceFile() {
@@ -185,33 +215,10 @@ void PreferenceFile::removeKey(const std::string& key) {
 
 const std::map<std::string, std::string>& PreferenceFile::entries() const { return impl_->entries; }
 
-void PreferenceFile::flush() {
-    const uint64_t generation = impl_->nextGeneration++;
-    impl_->dirty = false;
-    {
-        // A queued older snapshot is superseded by this one.
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        impl_->pending.reset();
-    }
-    impl_->writeIfNewer(generation, serialise(impl_->entries));
-}
+void PreferenceFile::flush() { impl_->handOver(); }
 
 void PreferenceFile::commitFrame() {
-    if (!impl_->dirty) return;
-    impl_->dirty = false;
-    const uint64_t generation = impl_->nextGeneration++;
-    std::string data = serialise(impl_->entries);
-    if (g_frameWrites == FrameWrites::Inline) {
-        impl_->writeIfNewer(generation, data);
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        // Coalesced: a snapshot still waiting is replaced, the writer only needs the latest.
-        impl_->pending.emplace(generation, std::move(data));
-        impl_->startWriter();
-    }
-    impl_->wake.notify_one();
+    if (impl_->dirty) impl_->handOver();
 }
 
 void PreferenceFile::waitForWriter() {
@@ -222,5 +229,10 @@ void PreferenceFile::waitForWriter() {
 std::string PreferenceFile::path() const { return impl_->path; }
 
 bool PreferenceFile::fileExists() const { return FileUtils::fileExists(impl_->path); }
+
+const std::string& PreferenceFile::loadProblem() const { return impl_->loadProblem; }
+
+bool PreferenceFile::savesDisabled() const { return !impl_->loadProblem.empty(); }
+
 
 }  // namespace eng

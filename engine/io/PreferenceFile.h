@@ -4,12 +4,18 @@
 // Durability: setters only change memory and mark the file dirty. The Director calls
 // commitFrame() at the end of every frame; a dirty file is then written atomically
 // (temporary file, fsync, rename) by a background writer, so whatever changed during
-// a frame reaches the disk even when nobody calls flush(). flush() writes at once.
+// a frame reaches the disk even when nobody calls flush(). flush() hands the file to the
+// same writer at once, changed or not. Neither ever waits for the disk: a sync can take
+// 100 ms on a phone, and the caller is usually the main thread in the middle of play.
 // Writes stay in order; waitForWriter() blocks until everything handed over is on disk
-// (exit paths and the runner's `kill` use it).
+// (exit paths, going to the background and the runner's `kill` use it).
 //
-// A host without threads (the browser) chooses inline frame writes: commitFrame() then
-// writes the file itself, on the calling thread, at the end of the frame.
+// A file that is there but cannot be read (permissions, an I/O error) is never replaced:
+// the store then starts empty, says why in loadProblem(), and writes nothing this run.
+// Only a missing file is a first launch.
+//
+// A host without threads (the browser) chooses inline frame writes: commitFrame() and
+// flush() then write the file themselves, on the calling thread.
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,7 +44,7 @@ public:
     void removeKey(const std::string& key);
     const std::map<std::string, std::string>& entries() const;
 
-    // Writes the file now (synchronously, atomically).
+    // Hands the whole file to the writer now, changed or not; returns without waiting.
     void flush();
     // End-of-frame hook: hands a dirty file to the background writer.
     void commitFrame();
@@ -47,6 +53,11 @@ public:
 
     std::string path() const;
     bool fileExists() const;
+    // Empty when the file loaded (or was missing); otherwise why it could not be read, and
+    // the store will not write over it.
+    const std::string& loadProblem() const;
+    bool savesDisabled() const;
+
 
     ~PreferenceFile();
 

@@ -3,14 +3,30 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <string>
+
+#include "engine/core/Log.h"
 
 namespace eng {
 namespace {
 
+// Where the answer goes, and how much of it may come.
+struct BodySink {
+    std::string* body = nullptr;
+    std::size_t limit = 0;
+    bool overflowed = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::string*>(user);
-    body->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(user);
+    const size_t bytes = size * count;
+    if (sink->body->size() + bytes > sink->limit) {
+        // Fewer bytes taken than offered: curl ends the transfer with a write error.
+        sink->overflowed = true;
+        return 0;
+    }
+    sink->body->append(data, bytes);
+    return bytes;
 }
 
 int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -64,8 +80,9 @@ void CurlHttpBackend::perform(const HttpRequest& request, const HttpOptions& opt
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    BodySink sink{&response.body, options.maxResponseBytes, false};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &aborting_);
@@ -91,6 +108,12 @@ void CurlHttpBackend::perform(const HttpRequest& request, const HttpOptions& opt
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response.responseCode = status == 0 ? -1 : status;
+    if (sink.overflowed) {
+        response.body.clear();
+        response.error = "the answer is longer than " + std::to_string(options.maxResponseBytes) + " bytes";
+        logLine("http: %s: %s; the request counts as failed", request.url.c_str(), response.error.c_str());
+        return;
+    }
     if (result != CURLE_OK) {
         response.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
         return;

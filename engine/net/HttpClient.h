@@ -2,6 +2,7 @@
 // Asynchronous HTTP. send() returns at once; a worker thread does the transfer and never
 // touches game state; the completion runs on the main thread through the Director's queue.
 // A request in flight holds a reference to itself and to its target.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ public:
 struct HttpOptions {
     long connectTimeoutMs = 5000;
     long totalTimeoutMs = 15000;
+    // The game only ever needs a short answer ("0"). A longer one makes the request fail
+    // instead of filling memory: a broken or hostile server could stream without end.
+    std::size_t maxResponseBytes = 64 * 1024;
 };
 
 class HttpBackend {

@@ -13,6 +13,7 @@
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/PlatformInfo.h"
+#include "game/shell/ScreenRoles.h"
 
 Tessel* Tessel::create(const BoardScreen& screen, ClassicBoardEvents* events) {
     return eng::createAutoreleased<Tessel>(screen, events);
@@ -123,8 +124,10 @@ void Tessel::onBomb() {
 
 void Tessel::OnItemLightning(int colour) { startItemElimination(toGrid().colourSelection(colour)); }
 
-void Tessel::OnItemPaint(int row, int col, int colour) {
-    if (play_.paint(row, col, colour)) saved_.paint(row, col, colour);
+bool Tessel::OnItemPaint(int row, int col, int colour) {
+    if (!play_.paint(row, col, colour)) return false;
+    saved_.paint(row, col, colour);
+    return true;
 }
 
 void Tessel::OnItemRefresh() {
@@ -219,6 +222,9 @@ void Tessel::gotoNextLevel2() {
 void Tessel::gotoGoonLayer() {
     ViveRazeManager* progress = getViveRazeManager();
     if (progress->getGameoverlayerEnabled()) return;
+    // One modal popup at a time over the board: under an open pause popup the offer waits
+    // (this runs again every tick), or the pause's buttons would still answer beneath it.
+    if (!openPopups(getScreenNode()).empty()) return;
     UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("continue", false);
     ClassicScreenFactories& factories = ClassicScreenFactories::instance();
     eng::Node* popup = factories.makeContinuePopup ? factories.makeContinuePopup() : nullptr;

@@ -39,7 +39,8 @@ public:
     void onUpdate(float dt);
     // A touch that began, in design coordinates.
     void onClick(eng::Vec2 point) { play_.onClick(*this, point); }
-    void OnItemPaint(int row, int col, int colour);
+    // True when a piece was there to be painted.
+    bool OnItemPaint(int row, int col, int colour);
     void OnItemRefresh();
 
     // --- the tap and the items ----------------------------------------------------------

@@ -324,8 +324,8 @@ void GameSceneLayer::displayPainting(int row, int col, int colour) {
     if (Shadelayer* picker = Shadelayer::create(this, row, col, colour)) addChild(picker, 4);
 }
 
-void GameSceneLayer::onItemPaint(int row, int col, int colour) {
-    if (board_) board_->OnItemPaint(row, col, colour);
+bool GameSceneLayer::onItemPaint(int row, int col, int colour) {
+    return board_ && board_->OnItemPaint(row, col, colour);
 }
 
 void GameSceneLayer::pauseCallback() {

@@ -71,7 +71,7 @@ public:
     void displayPainting(int row, int col, int colour);
 
     // --- the colour picker ----------------------------------------------------------------
-    void onItemPaint(int row, int col, int colour) override;
+    bool onItemPaint(int row, int col, int colour) override;
     void usePaint() override { items_.pay(ItemKind::Paint); }
     void useRefresh() { items_.pay(ItemKind::Refresh); }
 

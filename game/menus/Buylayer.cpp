@@ -24,12 +24,18 @@ Buylayer* Buylayer::create() { return eng::createAutoreleased<Buylayer>(); }
 bool Buylayer::init() {
     if (!initModal(-128, false, 4)) return false;
     setTag(kTag);
+    // The opener wrote who it is just before building the shop. Read once here: a value
+    // left by an earlier shop's opener must not decide what this one's close does.
+    opener_ = store()->getIntegerForKey("itemLabel", 0);
     // An outcome that arrived while no shop was open belongs to nobody.
     store()->setBoolForKey("isBuyOver", true);
     PlatformInfo::showBannerAd();
 
     eng::Armature* panel = eng::Armature::create("popup_buy");
-    if (!panel) return true;  // nothing to press; touches are still swallowed
+    if (!panel) {
+        standAsideWithoutArt("popup_buy");
+        return true;
+    }
     panel->setPosition(VisibleRect::center());
     panel->getAnimation()->play("popup_buy1");
     panel->getAnimation()->setSpeedScale(0.8f);
@@ -69,9 +75,8 @@ void Buylayer::buyCallback() {
 }
 
 void Buylayer::returnCallback() {
-    const int label = store()->getIntegerForKey("itemLabel", 0);
     PlatformInfo::hideBannerAd();
-    if (label == kFromContinue) backToMenu();
+    if (opener_ == kFromContinue) backToMenu();
     else closeInPlace();
 }
 
@@ -87,10 +92,9 @@ void Buylayer::checkAdOutcome(float) {
     ViveRazeManager* progress = getViveRazeManager();
     const int finished = progress->getisAdFinished();
     progress->setisAdFinished(0);
-    const int label = store()->getIntegerForKey("itemLabel", 0);
 
     if (finished == 1) {
-        if (label == kFromContinue) {
+        if (opener_ == kFromContinue) {
             // The 50 are already in; the restart takes the continue's price out of them.
             Gameoverlayer::continueLevel();
             return;
@@ -103,12 +107,13 @@ void Buylayer::checkAdOutcome(float) {
         closePopup();
         return;
     }
-    if (label == kFromContinue) backToMenu();
+    if (opener_ == kFromContinue) backToMenu();
     else closeInPlace();
 }
 
 void Buylayer::exitStep() {
     unregisterFromTouchDispatcher();
+    setKeypadEnabled(false);
     if (menu_) menu_->setEnabled(false);
     unschedule(kCheckKey);
     checking_ = false;

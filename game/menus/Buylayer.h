@@ -20,6 +20,10 @@ public:
 
     void buyCallback();
     void returnCallback();
+    // Only a shop without its art takes the back key (it has no close button then).
+    void onBackKey() override { returnCallback(); }
+    // Who opened this shop ("itemLabel" when it was built).
+    int getOpener() const { return opener_; }
     void animationEvent(eng::Armature* armature, eng::MovementEventType type, const std::string& movement);
     // Looks for an ad outcome the host left.
     void checkAdOutcome(float dt);
@@ -32,6 +36,7 @@ private:
     void closeInPlace();
     void backToMenu();
 
+    int opener_ = 0;
     bool checking_ = false;
     bool closed_ = false;
 };

@@ -35,6 +35,8 @@ bool NewGiftLayer::init() {
         panel->setMovementEventCallFunc([this](eng::Armature* a, eng::MovementEventType type, const std::string& id) {
             animationEvent(a, type, id);
         });
+    } else {
+        standAsideWithoutArt("popup_new");
     }
     schedule([this](float dt) { checkClaim(dt); }, 0.f, kCheckKey);
     return true;

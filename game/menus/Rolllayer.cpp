@@ -51,6 +51,8 @@ bool Rolllayer::init() {
         draw_->setMovementEventCallFunc([this](eng::Armature* a, eng::MovementEventType type, const std::string& id) {
             animationEvent(a, type, id);
         });
+    } else {
+        standAsideWithoutArt("popup_draw1");
     }
     spins_ = 0;
     batch1_ = eng::ParticleBatchNode::create("particles/popup1.png", 500);
@@ -99,11 +101,11 @@ void Rolllayer::animationEvent(eng::Armature* armature, eng::MovementEventType t
         const int k = movement.back() - '0';
         if (k < 1 || k > 8) return;
         if (k == 8) {
-            grant();
+            showPrize();
             return;
         }
         step_ = k + 1;
-        if (step_ > prize_) grant();
+        if (step_ > prize_) showPrize();
         else animation->play(kStepPrefix + std::to_string(step_));
     }
 }
@@ -155,23 +157,26 @@ void Rolllayer::drawCallback() {
     }
     if (draw_) draw_->getAnimation()->play("roll1");
     prize_ = prizeForRoll(lrand48() % 1000).number;
+    // Decided, charged and given in this one press; the slots only show it. They take
+    // seconds, stand still in the background, and a phone may end the game meanwhile: that
+    // must cost the player neither the price nor the prize, nor give a free draw twice.
+    progress->setIsFirstDraw(0);
+    progress->setItemDrawed(prize_);
+    grantPrize(prize_);
     spins_ = 0;
     onCloseTouch();
-    // Without the slot art nothing would ever reach the prize; give it at once.
-    if (!draw_) grant();
+    // Without the slot art nothing would ever reach the prize; show it at once.
+    if (!draw_) showPrize();
 }
 
 void Rolllayer::returnCallback() {
     if (spinning_ || shopIsOpen()) return;
-    const int label = store()->getIntegerForKey("itemLabel", 0);
     PlatformInfo::hideBannerAd();
-    if (label == 1) {
-        eng::RefPtr<Rolllayer> keep(this);
-        closePopup();
-        replaceWithMainMenu();
-        return;
-    }
+    // Always in place: the draw is opened from the main menu only. An "itemLabel" of 1 here
+    // is left from a shop the continue offer opened earlier, and rebuilding the menu for it
+    // would offer a declined gift again and reset the once-a-visit ad limit.
     unregisterFromTouchDispatcher();
+    setKeypadEnabled(false);
     closed_ = true;
     menu_ = nullptr;
     draw_ = nullptr;
@@ -197,13 +202,10 @@ void Rolllayer::onOpenTouch() {
     if (menu_) menu_->setEnabled(true);
 }
 
-void Rolllayer::grant() {
+void Rolllayer::showPrize() {
     onOpenTouch();
     fireworks({fireBox_.midX(), fireBox_.midY()});
     ViveRazeManager* progress = getViveRazeManager();
-    progress->setIsFirstDraw(0);
-    progress->setItemDrawed(prize_);
-    grantPrize(prize_);
     progress->setisDrawOrNot(ScenePrompt::kDrawPrize);
     if (ScenePrompt* card = ScenePrompt::create()) addChild(card, 4);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The lucky draw: eight prize slots, the first draw of each day free, every other one for 5
-// of the item currency (or the shop when the player cannot pay). The prize is chosen when
-// the button is pressed; the slots then run until they reach it, and only then is it given
-// and the award card shown.
+// of the item currency (or the shop when the player cannot pay). The prize is chosen, paid
+// for and given when the button is pressed; the slots then run until they reach it, and
+// the award card shows it.
 #include <string>
 
 #include "engine/core/Geometry.h"
@@ -21,6 +21,10 @@ public:
 
     void drawCallback();
     void returnCallback();
+    // Only a draw without its art takes the back key (it has no close button then).
+    void onBackKey() override {
+        if (!closed_) returnCallback();
+    }
     void animationEvent(eng::Armature* armature, eng::MovementEventType type, const std::string& movement);
     void onCloseTouch();
     void onOpenTouch();
@@ -36,7 +40,8 @@ public:
 private:
     void buildButtons(eng::Armature* panel);
     void fireworks(eng::Vec2 at);
-    void grant();
+    // The end of the spin: fireworks and the award card for the prize already given.
+    void showPrize();
     bool shopIsOpen() const;
     void wakeWhenShopCloses();
 

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/core/Clock.h"
+#include "engine/io/PreferenceFile.h"
 #include "game/progress/BoardSnapshot.h"
 #include "game/progress/SaneNumbers.h"
 #include "game/progress/UserDefaultEncrypt.h"
@@ -74,6 +75,9 @@ ViveRazeManager::ViveRazeManager(Key) {
 ViveRazeManager::~ViveRazeManager() {
     writeSnapshotLevelAndScores();
     store().flush();
+    // The process is ending: the exit save must be on the disk before whatever exit work
+    // comes after this (a host removing a private folder) runs.
+    eng::PreferenceFile::instance().waitForWriter();
 }
 
 void ViveRazeManager::fillScoreTables() {
@@ -162,8 +166,9 @@ void ViveRazeManager::setHistoryStepScore(int value) {
 
 void ViveRazeManager::setHistoryScore(int value) {
     if (value <= historyScore) return;
+    // No flush: this runs for every popped piece above the best, on the main thread, and the
+    // store's end-of-frame write already takes the new best to the disk.
     writeStored(historyScore, "historyTotalScore", value);
-    store().flush();
 }
 
 void ViveRazeManager::SaveDataToLocal() {
@@ -227,6 +232,9 @@ int ViveRazeManager::getLastTime() {
 
 void ViveRazeManager::setLastTime() {
     getCurTime();
+    // Never back in time: a device clock set back a day and forward again would otherwise
+    // make the same day new twice, with a second gift and a second free draw.
+    if (store().getIntegerForKey("lasttimeinday", today) > today) return;
     // Stored in the double's text form; the integer getter reads its leading digits back.
     store().setDoubleForKey("lasttimeinday", today);
 }

@@ -93,7 +93,7 @@ public:
     void setHistoryTimeScore(int value);  // only a new best is kept
     int getHistoryStepScore();
     void setHistoryStepScore(int value);  // only a new best is kept
-    void setHistoryScore(int value);      // only a new best; stores and flushes
+    void setHistoryScore(int value);      // only a new best is kept; stored at once
 
     // Snapshot, level, scores; then flushes.
     void SaveDataToLocal();
@@ -106,6 +106,7 @@ public:
     // Calendar day numbers: 365 * year + days before the month (non-leap) + day of month.
     void getCurTime();
     int getLastTime();
+    // Records today, unless a later day is already recorded.
     void setLastTime();
     int getTimeInterval();
     static int dayNumber(int year, int month, int dayOfMonth);

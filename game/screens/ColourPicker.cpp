@@ -84,8 +84,8 @@ void ColourPicker::choose(int colour) {
     // Hold on to ourselves: painting may make the board change state, which must not pull
     // the picker away before it has paid and closed.
     eng::RefPtr<ColourPicker> keep(this);
-    target_->onItemPaint(row_, col_, colour);
-    target_->usePaint();
+    // A paint that found no piece did nothing, so it costs nothing and is not recorded.
+    if (target_->onItemPaint(row_, col_, colour)) target_->usePaint();
     closePopup();
 }
 

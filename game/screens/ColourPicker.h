@@ -12,7 +12,9 @@
 class PaintTarget {
 public:
     virtual ~PaintTarget() = default;
-    virtual void onItemPaint(int row, int col, int colour) = 0;
+    // True when a piece was painted; the cell may have been emptied since the picker opened
+    // (the leftovers of a finished level are cleared under it).
+    virtual bool onItemPaint(int row, int col, int colour) = 0;
     virtual void usePaint() = 0;
 };
 

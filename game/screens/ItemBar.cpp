@@ -65,7 +65,7 @@ int ItemBar::freeCount(ItemKind item) {
     return 0;
 }
 
-bool ItemBar::isAvailable(ItemKind item) const { return freeCount(item) > 0 || currency_ >= priceOf(item); }
+bool ItemBar::isAvailable(ItemKind item) const { return freeCount(item) > 0 || getBombNum() >= priceOf(item); }
 
 void ItemBar::playFace(int index, const char* movement) {
     eng::Armature* face = faces_[index];
@@ -134,15 +134,18 @@ void ItemBar::pay(ItemKind item) {
             case ItemKind::Lightning: progress->setNumLightningLeft(free - 1); break;
         }
     } else {
-        setBombNum(currency_ - priceOf(item));
+        setBombNum(getBombNum() - priceOf(item));
     }
     lmAnalysis::sharedlmAnalysis()->items_info_push(static_cast<int>(item), 1, -1, progress->getLevel(),
                                                     hooks_.analyticsScene, lmAnalysis::getTime_stamp());
 }
 
+int ItemBar::getBombNum() const { return getViveRazeManager()->getNumBombs(); }
+
 void ItemBar::setBombNum(int balance) {
-    currency_ = balance;
     getViveRazeManager()->setNumBombs(balance);
+    currency_ = balance;
+    showCurrency();
 }
 
 std::string ItemBar::armedName() const {

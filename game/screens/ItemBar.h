@@ -39,7 +39,7 @@ public:
 
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
-    // Reads the balance from the progress manager into the cache.
+    // Reads the balance from the progress manager into the label's number.
     void loadCurrency();
     // Builds the five face armatures (appended to `armatures` in the order bomb, paint,
     // refresh, lightning, pause), the currency label and the four count labels.
@@ -55,7 +55,7 @@ public:
     // The pause button's face and flags; the screen opens its own popup.
     void pressPause();
 
-    // Pays for one use: a free one first, else the price from the cached balance, and
+    // Pays for one use: a free one first, else the price from the stored balance, and
     // records it for analytics.
     void pay(ItemKind item);
     static int priceOf(ItemKind item) { return item == ItemKind::Lightning ? kLightningPrice : kPrice; }
@@ -83,8 +83,11 @@ public:
     // "bomb", "paint", "lightning" or "none".
     std::string armedName() const;
 
-    int getBombNum() const { return currency_; }
-    // Sets the cached balance and stores it.
+    // The balance is always the stored one: a reward may have changed it since the label
+    // last looked (an ad answering after the shop closed), and paying from an older copy
+    // would take that reward back.
+    int getBombNum() const;
+    // Stores the balance and shows it.
     void setBombNum(int balance);
 
     eng::Label* currencyLabel() const { return currencyLabel_; }
@@ -102,7 +105,7 @@ private:
     eng::Armature* faces_[5] = {};  // bomb, paint, refresh, lightning, pause; children of the screen
     eng::Label* currencyLabel_ = nullptr;
     eng::Label* countLabels_[4] = {};
-    int currency_ = 0;
+    int currency_ = 0;  // what the label shows; refreshed every second and on every change
     bool bombing_ = false;
     bool painting_ = false;
     bool lightning_ = false;

@@ -2,12 +2,14 @@
 
 #include "engine/app/Director.h"
 #include "engine/armature/Armature.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/LanguageArt.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/ScreenFactories.h"
+#include "game/shell/StateDump.h"
 #include "game/shell/VisibleRect.h"
 
 bool ModalPopup::initModal(int priority, bool backKey, int backgroundZ) {
@@ -60,6 +62,13 @@ void ModalPopup::addCloseFace(const eng::Rect& backBox, int z) {
         addChild(close, z);
         keepArmature(close);
     }
+}
+
+void ModalPopup::standAsideWithoutArt(const char* panel) {
+    eng::logLine("%s: no \"%s\" in the art; the popup lets touches through and closes with the back key",
+                 StateDump::className(this).c_str(), panel);
+    setTouchEnabled(false);
+    setKeypadEnabled(true);
 }
 
 void ModalPopup::closePopup() {

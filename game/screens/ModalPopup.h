@@ -39,6 +39,10 @@ protected:
     void addCloseFace(const eng::Rect& backBox, int z);
     // Takes the popup off its parent (with clean-up); the popup survives to the frame's end.
     void closePopup();
+    // For a popup whose panel art is missing: it has nothing to show and no button, so it
+    // must not hold the game. It lets every touch through to what lies beneath and answers
+    // the back key, which runs the popup's onBackKey (its own close).
+    void standAsideWithoutArt(const char* panel);
     // Closes the popup and shows the main menu. In a build without a menu it only logs and
     // the popup stays, so the player is not left on a screen with no way on; returns
     // whether the popup closed.

@@ -2,6 +2,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/audio/Audio.h"
+#include "engine/io/PreferenceFile.h"
 #include "engine/scene/Scene.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/DesignFit.h"
@@ -44,7 +45,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     if (!first) first = eng::Scene::create();
     director.runWithScene(first);
 
-    startAnalytics();
+    // The launch record is written and the upload sent once the menu is on screen: its
+    // store write must not delay the first picture.
+    director.runAfterNextDrawnFrame([] { startAnalytics(); });
     return true;
 }
 
@@ -52,11 +55,13 @@ void GameApplication::applicationDidEnterBackground() {
     eng::Director::instance().stopAnimation();
     eng::Audio::instance().pauseBackgroundMusic();
     // A phone may end a background process without notice; keep the level, score and
-    // board the player had.
+    // board the player had, on the disk before the host gets control back.
     getViveRazeManager()->SaveDataToLocal();
+    eng::PreferenceFile::instance().waitForWriter();
 }
 
 void GameApplication::applicationWillEnterForeground() {
     eng::Director::instance().startAnimation();
-    eng::Audio::instance().resumeBackgroundMusic();
+    // A player who switched the sound off keeps the quiet when the game comes back.
+    if (getViveRazeManager()->getSoundEnable()) eng::Audio::instance().resumeBackgroundMusic();
 }

@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/core/Clock.h"
+#include "engine/io/DataFolderLock.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PreferenceFile.h"
 #include "game/shell/Settings.h"
@@ -28,4 +29,10 @@ void prepareHost(const HostConfig& config) {
     director.setFrameSize(static_cast<float>(config.frameWidth), static_cast<float>(config.frameHeight));
     // Whatever a frame wrote to the preference file reaches the disk when the frame ends.
     director.addFrameEndHook([] { eng::PreferenceFile::instance().commitFrame(); });
+}
+
+bool claimDataFolder(const HostConfig& config, std::string& problem) {
+    const std::string folder = config.dataDir.empty() ? "." : config.dataDir;
+    return eng::DataFolderLock::claim(folder, config.lockWaitSeconds, problem) !=
+           eng::DataFolderLock::Result::HeldElsewhere;
 }

@@ -26,6 +26,9 @@
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/ScreenRoles.h"
 
+StateDump::StateDump() = default;
+StateDump::~StateDump() = default;
+
 StateDump& StateDump::instance() {
     static StateDump dump;
     return dump;
@@ -42,15 +45,14 @@ void StateDump::addSection(const std::string& key, std::function<Json::Value()> 
 }
 
 void StateDump::startRecording() {
-    if (logListener_) return;
-    logListener_ = eng::addLogListener([this](const std::string& line) { log_.push_back(line); });
+    if (log_) return;
+    log_ = std::make_unique<eng::LogCollector>();
     eng::HostCalls::instance().setCallObserver(
         [this](const eng::HostMethod& method) { hostCalls_.push_back(method.name); });
 }
 
 void StateDump::stopRecording() {
-    if (logListener_) eng::removeLogListener(logListener_);
-    logListener_ = 0;
+    log_.reset();
     eng::HostCalls::instance().setCallObserver(nullptr);
 }
 
@@ -189,7 +191,9 @@ Json::Value StateDump::build(bool consume) {
     root["music"] = audio.currentMusic().empty() || audio.musicPaused() ? Json::Value::null
                                                                           : Json::Value(audio.currentMusic());
     root["host"] = stringList(hostCalls_, consume);
-    root["log"] = stringList(log_, consume);
+    std::vector<std::string> lines;
+    if (log_) lines = consume ? log_->take() : log_->peek();
+    root["log"] = stringList(lines, false);
     root["analytics"] = analyticsSection();
 
     // A section under a key the dump already fills adds to it member by member.

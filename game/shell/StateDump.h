@@ -4,10 +4,14 @@
 #include <json/json.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace eng { class Node; }
+namespace eng {
+class LogCollector;
+class Node;
+}  // namespace eng
 
 class StateDump {
 public:
@@ -28,12 +32,13 @@ public:
     static std::string className(const eng::Node* node);
 
 private:
-    StateDump() = default;
+    StateDump();
+    ~StateDump();
     std::vector<std::pair<std::string, std::function<Json::Value()>>> sections_;
     std::vector<std::string> sounds_;
-    std::vector<std::string> log_;
+    // Lines come from any thread (the store's writer logs too); the collector locks.
+    std::unique_ptr<eng::LogCollector> log_;
     std::vector<std::string> hostCalls_;
-    int logListener_ = 0;
 };
 
 // One line of JSON, UTF-8 as it is: how the runner prints a dump and the browser hands it over.

@@ -20,6 +20,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/PreferenceFile.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -263,6 +264,19 @@ void Host::shutdown() {
 
 int Host::run() {
     auto started = std::chrono::steady_clock::now();
+    HostConfig config;
+    config.dataDir = options_.dataDir;
+    config.language = options_.lang;
+    config.settingsFile = options_.settingsFile;
+    config.clockEpoch = options_.clockEpoch;
+    if (!options_.demo && options_.armature.empty()) {
+        // First of all: a second game on the same progress would overwrite the first's.
+        std::string problem;
+        if (!claimDataFolder(config, problem)) {
+            std::fprintf(stderr, "gumdroprush: the game is already running: %s\n", problem.c_str());
+            return 1;
+        }
+    }
     // Nothing to show a window on: say so before SDL's own probing adds lines of its own.
     if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
         std::fprintf(stderr, "gumdroprush: no display; to play without a window use gumdroprush-headless\n");
@@ -303,14 +317,9 @@ int Host::run() {
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     const eng::Size frame = Letterbox::frameFor(eng::Size(static_cast<float>(dw), static_cast<float>(dh)));
 
-    HostConfig config;
-    config.dataDir = options_.dataDir;
     config.resourceDir = resources;
-    config.language = options_.lang;
-    config.settingsFile = options_.settingsFile;
     config.frameWidth = static_cast<int>(frame.width);
     config.frameHeight = static_cast<int>(frame.height);
-    config.clockEpoch = options_.clockEpoch;
     GameRuntime::prepare(config);
     // The same taps on the same clock give the same sparks.
     eng::ParticleSystem::setSeedBase(static_cast<uint32_t>(eng::Clock::instance().seconds()));
@@ -342,6 +351,11 @@ int Host::run() {
         return 2;
     }
     resizeToDrawable();
+    // The player must hear of it: this run plays, but keeps nothing, so that the saved
+    // progress survives for when the file can be read again.
+    if (!options_.demo && options_.armature.empty())
+        if (const std::string& problem = eng::PreferenceFile::instance().loadProblem(); !problem.empty())
+            std::fprintf(stderr, "gumdroprush: saved progress: %s\n", problem.c_str());
     if (options_.start == "classic") RunnerHooks::startClassic();
 
     auto& director = eng::Director::instance();

@@ -25,7 +25,14 @@ bool writeAll(int fd, const std::string& data) {
 
 [[noreturn]] void serveCommands(const HeadlessOptions& options, int in, int out) {
     GameSession session(options);
-    session.boot();
+    std::string problem;
+    if (!session.boot(problem)) {
+        writeAll(out, "error " + problem + "
+");
+        _exit(2);
+    }
+    writeAll(out, "ready
+");
     LineReader commands(in);
     std::string line;
     while (commands.next(line)) {
@@ -83,7 +90,12 @@ bool GameProcess::start(const HeadlessOptions& options, std::string& problem) {
     toChild_ = down[1];
     fromChild_ = up[0];
     replies_.reset(fromChild_);
-    return true;
+
+    std::string line;
+    if (replies_.next(line) && line == "ready") return true;
+    problem = line.rfind("error ", 0) == 0 ? line.substr(6) : "the game process died while starting";
+    reap(Status::Ended);
+    return false;
 }
 
 GameProcess::Reply GameProcess::reap(Status ifClean) {

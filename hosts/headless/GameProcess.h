@@ -29,7 +29,8 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
-    // Forks and boots the game; false when the process could not be started.
+    // Forks and boots the game and waits until it is up; false when the process could not
+    // be started or refused to boot (another game holds the data folder).
     bool start(const HeadlessOptions& options, std::string& problem);
     Reply send(const ScriptCommand& command);
     bool running() const { return pid_ > 0; }
@@ -37,7 +38,8 @@ public:
     // ended badly: a signal, or an exit status other than 0 (a sanitizer report, a leak).
     Reply finish();
 
-    // Runs fn in a short-lived child process and waits; true when it exited with 0.
+    // Runs fn (returning true on success) in a short-lived child process and waits; true
+    // when it succeeded.
     template <typename Fn>
     static bool runInChild(Fn fn);
 
@@ -57,10 +59,7 @@ template <typename Fn>
 bool GameProcess::runInChild(Fn fn) {
     pid_t pid = fork();
     if (pid < 0) return false;
-    if (pid == 0) {
-        fn();
-        _exit(0);
-    }
+    if (pid == 0) _exit(fn() ? 0 : 1);
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;

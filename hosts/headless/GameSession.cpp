@@ -25,6 +25,7 @@ HostConfig hostConfigFor(const HeadlessOptions& options) {
     config.frameWidth = options.frameWidth;
     config.frameHeight = options.frameHeight;
     config.clockEpoch = options.clock;
+    config.lockWaitSeconds = options.lockWait;
     return config;
 }
 }  // namespace
@@ -33,9 +34,12 @@ GameSession::GameSession(const HeadlessOptions& options) : options_(options) {}
 
 GameSession::~GameSession() = default;
 
-void GameSession::boot() {
-    game_.boot(hostConfigFor(options_), !options_.noHost);
+bool GameSession::boot(std::string& problem) {
+    const HostConfig config = hostConfigFor(options_);
+    if (!claimDataFolder(config, problem)) return false;
+    game_.boot(config, !options_.noHost);
     if (options_.start == "classic") RunnerHooks::startClassic();
+    return true;
 }
 
 CommandResult GameSession::tap(float x, float y) {
@@ -126,8 +130,10 @@ CommandResult GameSession::run(const ScriptCommand& c) {
     return {};
 }
 
-void writePreferenceOffline(const HeadlessOptions& options, const ScriptCommand& command) {
-    prepareHost(hostConfigFor(options));
+bool writePreferenceOffline(const HeadlessOptions& options, const ScriptCommand& command, std::string& problem) {
+    const HostConfig config = hostConfigFor(options);
+    if (!claimDataFolder(config, problem)) return false;
+    prepareHost(config);
     auto* store = UserDefaultEncrypt::sharedUserDefault();
     if (command.name == "pref") {
         store->setStringForKey(command.args[0].c_str(), command.args[1]);
@@ -136,4 +142,5 @@ void writePreferenceOffline(const HeadlessOptions& options, const ScriptCommand&
     }
     store->flush();
     eng::PreferenceFile::instance().waitForWriter();
+    return true;
 }

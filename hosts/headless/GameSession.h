@@ -21,7 +21,8 @@ class GameSession {
 public:
     explicit GameSession(const HeadlessOptions& options);
     ~GameSession();
-    void boot();
+    // Claims the data folder, then boots; false (with the reason) when another game holds it.
+    bool boot(std::string& problem);
     CommandResult execute(const ScriptCommand& command);
 
 private:
@@ -37,4 +38,5 @@ private:
 };
 
 // Before boot: store a value (or a board snapshot) through the encrypted store and flush.
-void writePreferenceOffline(const HeadlessOptions& options, const ScriptCommand& command);
+// False (with the reason) when another game holds the data folder.
+bool writePreferenceOffline(const HeadlessOptions& options, const ScriptCommand& command, std::string& problem);

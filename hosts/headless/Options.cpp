@@ -10,7 +10,7 @@
 const char* usageText() {
     return "usage: gumdroprush-headless [--data DIR] [--lang zh|en] [--frame WxH] [--clock EPOCH]\n"
            "                            [--settings FILE] [--resources DIR] [--start classic]\n"
-           "                            [--no-host] [SCRIPT]\n";
+           "                            [--no-host] [--lock-wait S] [SCRIPT]\n";
 }
 
 std::string parseOptions(int argc, char** argv, HeadlessOptions& out) {
@@ -48,6 +48,11 @@ std::string parseOptions(int argc, char** argv, HeadlessOptions& out) {
             if (!value(out.resources)) return "--resources needs a folder";
         } else if (arg == "--start") {
             if (!value(out.start) || out.start != "classic") return "--start takes classic";
+        } else if (arg == "--lock-wait") {
+            if (!value(v)) return "--lock-wait needs seconds";
+            char* end = nullptr;
+            out.lockWait = std::strtod(v.c_str(), &end);
+            if (!end || *end || !(out.lockWait >= 0 && out.lockWait <= 3600)) return "--lock-wait needs 0..3600 seconds";
         } else if (arg == "--no-host") {
             out.noHost = true;
         } else if (arg == "--help" || arg == "-h") {

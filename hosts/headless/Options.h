@@ -11,6 +11,7 @@ struct HeadlessOptions {
     std::string resources;     // empty: the build's resources folder
     std::string start;         // "classic": open the classic screen as the menu would
     bool noHost = false;
+    double lockWait = 0;       // seconds `boot` waits for another game to leave the data folder
     std::string script;        // empty or "-": standard input
 };
 

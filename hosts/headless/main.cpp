@@ -79,7 +79,12 @@ private:
         if (c.name == "pref" || c.name == "snapshot") {
             if (game_.running()) return scriptError(c.line, c.name + " is allowed before boot only");
             HeadlessOptions options = options_;
-            if (!GameProcess::runInChild([&] { writePreferenceOffline(options, c); }))
+            if (!GameProcess::runInChild([&] {
+                    std::string problem;
+                    if (writePreferenceOffline(options, c, problem)) return true;
+                    std::fprintf(stderr, "line %d: %s\n", c.line, problem.c_str());
+                    return false;
+                }))
                 return scriptError(c.line, "could not write the preference file");
             return -1;
         }

@@ -16,7 +16,8 @@ TEST_F(QueueTest, FirstLaunchRecordIsStoredInCompactForm) {
     ASSERT_TRUE(q.isArray());
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0]["start_time"].asString(), "1700000000");
-    EXPECT_TRUE(eng::PreferenceFile::instance().fileExists()) << "a push writes the file at once";
+    eng::PreferenceFile::instance().waitForWriter();
+    EXPECT_TRUE(eng::PreferenceFile::instance().fileExists()) << "a push hands the file to the writer at once";
 }
 
 TEST_F(QueueTest, RecordsOfEachKindCarryTheirMembers) {

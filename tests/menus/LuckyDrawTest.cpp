@@ -46,13 +46,17 @@ protected:
         ASSERT_NE(draw(), nullptr);
         ASSERT_TRUE(waitFor([this] { return canPress("box_menu"); }));
     }
-    // Presses draw with the generator set up for the prize and waits for the grant.
+    // Presses draw with the generator set up for the prize and waits for the spin to show it.
     void drawFor(int prize) {
         srand48(seedForPrize(prize));
         press("box_menu");
         ASSERT_TRUE(draw()->isSpinning());
+        grantedAtPress = {currency(), progress()->getNumRefreshLeft(), progress()->getNumBombLeft(),
+                          progress()->getNumPaintLeft()};
         ASSERT_TRUE(waitFor([this] { return !draw()->isSpinning(); }, 20.f));
     }
+    // Balance, free refreshes, bombs and paints right after the press.
+    std::vector<int> grantedAtPress;
     ViveRazeManager* progress() { return getViveRazeManager(); }
 };
 
@@ -79,6 +83,9 @@ TEST_P(EveryPrize, FreeDrawGrantsThePrizeAfterItsSlotAndTheCardShowsIt) {
     EXPECT_EQ(progress()->getNumRefreshLeft(), refresh + (prize == 6));
     EXPECT_EQ(progress()->getNumBombLeft(), bombs + (prize == 7));
     EXPECT_EQ(progress()->getNumPaintLeft(), paints + (prize == 8));
+    // All of it was given at the press; the spin changed nothing.
+    EXPECT_EQ(grantedAtPress, (std::vector<int>{currency(), progress()->getNumRefreshLeft(),
+                                                 progress()->getNumBombLeft(), progress()->getNumPaintLeft()}));
 
     ScenePrompt* card = cardOver(draw());
     ASSERT_NE(card, nullptr);
@@ -153,16 +160,27 @@ TEST_F(LuckyDraw, NeitherButtonReactsWhileTheSlotsRun) {
     EXPECT_EQ(progress()->getNumPaintLeft(), 3);
 }
 
-TEST_F(LuckyDraw, LeavingMidSpinGrantsNothingAndAFreeDrawStaysFree) {
-    openDraw(20, 1);
+// The press decides, charges and gives the prize; the spin only shows it. Leaving during
+// the spin (a scene change, or a phone ending the backgrounded game) loses nothing, and the
+// day's free draw is not handed out twice.
+class LeavingMidSpin : public LuckyDraw, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LeavingMidSpin, KeepsWhatThePressDecided) {
+    const bool free = GetParam();
+    const int balanceAfter = 20 - (free ? 0 : Rolllayer::kPrice) + 99;
+    openDraw(20, free ? 1 : 0);
     srand48(seedForPrize(1));
     press("box_menu");
+    EXPECT_EQ(currency(), balanceAfter);
+    EXPECT_EQ(store()->getIntegerForKey("isFirstDraw", -1), 0);
     frames(30);
     returnToMenu();
     frames(600);
-    EXPECT_EQ(currency(), 20);
-    EXPECT_EQ(store()->getIntegerForKey("isFirstDraw", -1), 1);
+    EXPECT_EQ(currency(), balanceAfter);
+    EXPECT_EQ(store()->getIntegerForKey("isFirstDraw", -1), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(FreeOrPaid, LeavingMidSpin, ::testing::Bool());
 
 TEST_F(LuckyDraw, CloseEmptiesThePopupInPlace) {
     openDraw(20, 0);

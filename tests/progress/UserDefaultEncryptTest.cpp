@@ -48,6 +48,7 @@ TEST_F(EncryptedStore, FileHoldsOnlyDigestKeysAndBase64Values) {
     store().setIntegerForKey("curlevel", 12);
     store().setStringForKey("itemLabel", "popuphelp");
     store().flush();
+    eng::PreferenceFile::instance().waitForWriter();
 
     const auto& entries = eng::PreferenceFile::instance().entries();
     ASSERT_EQ(entries.size(), 3u);
@@ -122,6 +123,7 @@ TEST_F(EncryptedStore, SettersDoNotWriteTheFileUntilFlush) {
     store().setIntegerForKey("numBombs", 5);
     EXPECT_FALSE(store().isXMLFileExist());
     store().flush();
+    eng::PreferenceFile::instance().waitForWriter();
     EXPECT_TRUE(store().isXMLFileExist());
     EXPECT_EQ(store().getXMLFilePath(), folder.file("UserDefault.xml"));
 }

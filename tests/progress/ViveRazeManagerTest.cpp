@@ -108,7 +108,7 @@ TEST_F(ProgressManager, LaunchWithoutPlayingKeepsTheLevelStartScore) {
 TEST_F(ProgressManager, BestScoresOnlyRise) {
     ViveRazeManager* p = getViveRazeManager();
     p->setHistoryScore(500);
-    EXPECT_TRUE(store().isXMLFileExist()) << "a new classic best is flushed at once";
+    EXPECT_EQ(store().getIntegerForKey("historyTotalScore"), 500) << "a new classic best is stored at once";
     p->setHistoryScore(500);
     p->setHistoryScore(400);
     EXPECT_EQ(p->getHistoryScore(), 500);

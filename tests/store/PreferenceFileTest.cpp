@@ -36,6 +36,7 @@ TEST_F(PreferenceFileTest, LivesInTheWritableFolder) {
     EXPECT_EQ(PreferenceFile::instance().path(), folder.file("UserDefault.xml"));
     EXPECT_FALSE(PreferenceFile::instance().fileExists());
     PreferenceFile::instance().flush();
+    PreferenceFile::instance().waitForWriter();
     EXPECT_TRUE(PreferenceFile::instance().fileExists());
 }
 

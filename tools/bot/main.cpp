@@ -86,6 +86,14 @@ int main(int argc, char** argv) {
         }
     }
 
+    HostConfig folder;
+    folder.dataDir = dataDir;
+    std::string busy;
+    if (!claimDataFolder(folder, busy)) {
+        std::fprintf(stderr, "gumdroprush-bot: %s\n", busy.c_str());
+        return 2;
+    }
+
     std::signal(SIGINT, stopOnSignal);
     std::signal(SIGTERM, stopOnSignal);
     const BotSummary summary = ClassicBot(options, dataDir).run();
