@@ -24,9 +24,12 @@ echo "== tests under ASan/UBSan"
 
 echo "== threading tests under ThreadSanitizer"
 cmake -S "$here" -B "$here/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DGR_SANITIZE=thread -DGR_BENCH=OFF >/dev/null
-cmake --build "$here/build-tsan" -j "$jobs" --target test_platform
-# Only the suites whose subject is threads; the rest gain nothing from a third build.
-TSAN_OPTIONS=halt_on_error=1 "$here/build-tsan/bin/test_platform" --gtest_filter='*Thread*' 
+cmake --build "$here/build-tsan" -j "$jobs" --target test_platform test_engine test_store
+# Only the cases whose subject is threads (the ad callbacks, the log, the store's writer);
+# the rest gain nothing from a third build.
+for suite in test_platform test_engine test_store; do
+  TSAN_OPTIONS=halt_on_error=1 "$here/build-tsan/bin/$suite" --gtest_filter='*Thread*'
+done
 # The same inside a real Java VM: the VM's threads calling into the game and its own.
 cmake --build "$here/build-tsan" -j "$jobs" --target gumdroprush_jniprobe
 (cd "$here/build-tsan" && ctest "${ctest_args[@]}" -L jvm-threads)

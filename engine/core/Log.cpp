@@ -24,7 +24,8 @@ thread_local bool delivering = false;
 
 void logText(const std::string& line) {
     if (delivering) {
-        std::fprintf(stderr, "%s\n", line.c_str());
+        // This thread holds the lock already, so the switch may be read.
+        if (state().toStderr) std::fprintf(stderr, "%s\n", line.c_str());
         return;
     }
     LogState& s = state();

@@ -40,13 +40,14 @@ protected:
         eng::Clock::instance().useVirtual(kLaunchSecond);
         Settings::instance().resetToDefaults();
         eng::setLogToStderr(false);
-        listener_ = eng::addLogListener([this](const std::string& line) { log_.push_back(line); });
+        // Lines come from the HTTP worker too.
+        log_ = std::make_unique<eng::LogCollector>();
     }
 
     void TearDown() override {
         // Let anything still in flight finish so no completion reaches the next test.
         pumpUntil([] { return eng::HttpClient::instance().inFlight() == 0; });
-        eng::removeLogListener(listener_);
+        log_.reset();
         eng::setLogToStderr(true);
         lmAnalysis::purgeSharedlmAnalysis();
         lmDataVector::purgeSharedlmDataVector();
@@ -93,13 +94,8 @@ protected:
         return parsed.value;
     }
 
-    int countLog(const std::string& needle) const {
-        int n = 0;
-        for (const auto& line : log_) n += line.find(needle) != std::string::npos ? 1 : 0;
-        return n;
-    }
+    int countLog(const std::string& needle) const { return log_->count(needle); }
 
     std::string folder_;
-    std::vector<std::string> log_;
-    int listener_ = 0;
+    std::unique_ptr<eng::LogCollector> log_;
 };

@@ -119,7 +119,7 @@ TEST_F(QueueTest, DamagedStoredTextIsDroppedOnceAndTheRecordStartsAFreshArray) {
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
         reboot();
-        log_.clear();
+        log_->take();
         eng::PreferenceFile::instance().setString("game_start", text);
         // Loading at creation and the push itself both see the bad text; it is reported once.
         lmAnalysis::sharedlmAnalysis()->game_start_push(9);

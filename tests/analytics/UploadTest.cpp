@@ -239,7 +239,7 @@ TEST_F(UploadTest, LogLinesFollowTheLogFlagAndNeverShowTheConstant) {
     EXPECT_EQ(countLog("jsonData:"), 0);
     EXPECT_EQ(countLog("response code"), 0);
 
-    log_.clear();
+    log_->take();
     analysis()->setLmLogFlag(true);
     testing::internal::CaptureStdout();
     analysis()->gameLanched();
@@ -251,9 +251,9 @@ TEST_F(UploadTest, LogLinesFollowTheLogFlagAndNeverShowTheConstant) {
     EXPECT_EQ(countLog("answer ------>oked"), 1);
     EXPECT_EQ(countLog("response code: 200"), 1);
     EXPECT_EQ(countLog("the str is 0"), 1);
-    for (const std::string& line : log_) EXPECT_EQ(line.find(constant), std::string::npos) << line;
+    for (const std::string& line : log_->peek()) EXPECT_EQ(line.find(constant), std::string::npos) << line;
 
-    log_.clear();
+    log_->take();
     backend_->answer(-1, "", true);
     analysis()->gameLanched();
     ASSERT_TRUE(settle());

@@ -3,11 +3,61 @@
 // end slow transfers, and refused URLs never reach the network.
 #include "tests/analytics/AnalyticsFixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 
 #include "tests/support/CollectorProcess.h"
 
 namespace {
+
+// A hostile collector: it answers 200 and then streams zeros until the client goes away.
+class EndlessAnswerServer {
+public:
+    EndlessAnswerServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 1) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~EndlessAnswerServer() {
+        stop_ = true;
+        shutdown(listener_, SHUT_RDWR);  // wakes a blocked accept
+        if (thread_.joinable()) thread_.join();
+        close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/collect/"; }
+
+private:
+    void serve() {
+        const int client = accept(listener_, nullptr, nullptr);
+        if (client < 0) return;
+        char request[65536];
+        (void)recv(client, request, sizeof request, 0);
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
+        const std::string zeros(65536, '0');
+        bool open = send(client, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+        // Bounded all the same, so a client that never stops reading cannot keep the test going.
+        for (long sent = 0; open && !stop_ && sent < (1L << 30); sent += static_cast<long>(zeros.size()))
+            open = send(client, zeros.data(), zeros.size(), MSG_NOSIGNAL) > 0;
+        close(client);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 class Watched : public eng::Ref {
 public:
@@ -150,7 +200,7 @@ TEST_F(HttpClientThread, NobodyListeningFailsWithAnError) {
 TEST_F(HttpClientThread, PlainHttpToAnotherMachineIsRefusedWithoutSending) {
     for (const char* url : {"http://collector.example/collect/", "ftp://127.0.0.1/", "not a url"}) {
         SCOPED_TRACE(url);
-        log_.clear();
+        log_->take();
         Outcome outcome;
         post(url, "{}", outcome);
         EXPECT_FALSE(outcome.done) << "still completes through the frame, like any request";
@@ -206,4 +256,17 @@ TEST_F(HttpClientThread, ShutdownWithATransferRunningReturnsPromptly) {
     post(collector_.url(), "{}", again);
     ASSERT_TRUE(pumpUntil([&] { return again.done; }));
     EXPECT_TRUE(again.succeeded);
+}
+
+// Only an exact "0" matters, so the answer is read up to a small bound: an endless one must
+// fail the request quickly instead of growing the worker's memory until it dies.
+TEST_F(HttpClientThread, AnEndlessAnswerFailsTheRequestAtTheBoundAndIsLoggedOnce) {
+    EndlessAnswerServer server;
+    Outcome outcome;
+    post(server.url(), "{}", outcome);
+    ASSERT_TRUE(pumpUntil([&] { return outcome.done; }));
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_TRUE(outcome.body.empty());
+    EXPECT_NE(outcome.error.find("longer than 65536 bytes"), std::string::npos) << outcome.error;
+    EXPECT_EQ(countLog("longer than 65536 bytes"), 1);
 }

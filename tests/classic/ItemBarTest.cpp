@@ -272,3 +272,27 @@ TEST_F(Items, ArmedTapOnAnEmptyCellDisarmsWithoutPaying) {
     EXPECT_EQ(getViveRazeManager()->getNumBombs(), 20);
     EXPECT_EQ(board()->getColorIndex(0, 0), 1);
 }
+
+// The leftovers of a finished level are cleared under an open picker: a colour chosen for a
+// piece that is gone paints nothing, so it is neither paid nor recorded.
+TEST_F(Items, APaintWhosePieceIsGoneIsFreeAndDoesNothing) {
+    start();
+    setItems(20, 0, 0, 0, 0);
+    GridCell top;
+    ASSERT_TRUE(board()->toGrid().topRightPiece(top));
+    const int colour = board()->getColorIndex(top.row, top.col);
+    press("box_brush");
+    tapCell(top.row, top.col);
+    ASSERT_NE(picker(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return canPress("back"); }, 2.f));
+    const int records = itemRecords();
+    board()->clearStarsOneByOne();  // what the level-end clearing does, one piece a tick
+    ASSERT_EQ(board()->getStar(top.row, top.col), nullptr);
+
+    press(colour == 1 ? "yellow" : "red");
+    frames(1);
+    EXPECT_TRUE(popupNames().empty());
+    EXPECT_EQ(getViveRazeManager()->getNumBombs(), 20);
+    EXPECT_EQ(getViveRazeManager()->getNumPaintLeft(), 0);
+    EXPECT_EQ(itemRecords(), records);
+}

@@ -224,3 +224,18 @@ TEST_F(LevelEnd, TapsUnderTheOfferReachNothing) {
     EXPECT_EQ(getViveRazeManager()->getNumBombs(), balance);
     EXPECT_EQ(popupNames(), std::vector<std::string>{"Gameoverlayer"});
 }
+
+// One modal popup at a time over the board: a level lost while the pause popup is open
+// offers the continue only once the pause has gone, so the pause's buttons never answer
+// beneath the offer.
+TEST_F(LevelEnd, TheContinueOfferWaitsWhileThePausePopupIsOpen) {
+    GameSceneLayer* s = playTheOnlyMove(0);
+    s->pauseCallback();
+    ASSERT_EQ(popupNames(), std::vector<std::string>{"Pauselayer"});
+    frames(8 * 60);
+    EXPECT_EQ(popupNames(), std::vector<std::string>{"Pauselayer"}) << "no offer over the pause";
+    ASSERT_TRUE(waitFor([&] { return canPress("box_goon_game"); }, 2.f));
+    press("box_goon_game");
+    ASSERT_TRUE(waitForOffer());
+    EXPECT_EQ(popupNames(), std::vector<std::string>{"Gameoverlayer"});
+}

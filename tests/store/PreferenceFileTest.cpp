@@ -5,9 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -264,3 +271,134 @@ TEST_F(PreferenceFileTest, KillDuringWritesNeverLeavesATornFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where each file write ran, seen from the writer's side.
+class WriteThreads {
+public:
+    WriteThreads() {
+        PreferenceFile::setWriteObserver([this] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            threads_.push_back(std::this_thread::get_id());
+        });
+    }
+    ~WriteThreads() { PreferenceFile::setWriteObserver(nullptr); }
+    std::vector<std::thread::id> threads() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return threads_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::thread::id> threads_;
+};
+
+}  // namespace
+
+// A sync can take 100 ms on a phone; the main thread flushes in the middle of play (a new
+// best, an analytics record, a screen change), so it must never be the one that writes.
+TEST_F(PreferenceFileTest, FlushesAndFrameCommitsNeverWriteOnTheCallingThread) {
+    WriteThreads writes;
+    PreferenceFile& prefs = PreferenceFile::instance();
+    for (int i = 0; i < 20; ++i) {
+        prefs.setString("historyTotalScore", std::to_string(i));
+        if (i % 2) prefs.flush();
+        else prefs.commitFrame();
+    }
+    prefs.waitForWriter();
+    const std::vector<std::thread::id> threads = writes.threads();
+    ASSERT_FALSE(threads.empty());
+    for (std::thread::id id : threads) EXPECT_NE(id, std::this_thread::get_id());
+    EXPECT_EQ(reboot().getString("historyTotalScore"), "19");
+}
+
+// A file that is there but cannot be read holds progress the game cannot see: it must
+// survive this run untouched, whatever the run stores, and the reason must be known.
+TEST_F(PreferenceFileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    struct Unreadable {
+        const char* name;
+        std::function<bool(const std::string& path)> make;  // false: not possible here
+    };
+    const Unreadable cases[] = {
+        // Reading /proc/self/mem at offset 0 fails with an I/O error, as a bad sector would.
+        {"an I/O error", [](const std::string& path) { return ::symlink("/proc/self/mem", path.c_str()) == 0; }},
+        {"no permission",
+         [](const std::string& path) {
+             if (::geteuid() == 0) return false;  // the superuser reads it anyway
+             std::ofstream(path) << "<?xml version=\"1.0\"?><preferences><entry key=\"k\">v</entry></preferences>";
+             return ::chmod(path.c_str(), 0) == 0;
+         }},
+        {"a folder in its place", [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }},
+    };
+    const std::string path = folder.file("UserDefault.xml");
+    for (const Unreadable& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreferenceFile::purge();
+        if (!c.make(path)) continue;
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        {
+            LogLines log;
+            PreferenceFile& prefs = reboot();
+            EXPECT_TRUE(prefs.entries().empty());
+            EXPECT_TRUE(prefs.savesDisabled());
+            EXPECT_NE(prefs.loadProblem().find(path), std::string::npos) << prefs.loadProblem();
+            EXPECT_EQ(log.count("cannot read"), 1);
+            prefs.setString("numBombs", "20");
+            prefs.commitFrame();
+            prefs.flush();
+            prefs.waitForWriter();
+            PreferenceFile::purge();
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(folder.files(), std::vector<std::string>{"UserDefault.xml"}) << "a temporary was left";
+        ::chmod(path.c_str(), 0644);
+        ::unlink(path.c_str());
+        ::rmdir(path.c_str());
+    }
+}
+
+TEST_F(PreferenceFileTest, TemporariesOfAWriterThatDiedAreRemovedAtLoad) {
+    const std::string file = folder.file("UserDefault.xml");
+    std::ofstream(file + ".tmp-a1B2c3") << "half";
+    std::ofstream(file + ".tmp") << "half";
+    std::ofstream(folder.file("other.tmp-a1B2c3")) << "not ours";
+    std::ofstream(file + ".tmp-notatemporary") << "not ours either";
+    reboot();
+    std::vector<std::string> left = folder.files();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"UserDefault.xml.tmp-notatemporary", "other.tmp-a1B2c3"}));
+}
+
+// Two writers of one file (two processes before the folder lock, or a writer thread and a
+// late exit path) once shared one temporary: one truncated it while the other renamed it,
+// and a reader found an empty or torn file. Each write now fills a temporary of its own.
+TEST_F(PreferenceFileTest, ConcurrentAtomicWritesNeverShowATornFile) {
+    const std::string path = folder.file("shared.xml");
+    const std::string bodies[2] = {std::string(300000, 'a'), std::string(200000, 'b')};
+    ASSERT_TRUE(eng::FileUtils::writeFileAtomically(path, bodies[0]));
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            for (;;) eng::FileUtils::writeFileAtomically(path, bodies[w]);
+        }
+    }
+    int torn = 0;
+    for (int i = 0; i < 400; ++i) {
+        const auto text = eng::FileUtils::readFile(path);
+        if (!text || (*text != bodies[0] && *text != bodies[1])) ++torn;
+    }
+    for (pid_t pid : writers) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    EXPECT_EQ(torn, 0);
+    eng::FileUtils::removeStaleTemporaries(path);
+    ::unlink(path.c_str());
+}
