@@ -5,7 +5,9 @@
 //   SaveDataToLocal/tmpfs   the whole save on a RAM-backed folder, where fsync costs nothing
 //   SaveSettersOnly         the 104 encrypted writes without the file write
 //   FrameCommitHandOff      the end-of-frame hand-over of a dirty store to the writer
-//   FlushToDisk             one synchronous atomic write (temp file, fsync, rename) on disk
+//   FlushOnTheMainThread    what a flush costs its caller (a new best, an analytics record):
+//                           the hand-over only, the disk is the writer's
+//   FlushToDisk             one atomic write (temp file, fsync, rename) on disk, waited for
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <unistd.h>
@@ -130,10 +132,30 @@ void BM_FlushToDisk(benchmark::State& state) {
     for (auto _ : state) {
         store.setIntegerForKey("curScore", ++n);
         store.flush();
+        eng::PreferenceFile::instance().waitForWriter();
     }
     shutDown();
 }
 BENCHMARK(BM_FlushToDisk)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+void BM_FlushOnTheMainThread(benchmark::State& state) {
+    BenchFolder folder(".");
+    if (folder.path.empty()) {
+        state.SkipWithError("cannot create a folder here");
+        return;
+    }
+    boot(folder.path);
+    UserDefaultEncrypt& store = *UserDefaultEncrypt::sharedUserDefault();
+    getViveRazeManager()->SaveDataToLocal();
+    int n = 0;
+    for (auto _ : state) {
+        store.setIntegerForKey("curScore", ++n);
+        store.flush();
+    }
+    eng::PreferenceFile::instance().waitForWriter();
+    shutDown();
+}
+BENCHMARK(BM_FlushOnTheMainThread)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 

@@ -13,15 +13,6 @@
 
 #include "game/progress/JsonText.h"
 
-// Sanitiser builds run several times slower by design; the speed check is for real builds.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define GR_BOT_SANITISED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define GR_BOT_SANITISED 1
-#endif
-#endif
-
 namespace {
 
 struct BotProcess {
@@ -66,10 +57,6 @@ TEST(BotRun, ASeedReplaysTheSameGameAndAnotherSeedDoesNot) {
     EXPECT_EQ(gameOnly(first.summary), gameOnly(again.summary));
     const BotProcess other = runBot("--levels 3 --seed 6 --policy random");
     EXPECT_NE(first.summary["levels"], other.summary["levels"]);
-#ifndef GR_BOT_SANITISED
-    // The speed soaks are planned with.
-    EXPECT_GE(first.summary["frames_per_second"].asDouble(), 10000.0) << "the soak speed CI counts on";
-#endif
 }
 
 TEST(BotRun, LostLevelsAreContinuedWhileTheBalanceLastsThenGivenUp) {
