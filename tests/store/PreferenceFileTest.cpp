@@ -278,12 +278,12 @@ namespace {
 class WriteThreads {
 public:
     WriteThreads() {
-        PreferenceFile::setWriteObserver([this] {
+        PreferenceFile::setWriteListener([this] {
             std::lock_guard<std::mutex> lock(mutex_);
             threads_.push_back(std::this_thread::get_id());
         });
     }
-    ~WriteThreads() { PreferenceFile::setWriteObserver(nullptr); }
+    ~WriteThreads() { PreferenceFile::setWriteListener(nullptr); }
     std::vector<std::thread::id> threads() {
         std::lock_guard<std::mutex> lock(mutex_);
         return threads_;
