@@ -27,12 +27,10 @@ bool writeAll(int fd, const std::string& data) {
     GameSession session(options);
     std::string problem;
     if (!session.boot(problem)) {
-        writeAll(out, "error " + problem + "
-");
+        writeAll(out, "error " + problem + "\n");
         _exit(2);
     }
-    writeAll(out, "ready
-");
+    writeAll(out, "ready\n");
     LineReader commands(in);
     std::string line;
     while (commands.next(line)) {

@@ -18,8 +18,9 @@ public:
         Status status = Status::Ok;
         std::string text;
     };
-    // What runs in the child: reads encoded commands from `in`, answers one line each on
-    // `out`, and ends the process itself. The default is the real game.
+    // What runs in the child: once up it says "ready" on `out` (or "error <why>" and ends),
+    // then reads encoded commands from `in`, answers one line each on `out`, and ends the
+    // process itself. The default is the real game.
     using ChildMain = std::function<void(const HeadlessOptions& options, int in, int out)>;
 
     GameProcess();

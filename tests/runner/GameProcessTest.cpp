@@ -16,10 +16,11 @@
 
 namespace {
 
-// A stand-in for the game: answers "ok" to everything and "ended" to quit, then leaves
-// with the given status (or by the given signal).
+// A stand-in for the game: says it is up, answers "ok" to everything and "ended" to quit,
+// then leaves with the given status (or by the given signal).
 GameProcess::ChildMain fakeGame(int exitStatus, int signal = 0) {
     return [exitStatus, signal](const HeadlessOptions&, int in, int out) {
+        if (write(out, "ready\n", 6) != 6) _exit(1);
         LineReader commands(in);
         std::string line;
         while (commands.next(line)) {
