@@ -24,13 +24,13 @@ public final class BridgeCallsTest {
 
     public static void main(String[] args) {
         HostCalls.setListener(calls);
-        TestCases.run(args,
+        TestCases.exit(TestCases.run(args,
                 test("the library loaded by a VM calls the VM", BridgeCallsTest::backendIsJni),
                 test("every bridge method reaches Java with its arguments", BridgeCallsTest::everyMethod),
                 test("failed lookups take the not-found path", BridgeCallsTest::failedLookups),
                 test("a host method that throws gives the default", BridgeCallsTest::throwingHost),
                 test("a null Java string is empty", BridgeCallsTest::nullString),
-                test("the analytics door reads AnalysisUtil", BridgeCallsTest::analyticsDoor));
+                test("the analytics door reads AnalysisUtil", BridgeCallsTest::analyticsDoor)));
     }
 
     private static void backendIsJni() {

@@ -17,10 +17,10 @@ public final class ManyCallsTest {
     private ManyCallsTest() {}
 
     public static void main(String[] args) {
-        TestCases.run(args,
+        TestCases.exit(TestCases.run(args,
                 test("a native thread finds a class only the game's loader has", ManyCallsTest::classFromNativeThread),
                 test("100,000 calls from the game's thread", () -> manyCalls(false)),
-                test("100,000 calls from a native worker thread", () -> manyCalls(true)));
+                test("100,000 calls from a native worker thread", () -> manyCalls(true))));
     }
 
     private static void classFromNativeThread() {

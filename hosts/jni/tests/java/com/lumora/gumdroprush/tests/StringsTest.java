@@ -24,11 +24,11 @@ public final class StringsTest {
     private StringsTest() {}
 
     public static void main(String[] args) {
-        TestCases.run(args,
+        TestCases.exit(TestCases.run(args,
                 test("Java strings reach the game as UTF-8", StringsTest::javaToGame),
                 test("game strings reach Java as the same text", StringsTest::gameToJava),
                 test("the analytics door carries the same text", StringsTest::analyticsDoor),
-                test("a lone surrogate becomes U+FFFD", StringsTest::loneSurrogate));
+                test("a lone surrogate becomes U+FFFD", StringsTest::loneSurrogate)));
     }
 
     private static void javaToGame() {

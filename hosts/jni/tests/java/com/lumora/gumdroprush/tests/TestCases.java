@@ -24,8 +24,11 @@ final class TestCases {
         return new Case(name, body);
     }
 
-    /** Runs every case (or the ones named in args) and exits 1 when one failed. */
-    static void run(String[] args, Case... cases) {
+    /**
+     * Runs every case (or the ones named in args) and prints the summary; false when one
+     * failed or none ran. The caller ends the VM with {@link #exit} after cleaning up.
+     */
+    static boolean run(String[] args, Case... cases) {
         int passed = 0, failed = 0;
         for (Case c : cases) {
             if (args.length > 0 && !java.util.Arrays.asList(args).contains(c.name)) continue;
@@ -40,7 +43,12 @@ final class TestCases {
             }
         }
         System.out.println(passed + " passed, " + failed + " failed");
-        if (failed > 0 || passed == 0) System.exit(1);
+        return failed == 0 && passed > 0;
+    }
+
+    /** Ends the VM with the outcome: 0 when every case passed. */
+    static void exit(boolean passed) {
+        System.exit(passed ? 0 : 1);
     }
 
     static void check(boolean condition, String what) {

@@ -1,0 +1,65 @@
+package com.lumora.gumdroprush.tests;
+
+import com.lumora.gumdroprush.GameDriver;
+import com.lumora.gumdroprush.JvmHost;
+import com.lumora.gumdroprush.StandInHost;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.Comparator;
+import java.util.stream.Stream;
+
+/**
+ * The whole game in this VM, as a phone's render thread runs it: a private data folder
+ * (removed at the end), the stand-in host, a fixed wall clock (so every run deals the same
+ * boards), fixed 1/60 s frames and the dump read back as JSON.
+ */
+final class GameFixture implements AutoCloseable {
+    /** 2026-12-23 12:00 UTC, as the scenario scripts use. */
+    static final double CLOCK = 1798027200;
+    static final double FRAME = 1.0 / 60;
+
+    final Path folder;
+    final StandInHost host;
+    final GameDriver driver;
+
+    GameFixture(StandInHost host) throws IOException {
+        this.folder = Files.createTempDirectory("gr-jvm-");
+        this.host = host;
+        GameDriver.Config config = new GameDriver.Config();
+        config.dataFolder = folder.toString();
+        config.clockEpoch = CLOCK;
+        config.recordForDump = true;
+        this.driver = JvmHost.start(config, host);
+    }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) driver.frame(FRAME);
+    }
+
+    void seconds(double s) {
+        frames((int) Math.round(s / FRAME));
+    }
+
+    /** Presses a named menu item and fails the test when it cannot. */
+    void press(String name) {
+        String problem = driver.press(name);
+        if (problem != null) throw new AssertionError("press " + name + ": " + problem);
+    }
+
+    Object dump() {
+        return Json.parse(driver.dump());
+    }
+
+    Object peek() {
+        return Json.parse(driver.peek());
+    }
+
+    @Override
+    public void close() throws IOException {
+        driver.end();
+        try (Stream<Path> files = Files.walk(folder)) {
+            files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+        }
+    }
+}
