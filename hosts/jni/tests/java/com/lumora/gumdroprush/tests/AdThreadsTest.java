@@ -60,32 +60,35 @@ public final class AdThreadsTest {
     private static void manyAnswers() throws InterruptedException {
         int before = currency();
         CountDownLatch start = new CountDownLatch(1);
+        // Half of every thread's answers wait for frames to have run, so answers and frames
+        // overlap however the threads are scheduled.
+        CountDownLatch framesRunning = new CountDownLatch(1);
+        final int calls = SUCCESSES_PER_THREAD + FAILURES_PER_THREAD;
         List<Thread> services = new ArrayList<>();
         for (int t = 0; t < THREADS; ++t) {
             Thread service = new Thread(() -> {
                 try {
                     start.await();
+                    for (int i = 0; i < calls; ++i) {
+                        if (i == calls / 2) framesRunning.await();
+                        if (i % 6 == 5) gumdroprush.failureAwardAd();
+                        else gumdroprush.successAwardAd();
+                    }
                 } catch (InterruptedException e) {
-                    return;
-                }
-                for (int i = 0; i < SUCCESSES_PER_THREAD + FAILURES_PER_THREAD; ++i) {
-                    if (i % 6 == 5) gumdroprush.failureAwardAd();
-                    else gumdroprush.successAwardAd();
+                    Thread.currentThread().interrupt();
                 }
             }, "ad service " + t);
             services.add(service);
             service.start();
         }
         start.countDown();
-        int frames = 0;
-        while (services.stream().anyMatch(Thread::isAlive)) {
+        for (int frame = 0; services.stream().anyMatch(Thread::isAlive); ++frame) {
             game.frames(1);
-            ++frames;
+            if (frame == 2) framesRunning.countDown();
         }
         for (Thread service : services) service.join();
         game.frames(1);
         equal(before + 50 * THREADS * SUCCESSES_PER_THREAD, currency(), "50 for every success, nothing for a failure");
-        check(frames > 0, "frames ran while the answers arrived");
     }
 
     private static void otherThread() throws InterruptedException {
