@@ -1,5 +1,6 @@
 #include "game/board/GameEliminateState.h"
 
+#include "game/board/PopTick.h"
 #include "game/board/Tessel.h"
 #include "game/progress/ViveRazeManager.h"
 
@@ -17,15 +18,5 @@ void GameEliminateState::enter() {
 
 void GameEliminateState::execute(float dt) {
     if (!board_) return;
-    if (!tickDue(dt)) return;
-    board_->clearSelectStars(10 * popped_ + 5);
-    popped_ += 1;
-    const int left = board_->getSelectStarLeftNum();
-    // Big groups get the bigger flinch from the mascots.
-    if (selected_ <= 7)
-        board_->hitCandy1();
-    else
-        board_->hitCandy2();
-    // onReduce replaces this state; it is the last thing done here.
-    if (left == 0) board_->onReduce();
+    if (tickDue(dt)) popOneSelected(*board_, popped_, selected_);
 }

@@ -90,7 +90,7 @@ void registerClassicScreen() {
     ScreenFactories::instance().makeClassicScene = [] { return GameSceneLayer::scene(); };
 
     RunnerHooks::setStartClassic(startClassicGame);
-    RunnerHooks::setCellLocator([](int row, int col, eng::Vec2& centre) {
+    RunnerHooks::setCellLocator("classic", [](int row, int col, eng::Vec2& centre) {
         GameSceneLayer* screen = classicOnScreen();
         Tessel* board = screen ? screen->getBoard() : nullptr;
         if (!board) return false;
@@ -99,7 +99,7 @@ void registerClassicScreen() {
     });
 
     StateDump& dump = StateDump::instance();
-    dump.addSection("board", boardSection);
-    dump.addSection("labels", labelsSection);
-    dump.addSection("armed", armedSection);
+    dump.addSection("board", boardSection, "classic");
+    dump.addSection("labels", labelsSection, "classic");
+    dump.addSection("armed", armedSection, "classic");
 }

@@ -288,15 +288,9 @@ void MainSceneLayer::tipCallback() {
 
 void MainSceneLayer::startCallback() { startClassicGame(); }
 
-void MainSceneLayer::timeCallback() {
-    store()->setBoolForKey("isFirstTime", true);
-    replaceWithTimeScreen();
-}
+void MainSceneLayer::timeCallback() { startTimeGame(); }
 
-void MainSceneLayer::stepCallback() {
-    store()->setBoolForKey("isFirstTime", true);
-    replaceWithStepScreen();
-}
+void MainSceneLayer::stepCallback() { startStepGame(); }
 
 void MainSceneLayer::shopCallback() {
     click(shop_);

@@ -3,6 +3,7 @@
 #include "engine/app/Director.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "game/progress/UserDefaultEncrypt.h"
 
 ModeScreens& ModeScreens::instance() {
     static ModeScreens screens;
@@ -23,3 +24,13 @@ bool replaceWith(const std::function<eng::Scene*()>& make, const char* mode) {
 
 bool replaceWithTimeScreen() { return replaceWith(ModeScreens::instance().makeTimeScene, "time"); }
 bool replaceWithStepScreen() { return replaceWith(ModeScreens::instance().makeStepScene, "step"); }
+
+bool startTimeGame() {
+    UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("isFirstTime", true);
+    return replaceWithTimeScreen();
+}
+
+bool startStepGame() {
+    UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("isFirstTime", true);
+    return replaceWithStepScreen();
+}

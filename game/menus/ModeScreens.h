@@ -19,3 +19,8 @@ struct ModeScreens {
 // mode has no builder yet or the build failed.
 bool replaceWithTimeScreen();
 bool replaceWithStepScreen();
+// A new game of the mode, as every way into one starts it (the menu's buttons, the pause
+// popups' restart, the result screen's replay): "isFirstTime" is written, then the screen
+// replaces the running scene.
+bool startTimeGame();
+bool startStepGame();

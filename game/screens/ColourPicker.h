@@ -30,6 +30,10 @@ public:
     void returnCallback();
     void onBackKey() override { returnCallback(); }
 
+    // What createAutoreleased calls for a mode's picker.
+    using ModalPopup::init;
+    bool init(PaintTarget* target, int row, int col, int colour) { return initPicker(target, row, col, colour); }
+
     int getRow() const { return row_; }
     int getCol() const { return col_; }
     int getColour() const { return colour_; }

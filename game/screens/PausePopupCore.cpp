@@ -74,7 +74,10 @@ void PausePopupCore::buildButtons(eng::Armature* panel) {
 }
 
 void PausePopupCore::goonCallback() {
+    if (leaving_) return;
+    leaving_ = true;
     PlatformInfo::hideBannerAd();
+    onGoOn();
     if (armatures_.size() > 1) armatures_[1]->getAnimation()->play("click2");
     closePopup();
 }
@@ -82,12 +85,16 @@ void PausePopupCore::goonCallback() {
 void PausePopupCore::returnCallback() { goonCallback(); }
 
 void PausePopupCore::restartCallback() {
+    if (leaving_) return;
+    leaving_ = true;
     PlatformInfo::hideBannerAd();
     restartGame();
 }
 
 void PausePopupCore::mainsceneCallback() {
+    if (leaving_) return;
     PlatformInfo::hideBannerAd();
     getViveRazeManager()->SaveDataToLocal();
-    leaveToMainMenu();
+    // Without a menu to go to the popup stays, and may be left another way.
+    leaving_ = leaveToMainMenu();
 }

@@ -19,7 +19,12 @@ protected:
     bool initPause();
     // Writes what the mode needs and builds the mode's new screen.
     virtual void restartGame() = 0;
+    // What going on does to the game before the popup closes (the time screen resumes).
+    virtual void onGoOn() {}
 
 private:
     void buildButtons(eng::Armature* panel);
+    // Once a way out was taken, the popup answers nothing more: two presses in one frame
+    // (go on twice, go on and the back key) act once.
+    bool leaving_ = false;
 };

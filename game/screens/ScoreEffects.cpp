@@ -45,18 +45,38 @@ void ScoreEffects::displayInfo(int type) {
     popInLabel(parts_.infoLine, 0.85f, 1.2f, 0.06f);
 }
 
+void ScoreEffects::payOnLanding(float scale, std::function<void(int points)> land) {
+    flyingScale_ = scale;
+    land_ = std::move(land);
+}
+
 void ScoreEffects::showFlyingScore(int row, int col, int points) {
     if (!parts_.screen) return;
     eng::Label* label = eng::Label::createWithBMFont("yellow_num.fnt", std::to_string(points));
-    if (!label) return;
+    if (!label) {
+        // No number to fly: the points are paid all the same.
+        if (land_) land_(points);
+        return;
+    }
     const eng::Rect visible = VisibleRect::getVisibleRect();
     label->setAnchorPoint({0.5f, 0.5f});
     label->setPosition({visible.minX() + visible.size.width * 0.5f + static_cast<float>(col - 5) * 64.f + 32.f,
                         visible.minY() + 106.f + static_cast<float>(row) * 64.f + 32.f});
+    label->setScale(flyingScale_);
     parts_.screen->addChild(label, 2);
     eng::Vec2 target{parts_.scoreBox.midX(), parts_.scoreBox.midY()};
-    label->runAction(eng::Sequence::create(
-        {eng::EaseSineIn::create(eng::MoveTo::create(0.65f, target)), eng::RemoveSelf::create()}));
+    eng::EaseSineIn* flight = eng::EaseSineIn::create(eng::MoveTo::create(0.65f, target));
+    if (!land_) {
+        label->runAction(eng::Sequence::create({flight, eng::RemoveSelf::create()}));
+        return;
+    }
+    ++inFlight_;
+    // Paid before the number goes: removing it stops its actions.
+    label->runAction(eng::Sequence::create({flight, eng::CallFunc::create([this, points] {
+                                                --inFlight_;
+                                                land_(points);
+                                            }),
+                                            eng::RemoveSelf::create()}));
 }
 
 void ScoreEffects::playflash(float x, float y, int colour) {

@@ -2,6 +2,7 @@
 // The short-lived pictures, numbers, sparks and sounds around a game board: the group line,
 // the points flying to the score box, the pop burst, the praise picture, the stage-clear
 // badge and the leftover bonus lines. A game screen builds one over its own labels and boxes.
+#include <functional>
 #include <string>
 
 #include "engine/core/Geometry.h"
@@ -30,6 +31,12 @@ public:
     };
 
     void setParts(const Parts& parts) { parts_ = parts; }
+    const Parts& parts() const { return parts_; }
+    // From now on each flying number is drawn at `scale` and, when it reaches the score
+    // box, hands its points to `land` (the step and time modes pay points on landing).
+    void payOnLanding(float scale, std::function<void(int points)> land);
+    // Numbers that were shown and have not landed yet.
+    int numbersInFlight() const { return inFlight_; }
     // The five particle batches (colours 1..5) on "tessels05.png", added to the screen at
     // z-order 999. Missing texture: bursts are skipped.
     void buildParticleBatches();
@@ -56,5 +63,8 @@ public:
 private:
     Parts parts_;
     eng::RefPtr<eng::ParticleBatchNode> batches_[5];
+    float flyingScale_ = 1.f;
+    std::function<void(int)> land_;
+    int inFlight_ = 0;
     bool levelPass_ = false;
 };

@@ -4,11 +4,13 @@
 #include "game/analytics/lmAnalysis.h"
 #include "game/classic/ClassicRegistration.h"
 #include "game/menus/MenuRegistration.h"
+#include "game/modes/ModeRegistration.h"
 
 void registerSharedArmatureData() {
     // Every screen builds its armatures from this one registration.
     eng::ArmatureDataManager::instance().addArmatureFileInfo("Scenes.png", "Scenes.plist", "Scenes.xml");
     registerClassicScreen();  // the classic screen's hooks, before the first scene can need them
+    registerModeScreens();    // the step and time screens behind the menu's two mode buttons
     registerMenus();          // the main menu is the first scene; the shop and menu factories
 }
 

@@ -1,26 +1,35 @@
 #include "game/shell/RunnerHooks.h"
 
+#include <map>
+
 #include "engine/app/Director.h"
 #include "engine/core/Log.h"
 #include "engine/scene/MenuFinder.h"
 #include "engine/scene/Scene.h"
 
 namespace {
-std::function<void()>& startClassicHook() {
-    static std::function<void()> hook;
-    return hook;
+std::map<std::string, std::function<void()>>& startHooks() {
+    static std::map<std::string, std::function<void()>> hooks;
+    return hooks;
 }
-RunnerHooks::CellLocator& cellLocator() {
-    static RunnerHooks::CellLocator locator;
-    return locator;
+std::map<std::string, RunnerHooks::CellLocator>& cellLocators() {
+    static std::map<std::string, RunnerHooks::CellLocator> locators;
+    return locators;
 }
 }  // namespace
 
-void RunnerHooks::setStartClassic(std::function<void()> start) { startClassicHook() = std::move(start); }
+void RunnerHooks::setStart(const std::string& mode, std::function<void()> start) {
+    startHooks()[mode] = std::move(start);
+}
 
-void RunnerHooks::startClassic() {
-    if (startClassicHook()) startClassicHook()();
-    else eng::logLine("runner: the classic screen is not part of this build yet");
+bool RunnerHooks::startMode(const std::string& mode) {
+    auto hook = startHooks().find(mode);
+    if (hook == startHooks().end() || !hook->second) {
+        eng::logLine("runner: the %s screen is not part of this build yet", mode.c_str());
+        return false;
+    }
+    hook->second();
+    return true;
 }
 
 bool RunnerHooks::menuItemCentre(const std::string& name, eng::Vec2& centre, std::string& problem) {
@@ -44,10 +53,13 @@ bool RunnerHooks::pressMenuItem(const std::string& name, std::string& problem) {
     return true;
 }
 
-void RunnerHooks::setCellLocator(CellLocator locator) { cellLocator() = std::move(locator); }
+void RunnerHooks::setCellLocator(const std::string& owner, CellLocator locator) {
+    cellLocators()[owner] = std::move(locator);
+}
 
 bool RunnerHooks::boardCellCentre(int row, int col, eng::Vec2& centre, std::string& problem) {
-    if (cellLocator() && cellLocator()(row, col, centre)) return true;
+    for (const auto& entry : cellLocators())
+        if (entry.second && entry.second(row, col, centre)) return true;
     problem = "cell: no board on screen";
     return false;
 }

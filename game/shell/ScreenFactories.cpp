@@ -13,7 +13,7 @@ ScreenFactories& ScreenFactories::instance() {
 
 void ScreenFactories::reset() { *this = ScreenFactories{}; }
 
-eng::Layer* openItemShop(eng::Node* parent, int itemLabel) {
+eng::Layer* openItemShop(eng::Node* parent, int itemLabel, int z) {
     UserDefaultEncrypt::sharedUserDefault()->setIntegerForKey("itemLabel", itemLabel);
     const auto& factories = ScreenFactories::instance();
     eng::Layer* shop = factories.makeItemShop ? factories.makeItemShop() : nullptr;
@@ -21,8 +21,15 @@ eng::Layer* openItemShop(eng::Node* parent, int itemLabel) {
         eng::logLine("item shop: not available in this build (itemLabel %d)", itemLabel);
         return nullptr;
     }
-    parent->addChild(shop, 4);
+    parent->addChild(shop, z);
     return shop;
+}
+
+eng::Scene* sceneHolding(eng::Node* screen) {
+    if (!screen) return nullptr;
+    eng::Scene* scene = eng::Scene::create();
+    if (scene) scene->addChild(screen);
+    return scene;
 }
 
 bool replaceWithMainMenu() {

@@ -23,10 +23,12 @@ struct ScreenFactories {
     void reset();
 };
 
-// Writes "itemLabel" and adds a new shop to parent at z-order 4. Returns the shop, or null
-// (with a log line) when no shop could be built; "itemLabel" is written either way, as the
-// opener would before it creates the shop.
-eng::Layer* openItemShop(eng::Node* parent, int itemLabel);
+// Writes "itemLabel" and adds a new shop to parent at z-order z (over a game screen: 4).
+// Returns the shop, or null (with a log line) when no shop could be built; "itemLabel" is
+// written either way, as the opener would before it creates the shop.
+eng::Layer* openItemShop(eng::Node* parent, int itemLabel, int z = 4);
+// A new scene holding the screen; null when there is no screen (its build failed).
+eng::Scene* sceneHolding(eng::Node* screen);
 // Replaces the running scene by a new main menu; false (with a log line) when none exists.
 bool replaceWithMainMenu();
 // Replaces the running scene by a new classic screen; returns that scene or null.

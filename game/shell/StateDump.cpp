@@ -34,14 +34,14 @@ StateDump& StateDump::instance() {
     return dump;
 }
 
-void StateDump::addSection(const std::string& key, std::function<Json::Value()> builder) {
+void StateDump::addSection(const std::string& key, std::function<Json::Value()> builder, const std::string& source) {
     for (auto& section : sections_) {
-        if (section.first == key) {
-            section.second = std::move(builder);
+        if (section.key == key && section.source == source) {
+            section.builder = std::move(builder);
             return;
         }
     }
-    sections_.emplace_back(key, std::move(builder));
+    sections_.push_back(Section{key, source, std::move(builder)});
 }
 
 void StateDump::startRecording() {
@@ -196,10 +196,15 @@ Json::Value StateDump::build(bool consume) {
     root["log"] = stringList(lines, false);
     root["analytics"] = analyticsSection();
 
-    // A section under a key the dump already fills adds to it member by member.
+    // A section under a key the dump already fills adds to it member by member; one with
+    // nothing to say leaves the key as it is (null when nobody filled it).
     for (auto& section : sections_) {
-        Json::Value value = section.second();
-        Json::Value& slot = root[section.first];
+        Json::Value value = section.builder();
+        if (value.isNull()) {
+            if (!root.isMember(section.key)) root[section.key] = Json::Value::null;
+            continue;
+        }
+        Json::Value& slot = root[section.key];
         if (slot.isObject() && value.isObject()) {
             for (const auto& name : value.getMemberNames()) slot[name] = value[name];
         } else {

@@ -18,7 +18,10 @@ public:
     static StateDump& instance();
 
     // A section is rebuilt at every dump under its key ("board", "labels", "analytics", ...).
-    void addSection(const std::string& key, std::function<Json::Value()> builder);
+    // Several sources may fill one key (each mode its own board): a source that has nothing
+    // to say returns null and leaves the key to the others. Adding again with the same key
+    // and source replaces the builder.
+    void addSection(const std::string& key, std::function<Json::Value()> builder, const std::string& source = "");
 
     // Starts collecting what happens between dumps (log lines, host calls).
     void startRecording();
@@ -34,7 +37,12 @@ public:
 private:
     StateDump();
     ~StateDump();
-    std::vector<std::pair<std::string, std::function<Json::Value()>>> sections_;
+    struct Section {
+        std::string key;
+        std::string source;
+        std::function<Json::Value()> builder;
+    };
+    std::vector<Section> sections_;
     std::vector<std::string> sounds_;
     // Lines come from any thread (the store's writer logs too); the collector locks.
     std::unique_ptr<eng::LogCollector> log_;

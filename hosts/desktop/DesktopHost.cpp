@@ -356,7 +356,7 @@ int Host::run() {
     if (!options_.demo && options_.armature.empty())
         if (const std::string& problem = eng::PreferenceFile::instance().loadProblem(); !problem.empty())
             std::fprintf(stderr, "gumdroprush: saved progress: %s\n", problem.c_str());
-    if (options_.start == "classic") RunnerHooks::startClassic();
+    if (!options_.start.empty()) RunnerHooks::startMode(options_.start);
 
     auto& director = eng::Director::instance();
     double elapsed = 0;

@@ -40,7 +40,7 @@ const char* desktopUsage() {
            "  --resources DIR        built resources (this build's, then <exe dir>/../resources)\n"
            "  --screenshot FILE      write a PNG of the frame after --after SECONDS of game time, then quit\n"
            "  --record FILE          write the player's input as a script for gumdroprush-headless\n"
-           "  --start classic        open the classic screen after launch, as the menu's button would\n"
+           "  --start MODE           classic, step or time: open that screen after launch, as the menu's button would\n"
            "  --demo                 a renderer demo instead of the game\n"
            "  --armature NAME        one armature of the game's art playing its first movement\n";
 }
@@ -89,8 +89,8 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, s
             if (!value(o.resourceDir)) return false;
         } else if (arg == "--start") {
             if (!value(o.start)) return false;
-            if (o.start != "classic") {
-                error = "--start knows only classic, not '" + o.start + "'";
+            if (o.start != "classic" && o.start != "step" && o.start != "time") {
+                error = "--start knows classic, step and time, not '" + o.start + "'";
                 return false;
             }
         } else if (arg == "--record") {

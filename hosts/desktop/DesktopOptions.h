@@ -16,7 +16,7 @@ struct DesktopOptions {
     std::string recordFile;
     bool demo = false;
     std::string armature;  // show one armature of the game's data playing its first movement
-    std::string start;  // "classic": open the classic screen as the menu's start button would
+    std::string start;  // "classic", "step" or "time": open that screen as the menu's button would
     bool help = false;
 };
 

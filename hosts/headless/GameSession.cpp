@@ -38,7 +38,7 @@ bool GameSession::boot(std::string& problem) {
     const HostConfig config = hostConfigFor(options_);
     if (!claimDataFolder(config, problem)) return false;
     game_.boot(config, !options_.noHost);
-    if (options_.start == "classic") RunnerHooks::startClassic();
+    if (!options_.start.empty()) RunnerHooks::startMode(options_.start);
     return true;
 }
 

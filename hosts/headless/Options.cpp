@@ -9,7 +9,7 @@
 
 const char* usageText() {
     return "usage: gumdroprush-headless [--data DIR] [--lang zh|en] [--frame WxH] [--clock EPOCH]\n"
-           "                            [--settings FILE] [--resources DIR] [--start classic]\n"
+           "                            [--settings FILE] [--resources DIR] [--start classic|step|time]\n"
            "                            [--no-host] [--lock-wait S] [SCRIPT]\n";
 }
 
@@ -47,7 +47,8 @@ std::string parseOptions(int argc, char** argv, HeadlessOptions& out) {
         } else if (arg == "--resources") {
             if (!value(out.resources)) return "--resources needs a folder";
         } else if (arg == "--start") {
-            if (!value(out.start) || out.start != "classic") return "--start takes classic";
+            if (!value(out.start) || (out.start != "classic" && out.start != "step" && out.start != "time"))
+                return "--start takes classic, step or time";
         } else if (arg == "--lock-wait") {
             if (!value(v)) return "--lock-wait needs seconds";
             char* end = nullptr;

@@ -9,7 +9,7 @@ struct HeadlessOptions {
     double clock = -1;         // < 0: the real time at launch
     std::string settings;
     std::string resources;     // empty: the build's resources folder
-    std::string start;         // "classic": open the classic screen as the menu would
+    std::string start;         // "classic", "step" or "time": open that screen as the menu would
     bool noHost = false;
     double lockWait = 0;       // seconds `boot` waits for another game to leave the data folder
     std::string script;        // empty or "-": standard input

@@ -26,6 +26,7 @@
 #include "game/board/Star.h"
 #include "game/board/Tessel.h"
 #include "game/board/TesselState.h"
+#include "game/modes/ModeBoardEvents.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/PlatformInfo.h"
@@ -49,7 +50,9 @@ class RecordingScreen : public eng::Node,
                         public BoardEffects,
                         public BoardMascots,
                         public BoardItems,
-                        public ClassicBoardEvents {
+                        public ClassicBoardEvents,
+                        public StepBoardEvents,
+                        public TimeBoardEvents {
 public:
     static RecordingScreen* create() { return eng::createAutoreleased<RecordingScreen>(); }
     ~RecordingScreen() override { board.reset(); }
@@ -96,6 +99,17 @@ public:
     void useLightning() override { log("useLightning"); }
     void displayInfo(int which) override { log("info", which); }
     void displayPainting(int row, int col, int colour) override { log("painting", row, col, colour); }
+    // The step and time boards' own events.
+    void onGuiEvent(GUI_EVENT_STEP_TYPE event, int value, unsigned extra) override {
+        log("modeGui", static_cast<int>(event), value, static_cast<int>(extra));
+    }
+    void onGuiEvent(GUI_EVENT_TIME_TYPE event, int value, unsigned extra) override {
+        log("modeGui", static_cast<int>(event), value, static_cast<int>(extra));
+    }
+    void onShowSteps(int movesLeft) override { log("steps", movesLeft); }
+    void onShowSeconds(int secondsLeft) override { log("seconds", secondsLeft); }
+    void playBeep() override { log("beep"); }
+    void gotoResultLayer() override { log("result"); }
 
     std::vector<ScreenCall> named(const std::string& what) const {
         std::vector<ScreenCall> out;
@@ -104,6 +118,13 @@ public:
         return out;
     }
     int count(const std::string& what) const { return static_cast<int>(named(what).size()); }
+    // The step and time codes share their numbers: 0 score, 1 group line, 2 best.
+    std::vector<ScreenCall> modeEvents(int code) const {
+        std::vector<ScreenCall> out;
+        for (const ScreenCall& call : named("modeGui"))
+            if (call.a == code) out.push_back(call);
+        return out;
+    }
     std::vector<ScreenCall> guiEvents(GUI_EVENT_TYPE event) const {
         std::vector<ScreenCall> out;
         for (const ScreenCall& call : named("gui"))

@@ -131,6 +131,8 @@ TEST_F(MainMenu, TimeAndStepGoThroughTheirBuildersOrStay) {
     storeBool("isNewGiftPopup", true);
     storeInt("lasttimeinday", kToday);
     boot();
+    // A build without the mode screens: the buttons log and leave the player on the menu.
+    ModeScreens::instance().reset();
     press("btn_main_start_bg2");
     press("btn_main_start_bg3");
     frames(1);

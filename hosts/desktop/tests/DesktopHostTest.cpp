@@ -63,7 +63,7 @@ TEST(DesktopOptions, RefusesBadValuesWithAReason) {
     const std::vector<std::vector<const char*>> bad = {
         {"--frame", "600"}, {"--frame", "600x"}, {"--frame", "10x10"}, {"--frame", "axb"},
         {"--lang", "fr"},   {"--clock", "soon"}, {"--after", "-1"},    {"--data"},
-        {"--bogus"},        {"--start", "step"},
+        {"--bogus"},        {"--start", "endless"},
     };
     for (const auto& args : bad) {
         std::vector<const char*> argv = {"gumdroprush"};

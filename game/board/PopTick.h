@@ -1,0 +1,16 @@
+#pragma once
+// One tick of popping a selection, alike in every mode: the next piece goes (the i-th of a
+// group earns 10 * i + 5, so a group of n earns 5 * n^2), the mascots flinch (harder for
+// groups of eight or more), and the board collapses in the tick of the last pop.
+template <typename Board>
+void popOneSelected(Board& board, int& popped, int groupSize) {
+    board.clearSelectStars(10 * popped + 5);
+    popped += 1;
+    const int left = board.getSelectStarLeftNum();
+    if (groupSize <= 7)
+        board.hitCandy1();
+    else
+        board.hitCandy2();
+    // onReduce replaces the calling state; it is the last thing done here.
+    if (left == 0) board.onReduce();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What the step and the time boards tell their screens besides the shared BoardScreen
+// parts. Both number their HUD events alike (score 0, group line 1, best 2); each mode
+// has its own enum and its own counter.
+enum GUI_EVENT_STEP_TYPE {
+    GUI_EVENT_STEP_SCORE = 0,        // value: current step score
+    GUI_EVENT_STEP_SELECT_INFO = 1,  // value: pieces in the group just taken, extra: its points
+    GUI_EVENT_STEP_BEST_SCORE = 2,   // value: best step score
+};
+
+enum GUI_EVENT_TIME_TYPE {
+    GUI_EVENT_TIME_SCORE = 0,
+    GUI_EVENT_TIME_SELECT_INFO = 1,
+    GUI_EVENT_TIME_BEST_SCORE = 2,
+};
+
+// The end of a refilling game: the board has used up its moves or seconds and settled.
+class ResultRequest {
+public:
+    virtual ~ResultRequest() = default;
+    virtual void gotoResultLayer() = 0;
+};
+
+class StepBoardEvents : public ResultRequest {
+public:
+    virtual void onGuiEvent(GUI_EVENT_STEP_TYPE event, int value, unsigned extra) = 0;
+    virtual void onShowSteps(int movesLeft) = 0;
+};
+
+class TimeBoardEvents : public ResultRequest {
+public:
+    virtual void onGuiEvent(GUI_EVENT_TIME_TYPE event, int value, unsigned extra) = 0;
+    virtual void onShowSeconds(int secondsLeft) = 0;
+    virtual void playBeep() = 0;
+};

@@ -1,0 +1,102 @@
+#include "game/modes/ModeRegistration.h"
+
+#include <json/json.h>
+
+#include "engine/app/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/menus/ModeScreens.h"
+#include "game/modes/GameSceneStep.h"
+#include "game/modes/GameSceneTime.h"
+#include "game/modes/RefillStates.h"
+#include "game/modes/Resultlayer.h"
+#include "game/modes/TesselStep.h"
+#include "game/modes/TesselTime.h"
+#include "game/shell/RunnerHooks.h"
+#include "game/shell/ScreenRoles.h"
+#include "game/shell/StateDump.h"
+
+namespace {
+
+ModeScreen* modeOnScreen() { return dynamic_cast<ModeScreen*>(currentScreen()); }
+
+const char* stateName(int kind) {
+    switch (kind) {
+        case RefillState::kInit: return "init";
+        case RefillState::kRunning: return "running";
+        case RefillState::kEliminate: return "eliminate";
+        case RefillState::kSpawn: return "spawn";
+        default: return "unknown";
+    }
+}
+
+Json::Value boardSection() {
+    ModeScreen* screen = modeOnScreen();
+    RefillBoard* board = screen ? screen->getBoard() : nullptr;
+    if (!board) return Json::Value::null;
+    Json::Value out(Json::objectValue);
+    RefillState* state = board->getState();
+    out["state"] = state ? Json::Value(stateName(state->getKind())) : Json::Value::null;
+    out["stateKind"] = state ? Json::Value(state->getKind()) : Json::Value::null;
+    Json::Value grid(Json::arrayValue);
+    for (int row = 0; row < RefillBoard::kRows; ++row) {
+        std::string line;
+        for (int col = 0; col < RefillBoard::kCols; ++col)
+            line += static_cast<char>('0' + board->toGrid().colour(row, col));
+        grid.append(line);
+    }
+    out["grid"] = grid;
+    int left = 0;
+    for (const SelectStar& selected : board->getSelectStars())
+        if (selected.star) ++left;
+    out["selection"] = left;
+    if (auto* step = dynamic_cast<TesselStep*>(board)) {
+        out["class"] = "TesselStep";
+        out["moves"] = step->getMoves();
+    } else if (auto* time = dynamic_cast<TesselTime*>(board)) {
+        out["class"] = "TesselTime";
+        out["seconds"] = time->getSeconds();
+        out["countdown"] = time->isCountingDown();
+    }
+    out["resultRequested"] = screen->isResultRequested();
+    return out;
+}
+
+Json::Value armedSection() {
+    ModeScreen* screen = modeOnScreen();
+    return screen ? Json::Value(screen->getItemBar().armedName()) : Json::Value::null;
+}
+
+Json::Value resultSection() {
+    auto* result = dynamic_cast<Resultlayer*>(currentScreen());
+    if (!result) return Json::Value::null;
+    Json::Value out(Json::objectValue);
+    out["mode"] = result->getMode() == TesselTime::kGameClass ? "time" : "step";
+    out["score"] = result->getScore();
+    out["rewards"] = result->getRewardCount();
+    out["rewardsShown"] = result->getRewardsShown();
+    out["buttons"] = result->buttonsEnabled();
+    return out;
+}
+
+}  // namespace
+
+void registerModeScreens() {
+    ModeScreens& screens = ModeScreens::instance();
+    screens.makeStepScene = [] { return GameSceneStep::scene(); };
+    screens.makeTimeScene = [] { return GameSceneTime::scene(); };
+
+    // As the menu's buttons do.
+    RunnerHooks::setStart("step", [] { startStepGame(); });
+    RunnerHooks::setStart("time", [] { startTimeGame(); });
+    RunnerHooks::setCellLocator("modes", [](int row, int col, eng::Vec2& centre) {
+        ModeScreen* screen = modeOnScreen();
+        if (!screen || !screen->getBoard()) return false;
+        centre = screen->getBoard()->cellCentre(row, col);
+        return true;
+    });
+
+    StateDump& dump = StateDump::instance();
+    dump.addSection("board", boardSection, "modes");
+    dump.addSection("armed", armedSection, "modes");
+    dump.addSection("result", resultSection);
+}

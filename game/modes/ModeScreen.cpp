@@ -1,0 +1,106 @@
+#include "game/modes/ModeScreen.h"
+
+#include "engine/app/Director.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "game/modes/RefillBoard.h"
+#include "game/modes/Resultlayer.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/shell/ScreenFactories.h"
+
+namespace {
+// The step and time numbers are a little smaller than the classic ones: they carry points
+// still to be paid.
+constexpr float kFlyingScale = 0.8f;
+}  // namespace
+
+ModeScreen::~ModeScreen() {
+    // The board takes its pieces off this layer; it goes while the children still exist.
+    board_.reset();
+}
+
+bool ModeScreen::initMode(const Mode& mode) {
+    mode_ = mode;
+    if (!initGameScreen(mode.art)) return false;
+    effects_.payOnLanding(kFlyingScale, [this](int points) { onShowPlusScore(points); });
+    // Every step or time game starts fresh, with its intro; without the movement in the art
+    // the screen completes at once.
+    if (!playIntro(mode.intro)) completeScreen();
+    return true;
+}
+
+void ModeScreen::completeScreen() {
+    completeHud(true);
+    showEvent(0, 0, 0);
+    showEvent(2, mode_.bestScore(), 0);
+    showCounter(mode_.counterStart);
+    startAfterBanner({targetLabel_});
+}
+
+void ModeScreen::displayLevel() {
+    showBanner(tips_.get(mode_.bannerTip), tips_.get("game_scene_get_ready"), "banner_mode", "banner_ready");
+}
+
+void ModeScreen::buildBoard() { board_ = makeBoard(); }
+
+void ModeScreen::update(float dt) {
+    if (board_) board_->onUpdate(dt);
+}
+
+void ModeScreen::tapBoard(eng::Vec2 point) {
+    if (board_) board_->onClick(point);
+}
+
+void ModeScreen::refreshBoard() {
+    if (board_) board_->OnItemRefresh();
+}
+
+void ModeScreen::paintBoard(int row, int col, int colour) {
+    if (board_) board_->OnItemPaint(row, col, colour);
+}
+
+bool ModeScreen::gameOver() const { return board_ && board_->isGameover(); }
+
+void ModeScreen::usePaint() {
+    if (!gameOver()) GameScreen::usePaint();
+}
+
+void ModeScreen::showEvent(int code, int value, unsigned extra) {
+    switch (code) {
+        case 0: showChangedNumber(scoreLabel_, value, 1.35f, 1.2f); break;
+        case 1: showSelectInfo(value, extra); break;
+        case 2: showChangedNumber(bestLabel_, value, 1.2f, 1.f); break;
+        default: break;
+    }
+}
+
+void ModeScreen::showCounter(int value) {
+    if (targetLabel_) targetLabel_->setString(std::to_string(value));
+}
+
+void ModeScreen::onShowPlusScore(int points) {
+    if (!board_) return;
+    const int score = getViveRazeManager()->getGameclassscore() + points;
+    board_->setScore(score);
+    if (score > mode_.bestScore()) board_->setHistoryScore(score);
+}
+
+void ModeScreen::requestResult() {
+    // Points still flying are part of the score the result screen reads.
+    if (resultRequested_ || effects_.numbersInFlight() > 0) return;
+    resultRequested_ = true;
+    eng::Scene* result = Resultlayer::scene();
+    if (!result) {
+        eng::logLine("result screen: could not be built; back to the main menu");
+        replaceWithMainMenu();
+        return;
+    }
+    eng::Director::instance().replaceScene(result);
+}
+
+void ModeScreen::pauseCallback() {
+    items_.pressPause();
+    onPause();
+    if (eng::Node* pause = makePausePopup()) addChild(pause, 4);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// What the step and the time screens share: the game screen with the mode's word on the top
+// bar, its intro movement and banner, a counter (moves or seconds) over the target box, a
+// refilling board, flying numbers that pay their points when they land, and the way to the
+// result screen once every number has landed. GameSceneStep and GameSceneTime add their
+// board, their popups and what only their mode does.
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "game/screens/GameScreen.h"
+
+class RefillBoard;
+
+class ModeScreen : public GameScreen {
+public:
+    struct Mode {
+        GameScreen::Art art;
+        // The top bar's intro movement and the tips key of the banner's upper line.
+        const char* intro;
+        const char* bannerTip;
+        // The counter's value when the HUD is completed.
+        int counterStart;
+        // The mode's best score as stored.
+        int (*bestScore)();
+    };
+
+    ~ModeScreen() override;
+    void update(float dt) override;
+
+    // A popped piece's number flies to the score box and pays its points when it lands.
+    void showFlyingScore(int row, int col, int points) { effects_.showFlyingScore(row, col, points); }
+    void onShowPlusScore(int points);
+    // The moves or the seconds are used up: the result screen replaces this one as soon as
+    // every flying number has landed, once, whatever the board asks for meanwhile.
+    void requestResult();
+    bool isResultRequested() const { return resultRequested_; }
+
+    void pauseCallback() override;
+    void displayLevel() override;
+    // Nothing is paid for a paint once the game is over.
+    void usePaint() override;
+
+    RefillBoard* getBoard() const { return board_.get(); }
+
+protected:
+    ModeScreen() = default;
+    bool initMode(const Mode& mode);
+    void completeScreen() override;
+    // The mode's events by their shared numbers: score 0, group line 1, best 2.
+    void showEvent(int code, int value, unsigned extra);
+    void showCounter(int value);
+
+    virtual RefillBoard* makeBoard() = 0;
+    // The mode's pause popup, or null.
+    virtual eng::Node* makePausePopup() = 0;
+    // What the pause button does to the game before the popup opens.
+    virtual void onPause() {}
+
+    bool hasBoard() const override { return board_.get() != nullptr; }
+    void buildBoard() override;
+    void tapBoard(eng::Vec2 point) override;
+    void refreshBoard() override;
+    void paintBoard(int row, int col, int colour) override;
+
+private:
+    bool gameOver() const;
+
+    Mode mode_{};
+    eng::RefPtr<RefillBoard> board_;
+    bool resultRequested_ = false;
+};

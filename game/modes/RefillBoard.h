@@ -1,0 +1,108 @@
+#pragma once
+// What the step and the time boards share: the classic rules on the shared board core, with
+// every emptied cell refilled at once by a piece growing in place, points paid by the
+// screen as each flying number lands, and the game ending on a counter instead of a level.
+// TesselStep and TesselTime add their counter (moves or seconds), their game class, their
+// best score and their own screen events; neither derives from the other or from Tessel.
+//
+// Like the classic board it is an engine node but not a child of its screen; its pieces are.
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/scene/Node.h"
+#include "game/board/BoardPlay.h"
+
+class RefillState;
+class ResultRequest;
+class Star;
+
+namespace eng {
+class SpriteBatchNode;
+}
+
+class RefillBoard : public eng::Node {
+public:
+    static constexpr int kRows = BoardPlay::kRows;
+    static constexpr int kCols = BoardPlay::kCols;
+    // New pieces start as a speck and grow to full size in their own cell.
+    static constexpr float kSpawnScale = 0.02f;
+
+    ~RefillBoard() override;
+
+    // --- called by the screen -----------------------------------------------------------
+    void onUpdate(float dt);
+    // A touch that began, in design coordinates. Once the game is over nothing is taken.
+    void onClick(eng::Vec2 point);
+    void OnItemPaint(int row, int col, int colour);
+    void OnItemRefresh();
+    // A flying number landed: the mode score becomes `score`.
+    void setScore(int score);
+    // A landing beat the best: the mode's best becomes `score`.
+    void setHistoryScore(int score);
+
+    // --- the tap and the items ----------------------------------------------------------
+    void onSelect();
+    void onBomb();
+    void OnItemLightning(int colour);
+
+    // --- called by the states -----------------------------------------------------------
+    void clearSelectStars(int points);
+    int getSelectStarLeftNum() { return play_.selectionLeft(); }
+    void onReduce();
+    // Grows a new random piece in every empty cell; how many were made.
+    int setSpawnStar();
+    bool isMoveFinish() const { return play_.piecesAtRest(); }
+    bool isSpawnFinish() const { return play_.piecesStill(); }
+    // Every piece of the deal has landed. A cell whose piece could not be made counts as
+    // landed, so such a board still starts (the refill tries that cell again).
+    bool isInitFinish() const { return play_.piecesAtRest(); }
+    void changeState(RefillState* next);
+    // The moves or the seconds are used up.
+    virtual bool isGameover() const = 0;
+    void gotoResultLayer();
+    // The opening deal has landed and the board turns to play.
+    virtual void onDealLanded() {}
+    void OnOpenTouch() { play_.openTouch(); }
+    void OnCloseTouch() { play_.closeTouch(); }
+    void hitCandy1() { play_.screen().mascots->hitCandy1(); }
+    void hitCandy2() { play_.screen().mascots->hitCandy2(); }
+
+    // --- inspection (screens, tests, bots) ----------------------------------------------
+    eng::Node* getScreenNode() const { return play_.screen().node; }
+    Star* getStar(int row, int col) const { return play_.piece(row, col); }
+    int getLeftStarNum() const { return play_.pieceCount(); }
+    const BoardGrid& toGrid() const { return play_.grid(); }
+    RefillState* getState() const;
+    unsigned getStateSerial() const { return play_.stateSerial(); }
+    const std::vector<SelectStar>& getSelectStars() const { return play_.selection(); }
+    GroupUnder groupAt(eng::Vec2 point) const { return play_.groupAt(point); }
+    eng::SpriteBatchNode* getPieceBatch() const { return pieceBatch_; }
+    eng::Vec2 cellCentre(int row, int col) const { return BoardPlay::cellCentre(row, col); }
+
+protected:
+    RefillBoard() = default;
+    // The start of a game: art, the mode in the progress manager, a new deal falling in,
+    // the first HUD values and the initial state. False without every part of a screen.
+    bool initRefill(const BoardScreen& screen, ResultRequest* result);
+
+    // What each mode says for itself.
+    virtual int gameClass() const = 0;
+    virtual int bestScore() const = 0;
+    virtual void keepBestScore(int score) = 0;
+    // The mode's HUD events, by their shared numbers (score 0, group line 1, best 2).
+    virtual void sendEvent(int code, int value, unsigned extra) = 0;
+    // A group of two or more was chosen by a tap (not by an item).
+    virtual void onGroupChosen() {}
+    // Runs every frame after the pieces moved, before the state.
+    virtual void beforeStates(float) {}
+
+    enum Event { kScoreEvent = 0, kSelectInfoEvent = 1, kBestEvent = 2 };
+
+private:
+    // Hands a chosen set to the elimination path: state change, notice, praise.
+    void startElimination(int size, int praiseFrom);
+
+    BoardPlay play_;
+    ResultRequest* result_ = nullptr;
+    eng::SpriteBatchNode* pieceBatch_ = nullptr;  // a child of this node
+};

@@ -1,0 +1,203 @@
+#include "game/modes/Resultlayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "game/menus/ModeScreens.h"
+#include "game/modes/TesselTime.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/screens/BoneBox.h"
+#include "game/screens/BoxLabels.h"
+#include "game/screens/LanguageArt.h"
+#include "game/shell/PlatformInfo.h"
+#include "game/shell/ScreenFactories.h"
+#include "game/shell/VisibleRect.h"
+
+namespace {
+// Where the buttons go when the panel is missing from the art: three boxes across the lower
+// part of the screen, so there is always a way on.
+eng::Rect fallbackBox(int index) {
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    const float width = visible.size.width / 3.f;
+    return eng::Rect(visible.minX() + width * static_cast<float>(index), visible.minY() + visible.size.height * 0.1f,
+                     width, visible.size.height * 0.15f);
+}
+}  // namespace
+
+Resultlayer* Resultlayer::create() { return eng::createAutoreleased<Resultlayer>(); }
+
+eng::Scene* Resultlayer::scene() { return sceneHolding(create()); }
+
+int Resultlayer::rewardCount(int score) {
+    return score <= 0 ? 0 : std::min(score / kPointsPerReward, kMaxRewards);
+}
+
+bool Resultlayer::init() {
+    if (!eng::Layer::init()) return false;
+    ViveRazeManager* progress = getViveRazeManager();
+    const int balance = progress->getNumBombs();
+    mode_ = progress->getGameclass();
+    score_ = progress->getGameclassscore();
+    rewards_ = rewardCount(score_);
+    // Stored at once: the slots below only show what is already paid.
+    if (rewards_ > 0) progress->setNumBombs(balance + rewards_);
+
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    if (eng::Sprite* background = eng::Sprite::create("bg2.jpg")) {
+        background->setAnchorPoint({0.5f, 0.5f});
+        background->setPosition({visible.midX(), visible.midY()});
+        const eng::Size size = background->getContentSize();
+        // A little larger than the screen, so no edge shows.
+        if (size.width > 0.f) background->setScaleX(visible.size.width / size.width + 0.02f);
+        if (size.height > 0.f) background->setScaleY(visible.size.height / size.height + 0.02f);
+        addChild(background);
+    }
+    PlatformInfo::showBannerAd();
+    PlatformInfo::loadAwardAd();
+    progress->setAwardWatched(0);
+
+    buildPanel();
+    buildButtons();
+    onCloseTouch();
+    for (int k = 0; k < kMaxRewards; ++k) rewardBoxes_[k] = boneBox(panel_, "box" + std::to_string(k + 1));
+
+    const std::string font = PlatformInfo::getLanguage() + "/font1.fnt";
+    currencyLabel_ = addLabelOverBox(this, font, boneBox(panel_, "box_starnum"), 1.2f, 3, "currency");
+    scoreLabel_ = addLabelAt(this, "yellow_num.fnt", VisibleRect::center(), 1.f, 3, "score");
+    if (scoreLabel_) scoreLabel_->setString(std::to_string(score_));
+    showBalance();
+    schedule([this](float) { showBalance(); }, 0.5f, "balance");
+
+    if (rewards_ == 0) onOpenTouch();
+    else showReward(1);
+    return true;
+}
+
+void Resultlayer::buildPanel() {
+    panel_ = eng::Armature::create("scene_result");
+    if (!panel_) {
+        eng::logLine("result screen: no \"scene_result\" armature; the buttons sit on their own boxes");
+        // The back key then leads to the main menu too.
+        setKeypadEnabled(true);
+        return;
+    }
+    panel_->setPosition(VisibleRect::center());
+    const std::string language = PlatformInfo::getLanguage();
+    addLanguageDisplays(panel_, "btn_buy_word4", "sprites-btn_buy_word4.png", "sprites-btn_buy_word4_2.png", language);
+    addLanguageDisplays(panel_, "btn_buy_word5", "sprites-btn_buy_word5.png", "sprites-btn_buy_word5_2.png", language);
+    if (mode_ == TesselTime::kGameClass) {
+        panel_->getAnimation()->play("timemode");
+        addLanguageDisplays(panel_, "text_timemode", "sprites-text_timemode.png", "sprites-btn_main_time_word_2.png",
+                            language);
+    } else {
+        panel_->getAnimation()->play("stepmode");
+        addLanguageDisplays(panel_, "text_stepmode", "sprites-text_stepmode.png", "sprites-btn_main_step_word_2.png",
+                            language);
+    }
+    panel_->getAnimation()->setSpeedScale(0.4f);
+    addChild(panel_);
+    armatures_.emplace_back(panel_);
+}
+
+void Resultlayer::buildButtons() {
+    struct Button {
+        const char* bone;
+        void (Resultlayer::*press)();
+    };
+    const Button buttons[] = {
+        {"btn_add", &Resultlayer::plusCallback},
+        {"btn_back_3", &Resultlayer::returnCallback},
+        {"btn_back_2", &Resultlayer::replayCallback},
+    };
+    std::vector<eng::MenuItem*> items;
+    for (int i = 0; i < 3; ++i) {
+        const Button& button = buttons[i];
+        const eng::Rect box = panel_ ? boneBox(panel_, button.bone) : fallbackBox(i);
+        auto press = button.press;
+        if (eng::MenuItem* item = makeBoneBoxButton(box, button.bone, [this, press] { (this->*press)(); }))
+            items.push_back(item);
+    }
+    menu_ = eng::Menu::createWithArray(items);
+    if (!menu_) return;
+    menu_->setPosition({0.f, 0.f});
+    addChild(menu_);
+}
+
+void Resultlayer::showReward(int k) {
+    // A slot whose picture cannot be made is skipped, so the buttons still open at the end.
+    for (; k <= rewards_; ++k) {
+        eng::Armature* slot = eng::Armature::create("select_dia");
+        eng::Audio::instance().playEffect("music/coin.mp3");
+        ++shown_;
+        if (!slot) continue;
+        const eng::Rect& box = rewardBoxes_[k - 1];
+        slot->setPosition({box.midX(), box.midY()});
+        slot->getAnimation()->setSpeedScale(0.4f);
+        slot->getAnimation()->play("dia1");
+        slot->setMovementEventCallFunc([this, k](eng::Armature*, eng::MovementEventType type, const std::string& id) {
+            if (type == eng::MovementEventType::Complete && id == "dia1") rewardShown(k);
+        });
+        addChild(slot);
+        armatures_.emplace_back(slot);
+        return;
+    }
+    onOpenTouch();
+}
+
+void Resultlayer::rewardShown(int k) {
+    if (k < kMaxRewards && k < rewards_) showReward(k + 1);
+    else onOpenTouch();
+}
+
+void Resultlayer::showBalance() {
+    if (!currencyLabel_) return;
+    // The stored balance already holds every reward; the label counts them in as they show.
+    const int balance = getViveRazeManager()->getNumBombs() - (rewards_ - shown_);
+    currencyLabel_->setString(std::to_string(balance));
+}
+
+void Resultlayer::onCloseTouch() {
+    setTouchEnabled(false);
+    if (menu_) menu_->setEnabled(false);
+}
+
+void Resultlayer::onOpenTouch() {
+    setTouchEnabled(true);
+    if (menu_) menu_->setEnabled(true);
+}
+
+bool Resultlayer::buttonsEnabled() const { return menu_ && menu_->isEnabled(); }
+
+void Resultlayer::plusCallback() {
+    if (getViveRazeManager()->getAwardWatched()) return;
+    openItemShop(this, 5, 0);
+}
+
+void Resultlayer::returnCallback() {
+    if (leaving_) return;
+    if (!ScreenFactories::instance().makeMainMenuScene) {
+        replaceWithMainMenu();  // logs that there is none; the screen stays, with its buttons
+        return;
+    }
+    leaving_ = true;
+    removeFromParentAndCleanup(true);
+    replaceWithMainMenu();
+}
+
+void Resultlayer::replayCallback() {
+    if (leaving_) return;
+    // The mode is read again: the shop may have been visited meanwhile.
+    const int mode = getViveRazeManager()->getGameclass();
+    leaving_ = mode == TesselTime::kGameClass ? startTimeGame() : startStepGame();
+}
+
+void Resultlayer::onExit() {
+    eng::Layer::onExit();
+    getViveRazeManager()->setGameoverlayerEnabled(false);
+}

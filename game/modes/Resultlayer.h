@@ -1,0 +1,72 @@
+#pragma once
+// The screen that ends a step or a time game: the mode's title, the final score, one unit
+// of item currency for every full 1000 points (ten at most), each shown on its own slot,
+// and three buttons: the shop, the main menu, and the same mode again.
+//
+// The whole payout is stored the moment the screen is built; the slots only show it, one
+// after another, so leaving or killing the game while they play loses nothing.
+#include <vector>
+
+#include "engine/armature/Armature.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Layer.h"
+
+namespace eng {
+class Label;
+class Menu;
+class Scene;
+}  // namespace eng
+
+class Resultlayer : public eng::Layer {
+public:
+    static constexpr int kMaxRewards = 10;
+    static constexpr int kPointsPerReward = 1000;
+
+    static Resultlayer* create();
+    // A new scene holding a new result screen; null when it could not be built.
+    static eng::Scene* scene();
+    bool init() override;
+    void onExit() override;
+    // Only a screen without its panel takes the back key: it leads to the main menu.
+    void onBackKey() override { returnCallback(); }
+
+    void plusCallback();
+    void returnCallback();
+    void replayCallback();
+    void onCloseTouch();
+    void onOpenTouch();
+
+    // One unit per full 1000 points, ten at most.
+    static int rewardCount(int score);
+
+    // --- inspection (runner dump, tests) --------------------------------------------------
+    int getMode() const { return mode_; }
+    int getScore() const { return score_; }
+    int getRewardCount() const { return rewards_; }
+    int getRewardsShown() const { return shown_; }
+    bool buttonsEnabled() const;
+    eng::Label* getCurrencyLabel() const { return currencyLabel_; }
+    eng::Label* getScoreLabel() const { return scoreLabel_; }
+    eng::Armature* getPanel() const { return panel_; }
+
+private:
+    void buildPanel();
+    void buildButtons();
+    // Shows reward k (1..n) on its slot; the next follows when its movement completes.
+    void showReward(int k);
+    void rewardShown(int k);
+    void showBalance();
+
+    std::vector<eng::RefPtr<eng::Armature>> armatures_;
+    eng::Menu* menu_ = nullptr;  // children of this layer, as are the raw pointers below
+    eng::Label* scoreLabel_ = nullptr;
+    eng::Label* currencyLabel_ = nullptr;
+    eng::Armature* panel_ = nullptr;
+    eng::Rect rewardBoxes_[kMaxRewards];
+    int rewards_ = 0;
+    int shown_ = 0;
+    int mode_ = 0;
+    int score_ = 0;
+    bool leaving_ = false;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The time-mode board: the refilling board against a 60-second countdown, which starts
+// once the opening deal has landed and runs in every state, but only while the screen
+// delivers frames (not under the pause popup, not in the background). Groups cost nothing.
+// The last five seconds beep; the game ends once the seconds are used up and the board has
+// settled.
+#include "game/modes/RefillBoard.h"
+
+class TimeBoardEvents;
+
+class TesselTime : public RefillBoard {
+public:
+    static constexpr int kSeconds = 60;
+    // Game class 1 marks time mode in the progress manager (classic 0, step 2).
+    static constexpr int kGameClass = 1;
+
+    // Null when a part of the screen or the events are missing.
+    static TesselTime* create(const BoardScreen& screen, TimeBoardEvents* events);
+    using eng::Node::init;
+    bool init(const BoardScreen& screen, TimeBoardEvents* events);
+
+    bool isGameover() const override { return seconds_ == 0; }
+    void onDealLanded() override { setCountDownState(true); }
+    void setCountDownState(bool running) { countingDown_ = running; }
+
+    int getSeconds() const { return seconds_; }
+    bool isCountingDown() const { return countingDown_; }
+    float getSecondFraction() const { return secondAccumulator_; }
+
+protected:
+    int gameClass() const override { return kGameClass; }
+    int bestScore() const override;
+    void keepBestScore(int score) override;
+    void sendEvent(int code, int value, unsigned extra) override;
+    void beforeStates(float dt) override;
+
+private:
+    TimeBoardEvents* events_ = nullptr;
+    int seconds_ = kSeconds;
+    bool countingDown_ = false;
+    float secondAccumulator_ = 0.f;
+};

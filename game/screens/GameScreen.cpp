@@ -1,0 +1,242 @@
+#include "game/screens/GameScreen.h"
+
+#include <cstdlib>
+
+#include "engine/action/Actions.h"
+#include "engine/armature/Armature.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/screens/BoneBox.h"
+#include "game/screens/BoxLabels.h"
+#include "game/screens/HudBuilder.h"
+#include "game/screens/LanguageArt.h"
+#include "game/shell/PlatformInfo.h"
+#include "game/shell/ScreenFactories.h"
+#include "game/shell/VisibleRect.h"
+
+bool GameScreen::initGameScreen(const Art& art) {
+    if (!eng::Layer::init()) return false;
+    setTag(kTag);
+    eng::Audio::instance().playEffect("music/readygo.mp3");
+    setTouchEnabled(false);
+
+    addScreenBackground(this, "bg2.jpg", 0);
+
+    language_ = PlatformInfo::getLanguage();
+    languageFont_ = language_ + "/font1.fnt";
+    PlatformInfo::hideBannerAd();
+    PlatformInfo::loadAwardAd();
+    getViveRazeManager()->setAwardWatched(0);
+    items_.loadCurrency();
+
+    top_ = addTopBar(this, "scene_block_up", 2);
+    if (top_) {
+        addLanguageDisplays(top_, art.wordBone, art.chineseWord, art.otherWord, language_);
+        armatures_.emplace_back(top_);
+    }
+    bottom_ = addBottomBar(this, "scene_block_down", 2, &barScale_);
+    if (bottom_) armatures_.emplace_back(bottom_);
+
+    tips_.load(language_);
+    boxes_.bestscore = boneBox(top_, "box_bestscore");
+    boxes_.score = boneBox(top_, "box_score");
+    boxes_.target = boneBox(top_, "box_target");
+    boxes_.starnum = boneBox(top_, "box_starnum");
+
+    // The game's random numbers follow the wall clock, which the headless host fixes.
+    srand48(static_cast<long>(eng::Clock::instance().seconds()));
+
+    targetLabelName_ = art.targetLabel;
+    bestLabel_ = addLabelOverBox(this, "yellow_num.fnt", boxes_.bestscore, 1.f, 3, "best");
+    targetLabel_ = addLabelOverBox(this, "yellow_num.fnt", boxes_.target, 1.f, 3, targetLabelName_);
+    scoreLabel_ = addLabelOverBox(this, "white_num.fnt", boxes_.score, 1.2f, 3, "score");
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    infoLine_ = addLabelAt(this, languageFont_,
+                           {visible.midX(), boxes_.score.midY() - 2.f * boxes_.score.size.height}, 0.8f, 3, "info");
+
+    ScoreEffects::Parts parts;
+    parts.screen = this;
+    parts.infoLine = infoLine_;
+    parts.tips = &tips_;
+    parts.scoreBox = boxes_.score;
+    parts.language = language_;
+    effects_.setParts(parts);
+    effects_.buildParticleBatches();
+
+    ItemBar::Hooks hooks;
+    hooks.displayInfo = [this](int type) { displayInfo(type); };
+    hooks.refreshBoard = [this] { refreshBoard(); };
+    hooks.openShop = [this](int itemLabel) { openItemShop(this, itemLabel); };
+    hooks.openPainter = [this](int row, int col, int colour) { displayPainting(row, col, colour); };
+    // Item records of every mode carry the classic scene name and level: the collector
+    // reads them that way.
+    hooks.analyticsScene = "GameScene";
+    items_.setHooks(std::move(hooks));
+    return true;
+}
+
+bool GameScreen::playIntro(const char* movement) {
+    const bool canWait = top_ && [this, movement] {
+        for (const std::string& name : top_->getAnimation()->getMovementNames())
+            if (name == movement) return true;
+        return false;
+    }();
+    if (!canWait) {
+        // Waiting for a movement the art does not have would leave the screen without a way on.
+        eng::logLine("game screen: no \"%s\" on the top bar; the game starts without its intro", movement);
+        return false;
+    }
+    introMovement_ = movement;
+    top_->getAnimation()->play(movement);
+    top_->setMovementEventCallFunc([this](eng::Armature*, eng::MovementEventType type, const std::string& id) {
+        if (type == eng::MovementEventType::Complete && id == introMovement_ && !completed_) completeScreen();
+    });
+    return true;
+}
+
+void GameScreen::completeHud(bool freshLevel) {
+    completed_ = true;
+    boxes_.add = boneBox(top_, "btn_add");
+    boxes_.bomb = boneBox(bottom_, "box_bomb");
+    boxes_.brush = boneBox(bottom_, "box_brush");
+    boxes_.refresh = boneBox(bottom_, "box_refresh");
+    boxes_.lightning = boneBox(bottom_, "box_lightning");
+    boxes_.pause = boneBox(top_, "box_pause");
+
+    buildMenu();
+    ItemBar::Boxes itemBoxes{boxes_.bomb, boxes_.brush, boxes_.refresh, boxes_.lightning, boxes_.pause,
+                             boxes_.starnum};
+    items_.build(this, itemBoxes, freshLevel, armatures_);
+    mascots_.build(this, barScale_, armatures_);
+    items_.disarmAll();
+}
+
+void GameScreen::buildMenu() {
+    struct Button {
+        eng::Rect rect;
+        const char* name;
+        void (GameScreen::*press)();
+    };
+    const Button buttons[] = {
+        {boxes_.add, "btn_add", &GameScreen::plusCallback},
+        {boxes_.bomb, "box_bomb", &GameScreen::bombCallback},
+        {boxes_.brush, "box_brush", &GameScreen::paintCallback},
+        {boxes_.lightning, "box_lightning", &GameScreen::lightningCallback},
+        {boxes_.refresh, "box_refresh", &GameScreen::rainbowCallback},
+        {boxes_.pause, "box_pause", &GameScreen::pauseCallback},
+    };
+    std::vector<eng::MenuItem*> items;
+    for (const Button& button : buttons) {
+        auto press = button.press;
+        if (eng::MenuItem* item = makeBoneBoxButton(button.rect, button.name, [this, press] { (this->*press)(); }))
+            items.push_back(item);
+    }
+    menu_ = eng::Menu::createWithArray(items);
+    if (!menu_) return;
+    menu_->setPosition({0.f, 0.f});
+    addChild(menu_, 2);
+    menu_->setEnabled(false);
+}
+
+void GameScreen::showBanner(const std::string& upper, const std::string& lower, const char* upperName,
+                            const char* lowerName) {
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    const std::string* texts[2] = {&upper, &lower};
+    const char* names[2] = {upperName, lowerName};
+    for (int i = 0; i < 2; ++i) {
+        eng::Label* line = eng::Label::createWithBMFont(languageFont_, *texts[i]);
+        if (!line) continue;
+        line->setName(names[i]);
+        line->setScale(1.5f);
+        const eng::Size size = line->getContentSize();
+        const float y = i == 0 ? visible.midY() + 1.5f * size.height : visible.midY();
+        line->setPosition({visible.maxX() + size.width, y});
+        addChild(line, 3);
+        line->runAction(eng::Sequence::create({
+            eng::EaseSineOut::create(eng::MoveTo::create(0.8f, {visible.midX(), y})),
+            eng::DelayTime::create(1.f),
+            eng::EaseSineIn::create(eng::MoveTo::create(0.8f, {visible.minX() - size.width, y})),
+        }));
+    }
+}
+
+void GameScreen::startAfterBanner(std::initializer_list<eng::Label*> blinking) {
+    for (eng::Label* label : blinking)
+        if (label) label->runAction(eng::Blink::create(2.f, 8));
+    runAction(eng::Sequence::create({eng::CallFunc::create([this] { displayLevel(); }), eng::DelayTime::create(3.f),
+                                     eng::CallFunc::create([this] { animationEvent2(); })}));
+    candyMoveIn(true);
+}
+
+void GameScreen::animationEvent2() {
+    if (hasBoard()) return;
+    buildBoard();
+    scheduleUpdate();
+    schedule([this](float dt) { updateItems(dt); }, 1.0f, "updateItems");
+}
+
+void GameScreen::showChangedNumber(eng::Label* label, int value, float peak, float rest) {
+    if (!label) return;
+    label->setString(std::to_string(value));
+    pulseLabel(label, peak, rest, 0.04f);
+}
+
+void GameScreen::showSelectInfo(int count, unsigned points) {
+    if (!infoLine_) return;
+    if (count == 0) infoLine_->setString("");
+    else effects_.displayScore(count, static_cast<int>(points));
+}
+
+void GameScreen::OnOpenTouch() {
+    setTouchEnabled(true);
+    if (menu_) menu_->setEnabled(true);
+}
+
+void GameScreen::OnCloseTouch() {
+    setTouchEnabled(false);
+    if (menu_) menu_->setEnabled(false);
+}
+
+bool GameScreen::onTouchBegan(eng::Touch* touch) {
+    tapBoard(touch->getLocation());
+    return true;
+}
+
+void GameScreen::onTouchEnded(eng::Touch* touch) {
+    std::vector<eng::Bone*> bones;
+    for (const auto& armature : armatures_) {
+        std::vector<eng::Bone*> found = getBoneArray(armature.get(), touch->getLocation());
+        bones.insert(bones.end(), found.begin(), found.end());
+    }
+    armatureClicked(&bones);
+}
+
+bool GameScreen::armatureClicked(const std::vector<eng::Bone*>* bones) {
+    // The buttons work through the menu; this only tells whether the hit test could run.
+    return bones != nullptr && !armatures_.empty();
+}
+
+void GameScreen::candyMoveIn(bool in) {
+    if (in) mascots_.moveIn();
+}
+
+void GameScreen::displayPainting(int row, int col, int colour) {
+    if (eng::Node* picker = makePicker(row, col, colour)) addChild(picker, 4);
+}
+
+eng::Label* GameScreen::labelFor(const std::string& role) const {
+    if (role == "score") return scoreLabel_;
+    if (role == "best") return bestLabel_;
+    if (role == targetLabelName_) return targetLabel_;
+    if (role == "info") return infoLine_;
+    if (role == "currency") return items_.currencyLabel();
+    if (role == "bombs") return items_.countLabel(ItemKind::Bomb);
+    if (role == "paints") return items_.countLabel(ItemKind::Paint);
+    if (role == "refreshes") return items_.countLabel(ItemKind::Refresh);
+    if (role == "lightnings") return items_.countLabel(ItemKind::Lightning);
+    return modeLabel(role);
+}

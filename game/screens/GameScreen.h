@@ -1,0 +1,159 @@
+#pragma once
+// What the three game screens share: the HUD from the two bar armatures, the score, best
+// and group-line labels, the label over the target box, the item bar, the mascots and the
+// score effects, the six buttons, the intro banner, the touch handling, and the side of a
+// screen every board talks to. The classic, step and time screens build on it and add what
+// their mode alone shows.
+#include <string>
+#include <vector>
+
+#include "engine/armature/Armature.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Layer.h"
+#include "game/board/BoardScreen.h"
+#include "game/screens/ColourPicker.h"
+#include "game/screens/ItemBar.h"
+#include "game/screens/MascotTrio.h"
+#include "game/screens/ScoreEffects.h"
+#include "game/screens/TipsTable.h"
+
+namespace eng {
+class Bone;
+class Label;
+class Menu;
+}  // namespace eng
+
+class GameScreen : public eng::Layer, public BoardTouch, public PaintTarget {
+public:
+    // The continue popup and the tests find a game screen by this tag.
+    static constexpr int kTag = 666;
+
+    // The top bar's mode word (its bone and the Chinese and other pictures), the intro
+    // movement the top bar plays, and the name of the label over the target box.
+    struct Art {
+        const char* wordBone;
+        const char* chineseWord;
+        const char* otherWord;
+        const char* targetLabel;
+    };
+
+    bool onTouchBegan(eng::Touch* touch) override;
+    void onTouchEnded(eng::Touch* touch) override;
+    virtual bool armatureClicked(const std::vector<eng::Bone*>* bones);
+
+    void OnOpenTouch() override;
+    void OnCloseTouch() override;
+    // The screen's own parts the board talks to directly.
+    BoardScreen boardScreen() { return BoardScreen{this, this, &effects_, &mascots_, &items_}; }
+
+    // --- effects and items, as the board, the popups and the tests reach them ----------
+    void playflash(float x, float y, int colour) { effects_.playflash(x, y, colour); }
+    void CongratsOnNumBlocks(int count) { effects_.CongratsOnNumBlocks(count); }
+    void hitCandy1() { mascots_.hitCandy1(); }
+    void hitCandy2() { mascots_.hitCandy2(); }
+    bool getIsBombing() const { return items_.getIsBombing(); }
+    void setIsBombing(bool armed) { items_.setIsBombing(armed); }
+    bool getIsPainting() const { return items_.getIsPainting(); }
+    void setIsPainting(bool armed) { items_.setIsPainting(armed); }
+    bool getIsLightning() const { return items_.getIsLightning(); }
+    void setIsLightning(bool armed) { items_.setIsLightning(armed); }
+    void useBomb() { items_.useBomb(); }
+    void useLightning() { items_.useLightning(); }
+    void displayInfo(int which) { effects_.displayInfo(which); }
+    // Opens the mode's colour picker over the tapped piece, at z-order 4.
+    void displayPainting(int row, int col, int colour);
+    void onItemPaint(int row, int col, int colour) override { paintBoard(row, col, colour); }
+    void usePaint() override { items_.pay(ItemKind::Paint); }
+    void useRefresh() { items_.pay(ItemKind::Refresh); }
+
+    // --- buttons --------------------------------------------------------------------------
+    void plusCallback() { items_.pressPlus(); }
+    void bombCallback() { items_.pressBomb(); }
+    void paintCallback() { items_.pressPaint(); }
+    void lightningCallback() { items_.pressLightning(); }
+    void rainbowCallback() { items_.pressRefresh(); }
+    virtual void pauseCallback() = 0;
+
+    // --- the rest of the screen -----------------------------------------------------------
+    void candyMoveIn(bool in);
+    // Creates the board and starts the two schedules: the board every frame, the item
+    // labels every second.
+    void animationEvent2();
+    void updateItems(float) { items_.updateItems(); }
+    int getBombNum() const { return items_.getBombNum(); }
+    void setBombNum(int balance) { items_.setBombNum(balance); }
+
+    // --- inspection (runner dump, tests) --------------------------------------------------
+    bool isCompleted() const { return completed_; }
+    const ItemBar& getItemBar() const { return items_; }
+    const ScoreEffects& getEffects() const { return effects_; }
+    const MascotTrio& getMascots() const { return mascots_; }
+    eng::Menu* getMenu() const { return menu_; }
+    const std::vector<eng::RefPtr<eng::Armature>>& getArmatures() const { return armatures_; }
+    eng::Armature* getTopBar() const { return top_; }
+    eng::Armature* getBottomBar() const { return bottom_; }
+    float getBarScale() const { return barScale_; }
+    // A HUD label by its role: score, best, info, currency, bombs, paints, refreshes,
+    // lightnings, the target box's label by its name, and what the mode adds. Null when it
+    // was not built.
+    eng::Label* labelFor(const std::string& role) const;
+
+protected:
+    // The frame of a game screen, up to and including its labels: tag, start sound, touch
+    // off, background, language and ads, the two bars, the tips, the first boxes, the
+    // random seed, the labels, the effects and the item bar's hooks.
+    bool initGameScreen(const Art& art);
+    // The intro movement of the top bar; the screen completes when it has played. False
+    // (with a log line) when the art has no such movement: the caller completes at once.
+    bool playIntro(const char* movement);
+    virtual void completeScreen() = 0;
+    // What completing shares: the remaining boxes, the six buttons, the item faces and
+    // labels, the mascots and the armed flags cleared.
+    void completeHud(bool freshLevel);
+    // The level or mode banner: two lines that come in from the right, wait and go out left.
+    void showBanner(const std::string& upper, const std::string& lower, const char* upperName,
+                    const char* lowerName);
+    // Blinks the labels, runs the banner, then creates the board 3 s later; the mascots come in.
+    void startAfterBanner(std::initializer_list<eng::Label*> blinking);
+    virtual void displayLevel() = 0;
+    // A HUD number changed: show it and give it the pulse.
+    static void showChangedNumber(eng::Label* label, int value, float peak, float rest);
+    // The group line: value 0 empties it, anything else shows the group and its points.
+    void showSelectInfo(int count, unsigned points);
+
+    // The mode's board.
+    virtual bool hasBoard() const = 0;
+    virtual void buildBoard() = 0;
+    virtual void tapBoard(eng::Vec2 point) = 0;
+    virtual void refreshBoard() = 0;
+    virtual void paintBoard(int row, int col, int colour) = 0;
+    // The mode's colour picker, or null when it cannot be built.
+    virtual eng::Node* makePicker(int row, int col, int colour) = 0;
+    virtual eng::Label* modeLabel(const std::string&) const { return nullptr; }
+
+    std::vector<eng::RefPtr<eng::Armature>> armatures_;
+    eng::Menu* menu_ = nullptr;  // children of this layer, as are the raw pointers below
+    TipsTable tips_;
+    eng::Label* bestLabel_ = nullptr;
+    eng::Label* targetLabel_ = nullptr;
+    eng::Label* scoreLabel_ = nullptr;
+    eng::Label* infoLine_ = nullptr;
+    eng::Armature* bottom_ = nullptr;
+    eng::Armature* top_ = nullptr;
+    float barScale_ = 1.f;
+    ItemBar items_;
+    MascotTrio mascots_;
+    ScoreEffects effects_;
+    std::string language_;
+    std::string languageFont_;
+    std::string targetLabelName_;
+    bool completed_ = false;
+
+    struct Boxes {
+        eng::Rect bestscore, score, target, starnum, add, bomb, brush, refresh, lightning, pause;
+    } boxes_;
+
+private:
+    void buildMenu();
+    std::string introMovement_;
+};

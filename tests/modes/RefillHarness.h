@@ -1,0 +1,83 @@
+#pragma once
+// A step or time board on the recording screen, driven one frame at a time, with the same
+// private store and code-made piece frames as the classic board tests.
+#include <string>
+#include <vector>
+
+#include "game/modes/RefillBoard.h"
+#include "game/modes/RefillStates.h"
+#include "game/modes/TesselStep.h"
+#include "game/modes/TesselTime.h"
+#include "tests/board/BoardHarness.h"
+
+class RefillTest : public BoardTest {
+protected:
+    void TearDown() override {
+        board_.reset();
+        BoardTest::TearDown();
+    }
+
+    TesselStep* startStep(long seed = 7) {
+        srand48(seed);
+        TesselStep* b = TesselStep::create(screen->links(), screen.get());
+        board_ = b;
+        eng::AutoreleasePool::instance().drain();
+        return b;
+    }
+    TesselTime* startTime(long seed = 7) {
+        srand48(seed);
+        TesselTime* b = TesselTime::create(screen->links(), screen.get());
+        board_ = b;
+        eng::AutoreleasePool::instance().drain();
+        return b;
+    }
+    RefillBoard* refill() const { return board_.get(); }
+    int kind() const { return board_ && board_->getState() ? board_->getState()->getKind() : -1; }
+
+    void step(float dt = kFrame) {
+        board_->onUpdate(dt);
+        eng::AutoreleasePool::instance().drain();
+    }
+    void steps(int n, float dt = kFrame) {
+        for (int i = 0; i < n; ++i) step(dt);
+    }
+    template <typename Pred>
+    bool stepUntil(Pred done, int limit = 2000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
+    // Until the board waits for a tap with every piece in place and touch open.
+    bool settle(int limit = 2000) {
+        return stepUntil([&] { return kind() == RefillState::kRunning && screen->touchOpen; }, limit);
+    }
+    void tap(int row, int col) {
+        board_->onClick(board_->cellCentre(row, col));
+        eng::AutoreleasePool::instance().drain();
+    }
+    // Repaints the whole board (ten strings, top row first, letters as in GridPictures.h).
+    void paint(const std::vector<std::string>& topFirst) {
+        const BoardGrid grid = gridFromPicture(topFirst);
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c)
+                if (grid.has(r, c)) board_->OnItemPaint(r, c, grid.colour(r, c));
+    }
+    // Points the screen was asked to fly in, in order.
+    std::vector<int> flyingPoints() const {
+        std::vector<int> out;
+        for (const ScreenCall& call : screen->named("flying")) out.push_back(call.c);
+        return out;
+    }
+
+    eng::RefPtr<RefillBoard> board_;
+};
+
+// A board with no two neighbours alike, in four colours (no purple): rows alternate between
+// two patterns. Tests paint their groups on it.
+inline std::vector<std::string> stripes() {
+    std::vector<std::string> p;
+    for (int i = 0; i < 10; ++i) p.push_back(i % 2 ? "GBRYGBRYGB" : "RYGBRYGBRY");
+    return p;
+}
