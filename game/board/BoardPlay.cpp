@@ -13,18 +13,14 @@ BoardPlay::~BoardPlay() {
         for (int c = 0; c < kCols; ++c) removePiece(r, c);
 }
 
-bool BoardPlay::attach(const BoardScreen& screen) {
-    if (!screen.complete()) return false;
+bool BoardPlay::attach(eng::Node* board, const BoardScreen& screen) {
+    if (!board || !screen.complete()) return false;
     screen_ = screen;
-    return true;
-}
-
-eng::SpriteBatchNode* BoardPlay::loadPieceArt(eng::Node* board) {
     // The batch is kept for the art's sake only; pieces go on the screen.
-    eng::SpriteBatchNode* batch = eng::SpriteBatchNode::create("stars.png");
-    if (batch && board) board->addChild(batch);
+    pieceBatch_ = eng::SpriteBatchNode::create("stars.png");
+    if (pieceBatch_) board->addChild(pieceBatch_);
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile("stars.plist");
-    return batch;
+    return true;
 }
 
 // --- pieces ------------------------------------------------------------------------------

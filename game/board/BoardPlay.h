@@ -44,12 +44,12 @@ public:
     // Takes the remaining pieces off the screen.
     ~BoardPlay();
 
-    // False when a part of the screen is missing.
-    bool attach(const BoardScreen& screen);
+    // Joins the board node to its screen and loads the piece art: the batch on "stars.png",
+    // added to the board node, and the piece frames (missing art is not fatal: the frames
+    // may have been registered by other means). False when a part of the screen is missing.
+    bool attach(eng::Node* board, const BoardScreen& screen);
     const BoardScreen& screen() const { return screen_; }
-    // The piece batch on "stars.png", added to the board node, and the piece frames. Missing
-    // art is not fatal: the frames may have been registered by other means.
-    static eng::SpriteBatchNode* loadPieceArt(eng::Node* board);
+    eng::SpriteBatchNode* pieceBatch() const { return pieceBatch_; }
 
     // --- pieces -------------------------------------------------------------------------
     const BoardGrid& grid() const { return pieces_.rules(); }
@@ -136,6 +136,7 @@ private:
     void settleTouch();
 
     BoardScreen screen_;
+    eng::SpriteBatchNode* pieceBatch_ = nullptr;  // a child of the board node
     PieceGrid pieces_;
     std::vector<SelectStar> selection_;
     Tap tap_;

@@ -2,18 +2,13 @@
 
 #include "game/board/PopTick.h"
 #include "game/board/Tessel.h"
-#include "game/progress/ViveRazeManager.h"
 
 GameEliminateState* GameEliminateState::create(Tessel* board) {
     return eng::createAutoreleased<GameEliminateState>(board);
 }
 
 void GameEliminateState::enter() {
-    if (!board_) return;
-    board_->OnCloseTouch();
-    getViveRazeManager()->setIntiating(false);
-    popped_ = 0;
-    selected_ = board_->getSelectStarLeftNum();
+    if (board_) beginPopping(*board_, popped_, selected_);
 }
 
 void GameEliminateState::execute(float dt) {

@@ -24,9 +24,8 @@ Tessel::Tessel() = default;
 Tessel::~Tessel() = default;
 
 bool Tessel::init(const BoardScreen& screen, ClassicBoardEvents* events) {
-    if (!eng::Node::init() || events == nullptr || !play_.attach(screen)) return false;
+    if (!eng::Node::init() || events == nullptr || !play_.attach(this, screen)) return false;
     events_ = events;
-    pieceBatch_ = BoardPlay::loadPieceArt(this);
 
     ViveRazeManager* progress = getViveRazeManager();
     progress->setGameclass(0);

@@ -12,6 +12,7 @@
 #include "engine/scene/Node.h"
 #include "game/board/BoardGrid.h"
 #include "game/board/BoardPlay.h"
+#include "game/board/PlayableBoard.h"
 #include "game/board/SelectStar.h"
 
 class ClassicBoardEvents;
@@ -22,7 +23,7 @@ namespace eng {
 class SpriteBatchNode;
 }
 
-class Tessel : public eng::Node {
+class Tessel : public eng::Node, public PlayableBoard {
 public:
     static constexpr int kRows = 10;
     static constexpr int kCols = 10;
@@ -36,12 +37,10 @@ public:
     bool init(const BoardScreen& screen, ClassicBoardEvents* events);
 
     // --- called by the screen -----------------------------------------------------------
-    void onUpdate(float dt);
-    // A touch that began, in design coordinates.
-    void onClick(eng::Vec2 point) { play_.onClick(*this, point); }
-    // True when a piece was there to be painted.
-    bool OnItemPaint(int row, int col, int colour);
-    void OnItemRefresh();
+    void onUpdate(float dt) override;
+    void onClick(eng::Vec2 point) override { play_.onClick(*this, point); }
+    bool OnItemPaint(int row, int col, int colour) override;
+    void OnItemRefresh() override;
 
     // --- the tap and the items ----------------------------------------------------------
     void onSelect();
@@ -85,12 +84,13 @@ public:
     // The colours as last saved for the snapshot: taken from the grid after every
     // selection, item and collapse, but not while the leftovers of a level are cleared.
     int getColorIndex(int row, int col) const { return saved_.colour(row, col); }
+    const BoardGrid& savedColours() const { return saved_; }
     TesselState* getState() const;
     // Grows by one with every state installed, so observers can tell a re-entered state.
     unsigned getStateSerial() const { return play_.stateSerial(); }
     const std::vector<SelectStar>& getSelectStars() const { return play_.selection(); }
     float getElapsed() const { return elapsed_; }
-    eng::SpriteBatchNode* getPieceBatch() const { return pieceBatch_; }
+    eng::SpriteBatchNode* getPieceBatch() const { return play_.pieceBatch(); }
     // The board as the rules see it; a piece's id is its current cell, row * 10 + col.
     const BoardGrid& toGrid() const { return play_.grid(); }
     // The group a tap at this design point would take, and its points; nothing is selected.
@@ -110,5 +110,4 @@ private:
     bool showLeftScore_ = false;
     BoardGrid saved_;
     float elapsed_ = 0.f;
-    eng::SpriteBatchNode* pieceBatch_ = nullptr;  // a child of this node
 };

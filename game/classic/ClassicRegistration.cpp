@@ -4,6 +4,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/scene/Label.h"
+#include "game/board/BoardDump.h"
 #include "game/board/ClassicScreenFactories.h"
 #include "game/board/Tessel.h"
 #include "game/board/TesselState.h"
@@ -35,23 +36,10 @@ Json::Value boardSection() {
     GameSceneLayer* screen = classicOnScreen();
     Tessel* board = screen ? screen->getBoard() : nullptr;
     if (!board) return Json::Value::null;
-    Json::Value out(Json::objectValue);
-    out["class"] = "Tessel";
-    TesselState* state = board->getState();
-    out["state"] = state ? Json::Value(stateName(state->getKind())) : Json::Value::null;
-    out["stateKind"] = state ? Json::Value(state->getKind()) : Json::Value::null;
-    Json::Value grid(Json::arrayValue);
-    for (int row = 0; row < Tessel::kRows; ++row) {
-        std::string line;
-        for (int col = 0; col < Tessel::kCols; ++col) line += static_cast<char>('0' + board->getColorIndex(row, col));
-        grid.append(line);
-    }
-    out["grid"] = grid;
-    int left = 0;
-    for (const SelectStar& selected : board->getSelectStars())
-        if (selected.star) ++left;
-    out["selection"] = left;
-    return out;
+    const TesselState* state = board->getState();
+    // The grid as last saved for the snapshot, as the classic board has always shown it.
+    return boardDump("Tessel", state, state ? stateName(state->getKind()) : "", board->savedColours(),
+                     board->getSelectStars());
 }
 
 Json::Value labelsSection() {

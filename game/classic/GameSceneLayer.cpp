@@ -9,6 +9,7 @@
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/BoxLabels.h"
+#include "game/shell/ScreenFactories.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -18,20 +19,7 @@ const GameScreen::Art kClassicArt{"bg_game_topshow_word", "sprites-bg_game_topsh
 
 GameSceneLayer* GameSceneLayer::create() { return eng::createAutoreleased<GameSceneLayer>(); }
 
-eng::Scene* GameSceneLayer::scene() {
-    GameSceneLayer* layer = create();
-    if (!layer) return nullptr;
-    eng::Scene* scene = eng::Scene::create();
-    if (scene) scene->addChild(layer);
-    return scene;
-}
-
-GameSceneLayer::GameSceneLayer() = default;
-
-GameSceneLayer::~GameSceneLayer() {
-    // The board takes its pieces off this layer; it goes while the children still exist.
-    board_.reset();
-}
+eng::Scene* GameSceneLayer::scene() { return sceneHolding(create()); }
 
 bool GameSceneLayer::init() {
     if (!initGameScreen(kClassicArt)) return false;
@@ -80,11 +68,12 @@ void GameSceneLayer::completeScreen() {
     }
 }
 
-void GameSceneLayer::buildBoard() { board_ = Tessel::create(boardScreen(), this); }
-
-void GameSceneLayer::update(float dt) {
-    if (board_) board_->onUpdate(dt);
+void GameSceneLayer::buildBoard() {
+    Tessel* board = Tessel::create(boardScreen(), this);
+    holdBoard(board, board);
 }
+
+Tessel* GameSceneLayer::getBoard() const { return static_cast<Tessel*>(boardNode()); }
 
 void GameSceneLayer::onEnter() {
     GameScreen::onEnter();
@@ -98,18 +87,6 @@ void GameSceneLayer::onExit() {
     progress->setIsPlaying(false);
     progress->SaveDataToLocal();
     GameScreen::onExit();
-}
-
-void GameSceneLayer::tapBoard(eng::Vec2 point) {
-    if (board_) board_->onClick(point);
-}
-
-void GameSceneLayer::refreshBoard() {
-    if (board_) board_->OnItemRefresh();
-}
-
-void GameSceneLayer::paintBoard(int row, int col, int colour) {
-    if (board_) board_->OnItemPaint(row, col, colour);
 }
 
 eng::Node* GameSceneLayer::makePicker(int row, int col, int colour) {

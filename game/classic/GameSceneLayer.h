@@ -4,7 +4,6 @@
 // the parent of the pause, continue, picker and shop popups. Every level gets a new one.
 #include <string>
 
-#include "engine/core/Ref.h"
 #include "game/board/ClassicBoardEvents.h"
 #include "game/screens/GameScreen.h"
 
@@ -19,11 +18,8 @@ public:
     static GameSceneLayer* create();
     // A new scene holding a new screen; null when the screen could not be built.
     static eng::Scene* scene();
-    GameSceneLayer();
-    ~GameSceneLayer() override;
     bool init() override;
 
-    void update(float dt) override;
     void onEnter() override;
     void onExit() override;
 
@@ -38,16 +34,12 @@ public:
     void displayLevel() override;
 
     // --- inspection (runner dump, tests) --------------------------------------------------
-    Tessel* getBoard() const { return board_.get(); }
+    Tessel* getBoard() const;
     bool isFreshLevel() const { return fresh_; }
 
 protected:
     void completeScreen() override;
-    bool hasBoard() const override { return board_.get() != nullptr; }
     void buildBoard() override;
-    void tapBoard(eng::Vec2 point) override;
-    void refreshBoard() override;
-    void paintBoard(int row, int col, int colour) override;
     eng::Node* makePicker(int row, int col, int colour) override;
     // stage, bonus1, bonus2
     eng::Label* modeLabel(const std::string& role) const override;
@@ -56,6 +48,5 @@ private:
     eng::Label* stageLabel_ = nullptr;
     eng::Label* bonusLine1_ = nullptr;
     eng::Label* bonusLine2_ = nullptr;
-    eng::RefPtr<Tessel> board_;
     bool fresh_ = true;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/board/BoardDump.h"
 #include "game/menus/ModeScreens.h"
 #include "game/modes/GameSceneStep.h"
 #include "game/modes/GameSceneTime.h"
@@ -33,27 +34,13 @@ Json::Value boardSection() {
     ModeScreen* screen = modeOnScreen();
     RefillBoard* board = screen ? screen->getBoard() : nullptr;
     if (!board) return Json::Value::null;
-    Json::Value out(Json::objectValue);
-    RefillState* state = board->getState();
-    out["state"] = state ? Json::Value(stateName(state->getKind())) : Json::Value::null;
-    out["stateKind"] = state ? Json::Value(state->getKind()) : Json::Value::null;
-    Json::Value grid(Json::arrayValue);
-    for (int row = 0; row < RefillBoard::kRows; ++row) {
-        std::string line;
-        for (int col = 0; col < RefillBoard::kCols; ++col)
-            line += static_cast<char>('0' + board->toGrid().colour(row, col));
-        grid.append(line);
-    }
-    out["grid"] = grid;
-    int left = 0;
-    for (const SelectStar& selected : board->getSelectStars())
-        if (selected.star) ++left;
-    out["selection"] = left;
-    if (auto* step = dynamic_cast<TesselStep*>(board)) {
-        out["class"] = "TesselStep";
+    const RefillState* state = board->getState();
+    auto* step = dynamic_cast<TesselStep*>(board);
+    Json::Value out = boardDump(step ? "TesselStep" : "TesselTime", state, state ? stateName(state->getKind()) : "",
+                                board->toGrid(), board->getSelectStars());
+    if (step) {
         out["moves"] = step->getMoves();
     } else if (auto* time = dynamic_cast<TesselTime*>(board)) {
-        out["class"] = "TesselTime";
         out["seconds"] = time->getSeconds();
         out["countdown"] = time->isCountingDown();
     }

@@ -15,11 +15,6 @@ namespace {
 constexpr float kFlyingScale = 0.8f;
 }  // namespace
 
-ModeScreen::~ModeScreen() {
-    // The board takes its pieces off this layer; it goes while the children still exist.
-    board_.reset();
-}
-
 bool ModeScreen::initMode(const Mode& mode) {
     mode_ = mode;
     if (!initGameScreen(mode.art)) return false;
@@ -42,25 +37,14 @@ void ModeScreen::displayLevel() {
     showBanner(tips_.get(mode_.bannerTip), tips_.get("game_scene_get_ready"), "banner_mode", "banner_ready");
 }
 
-void ModeScreen::buildBoard() { board_ = makeBoard(); }
-
-void ModeScreen::update(float dt) {
-    if (board_) board_->onUpdate(dt);
+void ModeScreen::buildBoard() {
+    RefillBoard* board = makeBoard();
+    holdBoard(board, board);
 }
 
-void ModeScreen::tapBoard(eng::Vec2 point) {
-    if (board_) board_->onClick(point);
-}
+RefillBoard* ModeScreen::getBoard() const { return static_cast<RefillBoard*>(boardNode()); }
 
-void ModeScreen::refreshBoard() {
-    if (board_) board_->OnItemRefresh();
-}
-
-void ModeScreen::paintBoard(int row, int col, int colour) {
-    if (board_) board_->OnItemPaint(row, col, colour);
-}
-
-bool ModeScreen::gameOver() const { return board_ && board_->isGameover(); }
+bool ModeScreen::gameOver() const { return getBoard() && getBoard()->isGameover(); }
 
 void ModeScreen::usePaint() {
     if (!gameOver()) GameScreen::usePaint();
@@ -80,10 +64,11 @@ void ModeScreen::showCounter(int value) {
 }
 
 void ModeScreen::onShowPlusScore(int points) {
-    if (!board_) return;
+    RefillBoard* board = getBoard();
+    if (!board) return;
     const int score = getViveRazeManager()->getGameclassscore() + points;
-    board_->setScore(score);
-    if (score > mode_.bestScore()) board_->setHistoryScore(score);
+    board->setScore(score);
+    if (score > mode_.bestScore()) board->setHistoryScore(score);
 }
 
 void ModeScreen::requestResult() {

@@ -6,7 +6,6 @@
 // board, their popups and what only their mode does.
 #include <string>
 
-#include "engine/core/Ref.h"
 #include "game/screens/GameScreen.h"
 
 class RefillBoard;
@@ -24,8 +23,6 @@ public:
         int (*bestScore)();
     };
 
-    ~ModeScreen() override;
-    void update(float dt) override;
 
     // A popped piece's number flies to the score box and pays its points when it lands.
     void showFlyingScore(int row, int col, int points) { effects_.showFlyingScore(row, col, points); }
@@ -40,7 +37,7 @@ public:
     // Nothing is paid for a paint once the game is over.
     void usePaint() override;
 
-    RefillBoard* getBoard() const { return board_.get(); }
+    RefillBoard* getBoard() const;
 
 protected:
     ModeScreen() = default;
@@ -56,16 +53,11 @@ protected:
     // What the pause button does to the game before the popup opens.
     virtual void onPause() {}
 
-    bool hasBoard() const override { return board_.get() != nullptr; }
     void buildBoard() override;
-    void tapBoard(eng::Vec2 point) override;
-    void refreshBoard() override;
-    void paintBoard(int row, int col, int colour) override;
 
 private:
     bool gameOver() const;
 
     Mode mode_{};
-    eng::RefPtr<RefillBoard> board_;
     bool resultRequested_ = false;
 };

@@ -9,9 +9,8 @@
 RefillBoard::~RefillBoard() = default;
 
 bool RefillBoard::initRefill(const BoardScreen& screen, ResultRequest* result) {
-    if (!eng::Node::init() || result == nullptr || !play_.attach(screen)) return false;
+    if (!eng::Node::init() || result == nullptr || !play_.attach(this, screen)) return false;
     result_ = result;
-    pieceBatch_ = BoardPlay::loadPieceArt(this);
 
     ViveRazeManager* progress = getViveRazeManager();
     // The deal falls in with the distance-dependent speeds, as a new classic board does.

@@ -11,6 +11,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/scene/Node.h"
 #include "game/board/BoardPlay.h"
+#include "game/board/PlayableBoard.h"
 
 class RefillState;
 class ResultRequest;
@@ -20,7 +21,7 @@ namespace eng {
 class SpriteBatchNode;
 }
 
-class RefillBoard : public eng::Node {
+class RefillBoard : public eng::Node, public PlayableBoard {
 public:
     static constexpr int kRows = BoardPlay::kRows;
     static constexpr int kCols = BoardPlay::kCols;
@@ -30,11 +31,11 @@ public:
     ~RefillBoard() override;
 
     // --- called by the screen -----------------------------------------------------------
-    void onUpdate(float dt);
-    // A touch that began, in design coordinates. Once the game is over nothing is taken.
-    void onClick(eng::Vec2 point);
-    void OnItemPaint(int row, int col, int colour);
-    void OnItemRefresh();
+    void onUpdate(float dt) override;
+    // Once the game is over nothing is taken: no tap, no item.
+    void onClick(eng::Vec2 point) override;
+    void OnItemPaint(int row, int col, int colour) override;
+    void OnItemRefresh() override;
     // A flying number landed: the mode score becomes `score`.
     void setScore(int score);
     // A landing beat the best: the mode's best becomes `score`.
@@ -76,7 +77,7 @@ public:
     unsigned getStateSerial() const { return play_.stateSerial(); }
     const std::vector<SelectStar>& getSelectStars() const { return play_.selection(); }
     GroupUnder groupAt(eng::Vec2 point) const { return play_.groupAt(point); }
-    eng::SpriteBatchNode* getPieceBatch() const { return pieceBatch_; }
+    eng::SpriteBatchNode* getPieceBatch() const { return play_.pieceBatch(); }
     eng::Vec2 cellCentre(int row, int col) const { return BoardPlay::cellCentre(row, col); }
 
 protected:
@@ -104,5 +105,4 @@ private:
 
     BoardPlay play_;
     ResultRequest* result_ = nullptr;
-    eng::SpriteBatchNode* pieceBatch_ = nullptr;  // a child of this node
 };

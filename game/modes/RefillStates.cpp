@@ -46,11 +46,7 @@ RefillEliminateState* RefillEliminateState::create(RefillBoard* board) {
 }
 
 void RefillEliminateState::enter() {
-    if (!board_) return;
-    board_->OnCloseTouch();
-    getViveRazeManager()->setIntiating(false);
-    popped_ = 0;
-    groupSize_ = board_->getSelectStarLeftNum();
+    if (board_) beginPopping(*board_, popped_, groupSize_);
 }
 
 void RefillEliminateState::execute(float dt) {

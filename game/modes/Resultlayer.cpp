@@ -162,15 +162,9 @@ void Resultlayer::showBalance() {
     currencyLabel_->setString(std::to_string(balance));
 }
 
-void Resultlayer::onCloseTouch() {
-    setTouchEnabled(false);
-    if (menu_) menu_->setEnabled(false);
-}
+void Resultlayer::onCloseTouch() { setTouchAndMenu(this, menu_, false); }
 
-void Resultlayer::onOpenTouch() {
-    setTouchEnabled(true);
-    if (menu_) menu_->setEnabled(true);
-}
+void Resultlayer::onOpenTouch() { setTouchAndMenu(this, menu_, true); }
 
 bool Resultlayer::buttonsEnabled() const { return menu_ && menu_->isEnabled(); }
 

@@ -2,6 +2,8 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/Bone.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 
 eng::Rect boneBox(const eng::Armature* armature, const std::string& bone) {
@@ -58,4 +60,9 @@ bool containBone(const std::vector<eng::Bone*>* bones, const std::string& name) 
     for (const eng::Bone* bone : *bones)
         if (bone->getName() == name) return true;
     return false;
+}
+
+void setTouchAndMenu(eng::Layer* layer, eng::Menu* menu, bool enabled) {
+    if (layer) layer->setTouchEnabled(enabled);
+    if (menu) menu->setEnabled(enabled);
 }

@@ -11,6 +11,8 @@
 namespace eng {
 class Armature;
 class Bone;
+class Layer;
+class Menu;
 class MenuItem;
 class Node;
 }  // namespace eng
@@ -29,6 +31,9 @@ void fitNodeToBox(eng::Node* node, const eng::Rect& box);
 // the picture is missing.
 eng::MenuItem* makeBoneBoxButton(const eng::Rect& box, const std::string& name, std::function<void()> onPress,
                                  const std::string& picture = "");
+
+// Opens or closes a screen to the player: its own touches and its menu's buttons together.
+void setTouchAndMenu(eng::Layer* layer, eng::Menu* menu, bool enabled);
 
 // Every bone of the armature (and of the child armatures its bones show) whose box holds
 // the point, given in the armature's parent's coordinates. Empty for a null armature or a

@@ -18,6 +18,12 @@
 #include "game/shell/ScreenFactories.h"
 #include "game/shell/VisibleRect.h"
 
+GameScreen::~GameScreen() {
+    // The board takes its pieces off this layer; it goes while the children still exist.
+    board_ = nullptr;
+    boardNode_.reset();
+}
+
 bool GameScreen::initGameScreen(const Art& art) {
     if (!eng::Layer::init()) return false;
     setTag(kTag);
@@ -69,7 +75,9 @@ bool GameScreen::initGameScreen(const Art& art) {
 
     ItemBar::Hooks hooks;
     hooks.displayInfo = [this](int type) { displayInfo(type); };
-    hooks.refreshBoard = [this] { refreshBoard(); };
+    hooks.refreshBoard = [this] {
+        if (board_) board_->OnItemRefresh();
+    };
     hooks.openShop = [this](int itemLabel) { openItemShop(this, itemLabel); };
     hooks.openPainter = [this](int row, int col, int colour) { displayPainting(row, col, colour); };
     // Item records of every mode carry the classic scene name and level: the collector
@@ -173,7 +181,7 @@ void GameScreen::startAfterBanner(std::initializer_list<eng::Label*> blinking) {
 }
 
 void GameScreen::animationEvent2() {
-    if (hasBoard()) return;
+    if (board_) return;
     buildBoard();
     scheduleUpdate();
     schedule([this](float dt) { updateItems(dt); }, 1.0f, "updateItems");
@@ -191,19 +199,26 @@ void GameScreen::showSelectInfo(int count, unsigned points) {
     else effects_.displayScore(count, static_cast<int>(points));
 }
 
-void GameScreen::OnOpenTouch() {
-    setTouchEnabled(true);
-    if (menu_) menu_->setEnabled(true);
+void GameScreen::OnOpenTouch() { setTouchAndMenu(this, menu_, true); }
+
+void GameScreen::OnCloseTouch() { setTouchAndMenu(this, menu_, false); }
+
+void GameScreen::holdBoard(eng::Node* node, PlayableBoard* board) {
+    boardNode_ = node;
+    board_ = node ? board : nullptr;
 }
 
-void GameScreen::OnCloseTouch() {
-    setTouchEnabled(false);
-    if (menu_) menu_->setEnabled(false);
+void GameScreen::update(float dt) {
+    if (board_) board_->onUpdate(dt);
 }
 
 bool GameScreen::onTouchBegan(eng::Touch* touch) {
-    tapBoard(touch->getLocation());
+    if (board_) board_->onClick(touch->getLocation());
     return true;
+}
+
+void GameScreen::onItemPaint(int row, int col, int colour) {
+    if (board_) board_->OnItemPaint(row, col, colour);
 }
 
 void GameScreen::onTouchEnded(eng::Touch* touch) {

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Layer.h"
 #include "game/board/BoardScreen.h"
+#include "game/board/PlayableBoard.h"
 #include "game/screens/ColourPicker.h"
 #include "game/screens/ItemBar.h"
 #include "game/screens/MascotTrio.h"
@@ -37,6 +38,9 @@ public:
         const char* targetLabel;
     };
 
+    ~GameScreen() override;
+    // Every frame the board moves and runs, once it exists.
+    void update(float dt) override;
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
     virtual bool armatureClicked(const std::vector<eng::Bone*>* bones);
@@ -62,7 +66,7 @@ public:
     void displayInfo(int which) { effects_.displayInfo(which); }
     // Opens the mode's colour picker over the tapped piece, at z-order 4.
     void displayPainting(int row, int col, int colour);
-    void onItemPaint(int row, int col, int colour) override { paintBoard(row, col, colour); }
+    void onItemPaint(int row, int col, int colour) override;
     void usePaint() override { items_.pay(ItemKind::Paint); }
     void useRefresh() { items_.pay(ItemKind::Refresh); }
 
@@ -121,12 +125,11 @@ protected:
     // The group line: value 0 empties it, anything else shows the group and its points.
     void showSelectInfo(int count, unsigned points);
 
-    // The mode's board.
-    virtual bool hasBoard() const = 0;
+    // The mode's board, built when the banner has played; the screen keeps it for its own
+    // lifetime through holdBoard.
     virtual void buildBoard() = 0;
-    virtual void tapBoard(eng::Vec2 point) = 0;
-    virtual void refreshBoard() = 0;
-    virtual void paintBoard(int row, int col, int colour) = 0;
+    void holdBoard(eng::Node* node, PlayableBoard* board);
+    eng::Node* boardNode() const { return boardNode_.get(); }
     // The mode's colour picker, or null when it cannot be built.
     virtual eng::Node* makePicker(int row, int col, int colour) = 0;
     virtual eng::Label* modeLabel(const std::string&) const { return nullptr; }
@@ -156,4 +159,6 @@ protected:
 private:
     void buildMenu();
     std::string introMovement_;
+    eng::RefPtr<eng::Node> boardNode_;
+    PlayableBoard* board_ = nullptr;  // the same object as boardNode_
 };
