@@ -23,8 +23,6 @@ public:
     static int leftoverBonus(int piecesLeft);
 
 private:
-    void checkLayout(const Tessel& board, bool collapsed, std::vector<std::string>& out) const;
-
     int expectedScore_ = 0;
     int kindBefore_ = -1;
     int piecesBefore_ = 0;

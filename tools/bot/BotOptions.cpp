@@ -31,10 +31,11 @@ bool parseMinutes(const char* text, double& out) {
 }  // namespace
 
 const char* botUsage() {
-    return "usage: gumdroprush-bot [--levels N | --minutes M] [--seed S] [--lang zh|en]\n"
-           "                       [--policy largest|random] [--think F] [--items]\n"
+    return "usage: gumdroprush-bot [--mode classic|step|time] [--levels N | --minutes M] [--seed S]\n"
+           "                       [--lang zh|en] [--policy largest|random] [--think F] [--items]\n"
            "                       [--data DIR] [--resources DIR]\n"
-           "  --levels N    stop after N levels ended, passed or lost (default 10)\n"
+           "  --mode M      the mode to play from the main menu (default classic)\n"
+           "  --levels N    stop after N levels ended, passed or lost (step, time: N games) (default 10)\n"
            "  --minutes M   stop after M minutes of wall time instead\n"
            "  --seed S      names the run: the clock the deals are seeded from, and the random policy\n"
            "  --policy P    largest: tap the largest group; random: a seeded random group\n"
@@ -46,6 +47,15 @@ const char* botUsage() {
 }
 
 const char* policyName(BotPolicyKind policy) { return policy == BotPolicyKind::Random ? "random" : "largest"; }
+
+const char* modeName(BotMode mode) {
+    switch (mode) {
+        case BotMode::Step: return "step";
+        case BotMode::Time: return "time";
+        case BotMode::Classic: break;
+    }
+    return "classic";
+}
 
 double clockEpochForSeed(unsigned long seed) {
     // 2026-12-23 00:00 UTC: a plain date well inside the range every host clock handles.
@@ -68,12 +78,18 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
         }
         const bool takesValue = arg == "--levels" || arg == "--minutes" || arg == "--seed" || arg == "--lang" ||
                                 arg == "--policy" || arg == "--think" || arg == "--data" || arg == "--resources" ||
+                                arg == "--mode" ||
                                 arg == "--tamper-score-at-frame" || arg == "--tamper-label-at-frame";
         if (!takesValue) return "unknown option '" + arg + "'";
         if (i + 1 >= argc) return arg + " needs a value";
         const char* value = argv[++i];
         unsigned long number = 0;
-        if (arg == "--levels") {
+        if (arg == "--mode") {
+            if (std::strcmp(value, "classic") == 0) out.mode = BotMode::Classic;
+            else if (std::strcmp(value, "step") == 0) out.mode = BotMode::Step;
+            else if (std::strcmp(value, "time") == 0) out.mode = BotMode::Time;
+            else return "--mode is classic, step or time";
+        } else if (arg == "--levels") {
             if (!parseCount(value, 1000000, number) || number == 0) return "--levels takes a whole number from 1";
             out.levels = static_cast<int>(number);
             levelsGiven = true;

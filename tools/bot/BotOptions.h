@@ -4,9 +4,11 @@
 #include <string>
 
 enum class BotPolicyKind { Largest, Random };
+enum class BotMode { Classic, Step, Time };
 
 struct BotOptions {
-    int levels = 10;          // stop after this many levels ended (passed or lost)
+    BotMode mode = BotMode::Classic;
+    int levels = 10;          // stop after this many levels (classic) or games (step, time) ended
     double minutes = 0;       // > 0: stop after this much wall time instead
     unsigned long seed = 1;
     std::string lang = "en";
@@ -32,6 +34,7 @@ struct BotOptions {
 std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out);
 const char* botUsage();
 const char* policyName(BotPolicyKind policy);
+const char* modeName(BotMode mode);
 // The virtual wall clock a seed starts at: a day apart per seed, so runs of different
 // seeds never deal from the same clock second.
 double clockEpochForSeed(unsigned long seed);

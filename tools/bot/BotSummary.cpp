@@ -15,6 +15,7 @@ int BotSummary::lost() const { return static_cast<int>(levels.size()) - passed()
 std::string BotSummary::reproduceCommand() const {
     std::string command = "gumdroprush-bot --seed " + std::to_string(options.seed) + " --levels " +
                           std::to_string(brokenInvariant.levelIndex > 0 ? brokenInvariant.levelIndex : 1);
+    if (options.mode != BotMode::Classic) command += std::string(" --mode ") + modeName(options.mode);
     if (options.policy != BotPolicyKind::Largest) command += std::string(" --policy ") + policyName(options.policy);
     if (options.thinkFrames > 0) command += " --think " + std::to_string(options.thinkFrames);
     if (options.items) command += " --items";
@@ -49,6 +50,22 @@ Json::Value BotSummary::toJson() const {
         perLevel.append(l);
     }
     out["levels"] = perLevel;
+    out["mode"] = modeName(options.mode);
+    if (options.mode != BotMode::Classic) {
+        Json::Value perGame(Json::arrayValue);
+        for (const GameRecord& r : games) {
+            Json::Value g(Json::objectValue);
+            g["score"] = r.score;
+            g["pops"] = r.pops;
+            g["groups"] = r.groups;
+            g["payout"] = r.payout;
+            g["seconds"] = rounded(r.seconds);
+            perGame.append(g);
+        }
+        out["games"] = perGame;
+        out["games_played"] = static_cast<int>(games.size());
+        out["replays"] = replays;
+    }
     out["continues"] = continues;
     out["give_ups"] = giveUps;
     out["menu_starts"] = menuStarts;

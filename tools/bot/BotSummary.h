@@ -16,10 +16,19 @@ struct LevelRecord {
     double seconds = 0;  // game time from the board's deal to its settlement
 };
 
+// One step or time game, from its board's deal to its result screen.
+struct GameRecord {
+    int score = 0;       // what the result screen showed
+    int pops = 0;        // pieces popped
+    int groups = 0;      // taps that popped a group
+    int payout = 0;      // units of item currency the result screen stored
+    double seconds = 0;  // game time from the deal to the result screen
+};
+
 struct BrokenInvariant {
     std::string what;
     int level = 0;        // level number on screen
-    int levelIndex = 0;   // which level of this run, from 1
+    int levelIndex = 0;   // which level (step, time: game) of this run, from 1
     long frame = 0;       // frame of the run, from 1
     long levelFrame = 0;  // frame since this level's board appeared
 };
@@ -27,6 +36,8 @@ struct BrokenInvariant {
 struct BotSummary {
     BotOptions options;
     std::vector<LevelRecord> levels;
+    std::vector<GameRecord> games;  // step and time runs
+    int replays = 0;                // games begun with the result screen's replay button
     int continues = 0;
     int giveUps = 0;
     int menuStarts = 0;       // classic games begun from the main menu's start button

@@ -1,6 +1,5 @@
 #include "tools/bot/ClassicBot.h"
 
-#include <csignal>
 #include <cstdio>
 
 #include "engine/audio/Audio.h"
@@ -21,17 +20,8 @@
 
 namespace {
 
-// Longer than any level can take with a player who taps as soon as the board lets them;
-// past it the game is stuck somewhere, which is a fault in its own right.
-constexpr double kStallSeconds = 600.0;
-// How long the bot waits for its press on a popup to take effect before pressing again.
-constexpr double kPressRetrySeconds = 2.0;
-// A main menu whose start button never becomes pressable is left through the runner hook.
-constexpr double kMenuPatienceSeconds = 30.0;
 // After the last level ends, how long the bot lets its end play out at most.
 constexpr double kLastLevelGraceSeconds = 10.0;
-
-volatile std::sig_atomic_t stopRequested = 0;
 
 bool isLevelEndKind(int kind) { return kind == TesselState::kPassLevel || kind == TesselState::kGameOver; }
 
@@ -40,96 +30,39 @@ int kindOf(const Tessel& board) { return board.getState() ? board.getState()->ge
 }  // namespace
 
 ClassicBot::ClassicBot(const BotOptions& options, const std::string& dataDir)
-    : options_(options),
-      dataDir_(dataDir),
-      policy_(options.policy, options.seed),
+    : BotBase(options, dataDir),
       thinking_(options.seed ^ 0x7468696e6bULL),
-      itemChance_(options.seed ^ 0x6974656d73ULL) {
-    summary_.options = options;
-}
+      itemChance_(options.seed ^ 0x6974656d73ULL) {}
 
 ClassicBot::~ClassicBot() = default;
 
-void ClassicBot::requestStop() { stopRequested = 1; }
-
-double ClassicBot::now() const { return static_cast<double>(summary_.frames) * HeadlessGame::kFrameSeconds; }
-
-BotSummary ClassicBot::run() {
-    HostConfig config;
-    config.dataDir = dataDir_;
-    config.resourceDir = options_.resources;
-    config.language = options_.lang;
-    config.clockEpoch = clockEpochForSeed(options_.seed);
-    game_.boot(config, true);
-    // The dump's history lists would only grow over a long soak; nobody reads them here.
-    StateDump::instance().stopRecording();
+void ClassicBot::started() {
     countItemUses();
     summary_.currencySpent = 0;
     for (int& n : summary_.itemsUsed) n = 0;
+}
 
-    wallStart_ = std::chrono::steady_clock::now();
-    while (!stop_) {
-        act();
-        if (stop_) break;
-        stepFrame();
-        if (!stop_ && finished()) stop_ = true;
-        if (stopRequested) {
-            summary_.interrupted = true;
-            stop_ = true;
-        }
-    }
-    summary_.simulatedSeconds = now();
-    summary_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+void ClassicBot::ended() {
     countItemUses();
     board_.reset();
     boardScreen_.reset();
     retiredBoard_.reset();
-    return summary_;
 }
 
 // --- choosing what to do -------------------------------------------------------------------
 
 void ClassicBot::act() {
     eng::Node* screen = currentScreen();
-    noticeScreenChange(screen);
+    if (screen != lastScreen_) screenChanged(screen);
     if (auto* classic = dynamic_cast<GameSceneLayer*>(screen)) actOnClassic(classic);
-    else if (dynamic_cast<MainSceneLayer*>(screen)) actOnMenu(screen);
+    else if (dynamic_cast<MainSceneLayer*>(screen)) actOnMenu(screen, "btn_main_start_bg", "classic");
 }
 
-void ClassicBot::noticeScreenChange(eng::Node* screen) {
-    if (screen == lastScreen_) return;
-    lastScreen_ = screen;
-    screenSince_ = now();
-    lastProgressTime_ = now();
-    lastPress_ = -1;
+void ClassicBot::screenChanged(eng::Node* screen) {
+    noticeScreenChange(screen);
     if (choice_ == Choice::Continue && dynamic_cast<GameSceneLayer*>(screen)) ++summary_.continues;
     if (choice_ == Choice::GiveUp && dynamic_cast<MainSceneLayer*>(screen)) ++summary_.giveUps;
     choice_ = Choice::None;
-}
-
-bool ClassicBot::pressOnce(const char* name) {
-    if (lastPress_ >= 0 && now() - lastPress_ < kPressRetrySeconds) return false;
-    std::string problem;
-    if (!RunnerHooks::pressMenuItem(name, problem)) return false;
-    lastPress_ = now();
-    return true;
-}
-
-void ClassicBot::actOnMenu(eng::Node* menu) {
-    // A popup over the menu (the daily gift, help) is closed the way a player would.
-    if (!openPopups(menu).empty()) {
-        pressOnce("btn_back");
-        return;
-    }
-    if (pressOnce("btn_main_start_bg")) {
-        ++summary_.menuStarts;
-        return;
-    }
-    if (now() - screenSince_ > kMenuPatienceSeconds) {
-        RunnerHooks::startClassic();
-        ++summary_.menuFallbacks;
-        screenSince_ = now();
-    }
 }
 
 void ClassicBot::actOnClassic(GameSceneLayer* screen) {
@@ -157,17 +90,6 @@ void ClassicBot::actOnClassic(GameSceneLayer* screen) {
                       group.cell.row, group.cell.col);
         fail(text);
     }
-}
-
-bool ClassicBot::tapCell(int row, int col) {
-    eng::Vec2 centre;
-    std::string problem;
-    if (!RunnerHooks::boardCellCentre(row, col, centre, problem)) {
-        fail("tap: " + problem);
-        return false;
-    }
-    game_.tap(centre);
-    return true;
 }
 
 namespace {
@@ -307,8 +229,7 @@ void ClassicBot::stepFrame() {
         ViveRazeManager* progress = getViveRazeManager();
         progress->setScore(progress->getScore() + 1);
     }
-    game_.frame();
-    ++summary_.frames;
+    runFrame();
     ++boardFrame_;
     if (board_ && boardScreen_ && !levelSettled_ && !labelTampered_ && options_.tamperLabelAtFrame > 0 &&
         summary_.frames >= options_.tamperLabelAtFrame) {
@@ -328,16 +249,7 @@ void ClassicBot::stepFrame() {
         if (stop_) return;
         noticeLevelEnd(*board_);
     }
-    if (summary_.frames % 600 == 0) {
-        if (auto* recording = dynamic_cast<eng::RecordingAudioBackend*>(eng::Audio::instance().backend()))
-            recording->takeEffects();
-    }
-    if (now() - lastProgressTime_ > kStallSeconds) {
-        char text[128];
-        std::snprintf(text, sizeof text, "stalled: no level ended and no screen changed for %.0f s of game time",
-                      kStallSeconds);
-        fail(text);
-    }
+    failIfStalled("no level ended and no screen changed");
 }
 
 void ClassicBot::noticeBoard(GameSceneLayer* screen, Tessel* board) {
@@ -355,7 +267,7 @@ void ClassicBot::noticeBoard(GameSceneLayer* screen, Tessel* board) {
     checker_.attach(*board);
     boardFrame_ = 0;
     boardStartTime_ = now();
-    lastProgressTime_ = now();
+    madeProgress();
     groupsThisLevel_ = 0;
     levelSettled_ = false;
     tappedSerial_ = ~0u;
@@ -396,7 +308,7 @@ void ClassicBot::noticeLevelEnd(Tessel& board) {
     if (levelSettled_ || !isLevelEndKind(kind)) return;
     levelSettled_ = true;
     settleTime_ = now();
-    lastProgressTime_ = now();
+    madeProgress();
 
     ViveRazeManager* progress = getViveRazeManager();
     LevelRecord record;
@@ -469,27 +381,15 @@ void ClassicBot::countItemUses() {
     balance_ = balance;
 }
 
-void ClassicBot::fail(const std::string& what) {
-    if (summary_.broken) return;
-    summary_.broken = true;
-    BrokenInvariant& b = summary_.brokenInvariant;
-    b.what = what;
-    b.level = getViveRazeManager()->getLevel();
-    b.levelIndex = static_cast<int>(summary_.levels.size()) + 1;
-    b.frame = summary_.frames;
-    b.levelFrame = boardFrame_;
-    stop_ = true;
+void ClassicBot::locate(BrokenInvariant& where) const {
+    where.level = getViveRazeManager()->getLevel();
+    where.levelIndex = static_cast<int>(summary_.levels.size()) + 1;
+    where.levelFrame = boardFrame_;
 }
 
-bool ClassicBot::finished() {
-    if (options_.levels > 0) {
-        if (static_cast<int>(summary_.levels.size()) < options_.levels) return false;
-        // Let the last level's end play out: the next screen or the continue offer.
-        eng::Node* screen = currentScreen();
-        return screen != boardScreen_.get() || !openPopups(screen).empty() ||
-               now() - settleTime_ > kLastLevelGraceSeconds;
-    }
-    if (summary_.frames % 256 != 0) return false;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
-    return wall >= options_.minutes * 60.0;
+bool ClassicBot::done() {
+    if (static_cast<int>(summary_.levels.size()) < options_.levels) return false;
+    // Let the last level's end play out: the next screen or the continue offer.
+    eng::Node* screen = currentScreen();
+    return screen != boardScreen_.get() || !openPopups(screen).empty() || now() - settleTime_ > kLastLevelGraceSeconds;
 }

@@ -3,16 +3,12 @@
 // taps groups on the board, answers the continue offer, and checks the board's rules after
 // every frame. One run is one seed; the summary tells what happened and, when a rule broke,
 // how to get back to that frame.
-#include <chrono>
 #include <random>
 #include <string>
 
 #include "engine/core/Ref.h"
 #include "game/board/BoardInvariants.h"
-#include "hosts/headless/HeadlessGame.h"
-#include "tools/bot/BotOptions.h"
-#include "tools/bot/BotSummary.h"
-#include "tools/bot/GroupPolicy.h"
+#include "tools/bot/BotBase.h"
 
 class GameSceneLayer;
 class Tessel;
@@ -20,43 +16,33 @@ namespace eng {
 class Node;
 }
 
-class ClassicBot {
+class ClassicBot : public BotBase {
 public:
     // The data folder must exist and be private to this run.
     ClassicBot(const BotOptions& options, const std::string& dataDir);
-    ~ClassicBot();
-    BotSummary run();
-    // Ends the run after the current frame, with the summary so far; safe from a signal handler.
-    static void requestStop();
+    ~ClassicBot() override;
 
 private:
     enum class Choice { None, Continue, GiveUp };
 
-    void act();
-    void actOnMenu(eng::Node* menu);
+    void act() override;
+    void stepFrame() override;
+    bool done() override;
+    void started() override;
+    void ended() override;
+    void locate(BrokenInvariant& where) const override;
+
     void actOnClassic(GameSceneLayer* screen);
     bool answerPopup(eng::Node* screen);
-    // Presses a named button unless a press of the bot's is still taking effect.
-    bool pressOnce(const char* name);
-    double now() const;  // game time of this run
-    void stepFrame();
-    void noticeScreenChange(eng::Node* screen);
+    void screenChanged(eng::Node* screen);
     void noticeBoard(GameSceneLayer* screen, Tessel* board);
     void noticeLevelEnd(Tessel& board);
     // Spends a free item use on this board instead of a tap; false when none was used.
     bool useItem(GameSceneLayer* screen, Tessel& board);
-    bool tapCell(int row, int col);
     void checkHud();
     void countItemUses();
-    void fail(const std::string& what);
-    bool finished();
 
-    BotOptions options_;
-    std::string dataDir_;
-    HeadlessGame game_;
-    GroupPolicy policy_;
     BoardInvariants checker_;
-    BotSummary summary_;
 
     // The board the checker watches, and its screen: both kept alive through the frame that
     // replaces them, since the checker reads the board after that frame.
@@ -65,7 +51,6 @@ private:
     // A board whose level the continue popup has closed: the popup resets the score behind
     // it, so it is watched no more. Held so no new board can take its address meanwhile.
     eng::RefPtr<Tessel> retiredBoard_;
-    eng::Node* lastScreen_ = nullptr;  // identity only, never dereferenced
     unsigned tappedSerial_ = ~0u;      // the running state the bot last tapped in
     std::mt19937_64 thinking_;         // its own stream, so --think never changes the picks
     long thinkLeft_ = -1;              // frames still to wait before the next tap; -1: not drawn
@@ -85,13 +70,8 @@ private:
     int expectCurrency_ = -1;
 
     Choice choice_ = Choice::None;
-    double lastPress_ = -1;
-    double screenSince_ = 0;
-    double lastProgressTime_ = 0;
     int freeCounts_[4] = {};
     int balance_ = 0;
-    bool stop_ = false;
     bool scoreTampered_ = false;
     bool labelTampered_ = false;
-    std::chrono::steady_clock::time_point wallStart_;
 };

@@ -1,4 +1,4 @@
-// gumdroprush-bot: plays the classic mode headless and checks the board's rules every frame.
+// gumdroprush-bot: plays a mode headless and checks the board's rules every frame.
 // Exit status: 0 every rule held, 1 a rule broke (the summary says where), 2 a usage error,
 // 3 stopped by SIGINT or SIGTERM before the run was done (no rule broke until then).
 #include <csignal>
@@ -11,6 +11,7 @@
 #include "game/shell/HostSetup.h"
 #include "tools/bot/BotOptions.h"
 #include "tools/bot/ClassicBot.h"
+#include "tools/bot/ModeBot.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool makePrivateFolder(std::string& out) {
 
 // Ctrl-C or a CI timeout's SIGTERM still gets the summary so far, and the private folder
 // is still removed on the way out.
-void stopOnSignal(int) { ClassicBot::requestStop(); }
+void stopOnSignal(int) { BotBase::requestStop(); }
 
 }  // namespace
 
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, stopOnSignal);
     std::signal(SIGTERM, stopOnSignal);
-    const BotSummary summary = ClassicBot(options, dataDir).run();
+    const BotSummary summary = options.mode == BotMode::Classic ? ClassicBot(options, dataDir).run()
+                                                                : ModeBot(options, dataDir).run();
     std::printf("%s\n", summary.line().c_str());
     std::fflush(stdout);
     if (summary.broken) return 1;
