@@ -68,8 +68,9 @@ bool Resultlayer::init() {
     for (int k = 0; k < kMaxRewards; ++k) rewardBoxes_[k] = boneBox(panel_, "box" + std::to_string(k + 1));
 
     const std::string font = PlatformInfo::getLanguage() + "/font1.fnt";
-    currencyLabel_ = addLabelOverBox(this, font, boneBox(panel_, "box_starnum"), 1.2f, 3, "currency");
-    scoreLabel_ = addLabelAt(this, "yellow_num.fnt", VisibleRect::center(), 1.f, 3, "score");
+    // At the default z-order, as the shop the plus button opens later: the shop covers them.
+    currencyLabel_ = addLabelOverBox(this, font, boneBox(panel_, "box_starnum"), 1.2f, 0, "currency");
+    scoreLabel_ = addLabelAt(this, "yellow_num.fnt", VisibleRect::center(), 1.f, 0, "score");
     if (scoreLabel_) scoreLabel_->setString(std::to_string(score_));
     showBalance();
     schedule([this](float) { showBalance(); }, 0.5f, "balance");

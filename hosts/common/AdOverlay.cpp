@@ -47,12 +47,14 @@ void AdOverlay::showRewarded() {
     }
     card_ = Card::Rewarded;
     remaining_ = kRewardSeconds;
+    if (onCover_) onCover_(true);
 }
 
 void AdOverlay::finishRewarded(bool watched) {
     card_ = Card::None;
     remaining_ = 0.f;
     eng::logLine("ads: rewarded ad %s", watched ? "watched to the end" : "closed early");
+    if (onCover_) onCover_(false);
     if (onReward_) onReward_(watched);
 }
 

@@ -34,6 +34,9 @@ public:
 
     // How a rewarded card ended: true when watched to the end. Called on the main thread.
     void setRewardHandler(std::function<void(bool watched)> handler) { onReward_ = std::move(handler); }
+    // A rewarded card covers the game as a phone's ad does, which sends the game to the
+    // background: true when one starts, false when it ends (before its reward is answered).
+    void setCoverHandler(std::function<void(bool covered)> handler) { onCover_ = std::move(handler); }
     // Labels use this font when it exists ("zh/font1.fnt"); without it the cards are shapes only.
     void setFont(const std::string& fntName) { fontName_ = fntName; }
 
@@ -57,6 +60,7 @@ private:
     Card card_ = Card::None;
     float remaining_ = 0.f;
     std::function<void(bool)> onReward_;
+    std::function<void(bool)> onCover_;
     std::string fontName_;
     eng::RefPtr<eng::Label> label_;
     bool labelTried_ = false;

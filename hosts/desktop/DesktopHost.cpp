@@ -325,6 +325,14 @@ int Host::run() {
     eng::ParticleSystem::setSeedBase(static_cast<uint32_t>(eng::Clock::instance().seconds()));
 
     ads_.setFont(options_.lang + "/font1.fnt");
+    // Watching a rewarded ad costs no play time: the game is in the background meanwhile (the
+    // card itself keeps counting, so this goes to the application, not through the runtime).
+    ads_.setCoverHandler([this](bool covered) {
+        auto* app = eng::Application::instance();
+        if (!app || game_.inBackground()) return;
+        if (covered) app->applicationDidEnterBackground();
+        else app->applicationWillEnterForeground();
+    });
     StandInHostServices services;
     services.ads = &ads_;
     services.requestQuit = [this] { running_ = false; };

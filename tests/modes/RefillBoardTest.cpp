@@ -12,19 +12,9 @@ namespace {
 
 using Picture = std::vector<std::string>;
 
-// A pair of greens at the bottom left of the stripes.
-Picture pairAtBottomLeft() {
-    Picture p = stripes();
-    p[9][1] = 'G';  // (0, 0) is green: (0, 1) joins it
-    return p;
-}
-
-// The stripes with the first `count` cells of the bottom row purple: the only purples.
-Picture purplesAtTheBottom(int count) {
-    Picture p = stripes();
-    for (int col = 0; col < count; ++col) p[9][static_cast<size_t>(col)] = 'P';
-    return p;
-}
+using mode_boards::pairAtBottomLeft;
+using mode_boards::purplesAtTheBottom;
+using mode_boards::stripes;
 
 struct ModeCase {
     const char* name;

@@ -9,6 +9,7 @@
 #include "game/modes/TesselStep.h"
 #include "game/modes/TesselTime.h"
 #include "tests/board/BoardHarness.h"
+#include "tests/modes/ModeBoards.h"
 
 class RefillTest : public BoardTest {
 protected:
@@ -73,11 +74,3 @@ protected:
 
     eng::RefPtr<RefillBoard> board_;
 };
-
-// A board with no two neighbours alike, in four colours (no purple): rows alternate between
-// two patterns. Tests paint their groups on it.
-inline std::vector<std::string> stripes() {
-    std::vector<std::string> p;
-    for (int i = 0; i < 10; ++i) p.push_back(i % 2 ? "GBRYGBRYGB" : "RYGBRYGBRY");
-    return p;
-}

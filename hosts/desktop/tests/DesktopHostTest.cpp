@@ -137,7 +137,14 @@ TEST(AdOverlay, RewardedCardSucceedsOnlyWhenWatchedToTheEnd) {
     for (const Case& c : cases) {
         AdOverlay ads;
         int success = 0, failure = 0;
-        ads.setRewardHandler([&](bool watched) { (watched ? success : failure)++; });
+        // The card sends the game to the background while it plays, and brings it back
+        // before the reward is answered.
+        std::string events;
+        ads.setCoverHandler([&](bool covered) { events += covered ? "cover " : "uncover "; });
+        ads.setRewardHandler([&](bool watched) {
+            (watched ? success : failure)++;
+            events += "reward ";
+        });
         ads.showRewarded();
         ASSERT_TRUE(ads.blocksInput());
         for (int f = 0; f < c.watchFrames; ++f) ads.update(1.f / 60);
@@ -152,6 +159,7 @@ TEST(AdOverlay, RewardedCardSucceedsOnlyWhenWatchedToTheEnd) {
         EXPECT_EQ(success, c.expectSuccess) << c.name;
         EXPECT_EQ(failure, c.expectFailure) << c.name;
         EXPECT_EQ(ads.blocksInput(), c.expectSuccess + c.expectFailure == 0) << c.name;
+        EXPECT_EQ(events, c.expectSuccess + c.expectFailure ? "cover uncover reward " : "cover ") << c.name;
         // Nothing fires twice once the card is gone; a card still up ends exactly once.
         ads.update(10);
         EXPECT_EQ(success + failure, 1) << c.name;
