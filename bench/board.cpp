@@ -1,5 +1,6 @@
-// What the classic board costs on the main thread: a tap that picks a group, a collapse,
-// and one frame with every piece on the move.
+// What the boards cost on the main thread: for the classic board a tap that picks a group, a
+// collapse, and one frame with every piece on the move; for the step board a tap on a group
+// of 40 and a frame while 100 new pieces grow.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +19,9 @@
 #include "game/board/ClassicBoardEvents.h"
 #include "game/board/Star.h"
 #include "game/board/Tessel.h"
+#include "game/modes/ModeBoardEvents.h"
+#include "game/modes/RefillStates.h"
+#include "game/modes/TesselStep.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 
@@ -29,7 +33,8 @@ class QuietScreen : public eng::Node,
                     public BoardEffects,
                     public BoardMascots,
                     public BoardItems,
-                    public ClassicBoardEvents {
+                    public ClassicBoardEvents,
+                    public StepBoardEvents {
 public:
     BoardScreen links() { return BoardScreen{this, this, this, this, this}; }
     void onGuiEvent(GUI_EVENT_TYPE, int, unsigned) override {}
@@ -53,6 +58,9 @@ public:
     void useLightning() override {}
     void displayInfo(int) override {}
     void displayPainting(int, int, int) override {}
+    void onGuiEvent(GUI_EVENT_STEP_TYPE, int, unsigned) override {}
+    void onShowSteps(int) override {}
+    void gotoResultLayer() override {}
 };
 
 void setUpWorld() {
@@ -168,6 +176,73 @@ void BM_BoardFrame(benchmark::State& state) {
     state.SetLabel("100 pieces moving, running state");
 }
 BENCHMARK(BM_BoardFrame);
+
+// A step board whose deal has landed, repainted by a pattern.
+struct StepOnScreen {
+    eng::RefPtr<QuietScreen> screen;
+    eng::RefPtr<TesselStep> board;
+};
+
+StepOnScreen landedStepBoard(int (*colourAt)(int row, int col)) {
+    StepOnScreen b;
+    b.screen = eng::createAutoreleased<QuietScreen>();
+    b.board = TesselStep::create(b.screen->links(), b.screen.get());
+    for (int i = 0; i < 600 && b.board->getState()->getKind() != RefillState::kRunning; ++i)
+        b.board->onUpdate(1.f / 60.f);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) b.board->OnItemPaint(r, c, colourAt(r, c));
+    eng::AutoreleasePool::instance().drain();
+    return b;
+}
+
+void BM_StepTapSelectsAGroup(benchmark::State& state) {
+    setUpWorld();
+    for (auto _ : state) {
+        StepOnScreen b = landedStepBoard(&groupBoard);
+        const eng::Vec2 point = b.board->cellCentre(0, 0);
+        const auto start = Clock::now();
+        b.board->onClick(point);
+        const auto end = Clock::now();
+        benchmark::DoNotOptimize(b.board->getSelectStars().size());
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        b.board.reset();
+        b.screen.reset();
+        eng::AutoreleasePool::instance().drain();
+    }
+    state.SetLabel("group of 40");
+}
+BENCHMARK(BM_StepTapSelectsAGroup)->UseManualTime();
+
+// Every piece a speck again, growing back to full size in its cell as a refill does.
+void shrinkAll(TesselStep& board) {
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c)
+            if (Star* s = board.getStar(r, c)) {
+                s->setCurScale(RefillBoard::kSpawnScale);
+                s->setDestScale(1.f);
+            }
+}
+
+void BM_StepBoardFrameWhileRefilling(benchmark::State& state) {
+    setUpWorld();
+    StepOnScreen b = landedStepBoard(&fullBoard);
+    b.board->changeState(RefillSpawnState::create(b.board.get()));
+    shrinkAll(*b.board);
+    int frames = 0;
+    for (auto _ : state) {
+        b.board->onUpdate(1.f / 60.f);
+        // The growth takes 20 frames; keep the board growing.
+        if (++frames == 15) {
+            state.PauseTiming();
+            frames = 0;
+            shrinkAll(*b.board);
+            eng::AutoreleasePool::instance().drain();
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel("100 pieces growing, spawn state");
+}
+BENCHMARK(BM_StepBoardFrameWhileRefilling);
 
 void BM_GridFloodFill(benchmark::State& state) {
     BoardGrid grid;

@@ -1,7 +1,8 @@
-// Cost of one frame of the classic screen at its busiest: a full board of 100 pieces, the
+// Cost of one frame of a game screen at its busiest: a full board of 100 pieces, the
 // mascots, the HUD, and every effect at once (bursts in all five colours, flying numbers, a
-// praise picture, the stage-clear badge, the bonus lines, the level banner), through the
-// null renderer. The counters give the draw calls and quads of the measured frames.
+// praise picture, on the classic screen the stage-clear badge, the bonus lines and the level
+// banner), through the null renderer; the classic, step and time screens alike. The counters
+// give the draw calls and quads of the measured frames.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,18 +13,14 @@
 #include "engine/scene/Scene.h"
 #include "game/board/Tessel.h"
 #include "game/classic/GameSceneLayer.h"
+#include "game/modes/GameSceneTime.h"
+#include "game/modes/ModeScreen.h"
+#include "game/modes/RefillBoard.h"
 #include "game/shell/RunnerHooks.h"
 #include "game/shell/ScreenRoles.h"
 #include "hosts/headless/HeadlessGame.h"
 
 namespace {
-
-int piecesOnBoard(Tessel* board) {
-    int n = 0;
-    for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) n += board->getColorIndex(r, c) != 0;
-    return n;
-}
 
 // What the board sends while a big group pops, every 0.1 s: a burst, a flying number and a
 // flinch; plus the pictures that stay for seconds.
@@ -42,9 +39,27 @@ void playEffects(GameSceneLayer* screen, int step) {
     screen->onGuiEvent(GUI_EVENT_SELECT_INFO, 12, 720);
 }
 
-void BM_ClassicScreenFrame(benchmark::State& state) {
+// What the step and time boards send while a big group pops: the same, with numbers that
+// pay as they land; the time screen also beeps.
+void playModeEffects(ModeScreen* screen, int step) {
+    const int colour = step % 5 + 1;
+    const int row = step % 10;
+    const int col = (step * 3) % 10;
+    const eng::Vec2 at = screen->getBoard()->cellCentre(row, col);
+    screen->playflash(at.x, at.y, colour);
+    screen->showFlyingScore(row, col, 10 * step + 5);
+    if (step % 2 == 0) screen->hitCandy1();
+    else screen->hitCandy2();
+    if (step % 20 == 0) screen->CongratsOnNumBlocks(8 + step % 3);
+    if (auto* time = dynamic_cast<GameSceneTime*>(screen); time && step % 10 == 0) time->playBeep();
+}
+
+// Boots the game headless on a private folder, opens the mode's screen, waits for the deal,
+// fills the screen with effects, then measures frames with `drive` sending more.
+template <typename Screen, typename Drive>
+void measureScreenFrames(benchmark::State& state, const char* mode, Drive drive) {
     eng::setLogToStderr(false);
-    char pattern[] = "/tmp/bench-classic-XXXXXX";
+    char pattern[] = "/tmp/bench-screen-XXXXXX";
     const char* folder = mkdtemp(pattern);
     HostConfig config;
     config.dataDir = folder ? folder : "/tmp";
@@ -52,21 +67,19 @@ void BM_ClassicScreenFrame(benchmark::State& state) {
     config.clockEpoch = 1798027200.0;
     HeadlessGame game;
     game.boot(config, true);
-    RunnerHooks::startClassic();
+    RunnerHooks::startMode(mode);
     // Intro, banner and the deal.
     game.frames(60 * 5);
-    auto* screen = dynamic_cast<GameSceneLayer*>(currentScreen());
-    if (!screen || !screen->getBoard() || piecesOnBoard(screen->getBoard()) != 100) {
-        state.SkipWithError("the classic screen did not come up with a full board");
+    auto* screen = dynamic_cast<Screen*>(currentScreen());
+    if (!screen || !screen->getBoard() || screen->getBoard()->getLeftStarNum() != 100) {
+        state.SkipWithError("the screen did not come up with a full board");
         return;
     }
-    screen->displayLevelPass();
-    screen->displayLevel();
     // Fill the screen with effects before measuring, so the measured frames are the steady
     // state of a long combo, not its first sparks.
     int step = 0;
     for (int i = 0; i < 60 * 2; ++i) {
-        if (i % 6 == 0) playEffects(screen, step++);
+        if (i % 6 == 0) drive(screen, step++);
         game.frame();
     }
     auto& director = eng::Director::instance();
@@ -74,7 +87,7 @@ void BM_ClassicScreenFrame(benchmark::State& state) {
     int maxDrawCalls = 0;
     int maxQuads = 0;
     for (auto _ : state) {
-        if (frame++ % 6 == 0) playEffects(screen, step++);
+        if (frame++ % 6 == 0) drive(screen, step++);
         game.frame();
         const auto& stats = director.lastFrameStats();
         if (stats.drawCalls > maxDrawCalls) maxDrawCalls = stats.drawCalls;
@@ -82,14 +95,32 @@ void BM_ClassicScreenFrame(benchmark::State& state) {
     }
     state.counters["drawCallsMax"] = maxDrawCalls;
     state.counters["quadsMax"] = maxQuads;
-    state.counters["pieces"] = piecesOnBoard(screen->getBoard());
+    state.counters["pieces"] = screen->getBoard()->getLeftStarNum();
     eng::Director::reset();
     std::error_code ignored;
     if (folder) std::filesystem::remove_all(folder, ignored);
 }
 
+void BM_ClassicScreenFrame(benchmark::State& state) {
+    bool first = true;
+    measureScreenFrames<GameSceneLayer>(state, "classic", [&first](GameSceneLayer* screen, int step) {
+        if (first) {
+            first = false;
+            screen->displayLevelPass();
+            screen->displayLevel();
+        }
+        playEffects(screen, step);
+    });
+}
+
+void BM_StepScreenFrame(benchmark::State& state) { measureScreenFrames<ModeScreen>(state, "step", playModeEffects); }
+
+void BM_TimeScreenFrame(benchmark::State& state) { measureScreenFrames<ModeScreen>(state, "time", playModeEffects); }
+
 }  // namespace
 
 BENCHMARK(BM_ClassicScreenFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_StepScreenFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_TimeScreenFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();
