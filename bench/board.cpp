@@ -111,10 +111,12 @@ int fullBoard(int r, int c) { return 1 + (r * 2 + c) % 5; }
 
 using Clock = std::chrono::steady_clock;
 
-void BM_TapSelectsAGroup(benchmark::State& state) {
+// Times only the tap on (0, 0) of a board `make` builds afresh for every iteration.
+template <typename Make>
+void timeTapOnAGroup(benchmark::State& state, Make make) {
     setUpWorld();
     for (auto _ : state) {
-        BoardOnScreen b = restoreBoard(&groupBoard);
+        auto b = make();
         const eng::Vec2 point = b.board->cellCentre(0, 0);
         const auto start = Clock::now();
         b.board->onClick(point);
@@ -126,6 +128,10 @@ void BM_TapSelectsAGroup(benchmark::State& state) {
         eng::AutoreleasePool::instance().drain();
     }
     state.SetLabel("group of 40");
+}
+
+void BM_TapSelectsAGroup(benchmark::State& state) {
+    timeTapOnAGroup(state, [] { return restoreBoard(&groupBoard); });
 }
 BENCHMARK(BM_TapSelectsAGroup)->UseManualTime();
 
@@ -196,20 +202,7 @@ StepOnScreen landedStepBoard(int (*colourAt)(int row, int col)) {
 }
 
 void BM_StepTapSelectsAGroup(benchmark::State& state) {
-    setUpWorld();
-    for (auto _ : state) {
-        StepOnScreen b = landedStepBoard(&groupBoard);
-        const eng::Vec2 point = b.board->cellCentre(0, 0);
-        const auto start = Clock::now();
-        b.board->onClick(point);
-        const auto end = Clock::now();
-        benchmark::DoNotOptimize(b.board->getSelectStars().size());
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        b.board.reset();
-        b.screen.reset();
-        eng::AutoreleasePool::instance().drain();
-    }
-    state.SetLabel("group of 40");
+    timeTapOnAGroup(state, [] { return landedStepBoard(&groupBoard); });
 }
 BENCHMARK(BM_StepTapSelectsAGroup)->UseManualTime();
 

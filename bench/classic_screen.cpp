@@ -22,9 +22,10 @@
 
 namespace {
 
-// What the board sends while a big group pops, every 0.1 s: a burst, a flying number and a
-// flinch; plus the pictures that stay for seconds.
-void playEffects(GameSceneLayer* screen, int step) {
+// What a board sends while a big group pops, every 0.1 s: a burst, a flying number and a
+// flinch; plus a praise picture that stays for seconds now and then.
+template <typename Screen>
+void playPopEffects(Screen* screen, int step) {
     const int colour = step % 5 + 1;
     const int row = step % 10;
     const int col = (step * 3) % 10;
@@ -34,23 +35,19 @@ void playEffects(GameSceneLayer* screen, int step) {
     if (step % 2 == 0) screen->hitCandy1();
     else screen->hitCandy2();
     if (step % 20 == 0) screen->CongratsOnNumBlocks(8 + step % 3);
+}
+
+// The classic screen also counts the leftover bonus and shows the score and the group line.
+void playClassicEffects(GameSceneLayer* screen, int step) {
+    playPopEffects(screen, step);
     if (step % 30 == 0) screen->displayLeftScore(step % 10);
     screen->onGuiEvent(GUI_EVENT_SCORE, 1000 + step * 15, 0);
     screen->onGuiEvent(GUI_EVENT_SELECT_INFO, 12, 720);
 }
 
-// What the step and time boards send while a big group pops: the same, with numbers that
-// pay as they land; the time screen also beeps.
+// The step and time screens pay the numbers as they land; the time screen also beeps.
 void playModeEffects(ModeScreen* screen, int step) {
-    const int colour = step % 5 + 1;
-    const int row = step % 10;
-    const int col = (step * 3) % 10;
-    const eng::Vec2 at = screen->getBoard()->cellCentre(row, col);
-    screen->playflash(at.x, at.y, colour);
-    screen->showFlyingScore(row, col, 10 * step + 5);
-    if (step % 2 == 0) screen->hitCandy1();
-    else screen->hitCandy2();
-    if (step % 20 == 0) screen->CongratsOnNumBlocks(8 + step % 3);
+    playPopEffects(screen, step);
     if (auto* time = dynamic_cast<GameSceneTime*>(screen); time && step % 10 == 0) time->playBeep();
 }
 
@@ -109,7 +106,7 @@ void BM_ClassicScreenFrame(benchmark::State& state) {
             screen->displayLevelPass();
             screen->displayLevel();
         }
-        playEffects(screen, step);
+        playClassicEffects(screen, step);
     });
 }
 

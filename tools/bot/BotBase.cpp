@@ -101,6 +101,13 @@ bool BotBase::tapCell(int row, int col) {
     return true;
 }
 
+void BotBase::tapDidNotPop(const GroupChoice& group) {
+    char text[128];
+    std::snprintf(text, sizeof text, "a tap on a group of %d at (%d,%d) did not start popping it", group.size,
+                  group.cell.row, group.cell.col);
+    fail(text);
+}
+
 void BotBase::actOnMenu(eng::Node* menu, const char* button, const char* mode) {
     // A popup over the menu (the daily gift, help) is closed the way a player would.
     if (!openPopups(menu).empty()) {
@@ -123,6 +130,14 @@ void BotBase::failIfStalled(const char* what) {
     char text[160];
     std::snprintf(text, sizeof text, "stalled: %s for %.0f s of game time", what, kStallSeconds);
     fail(text);
+}
+
+bool BotBase::failOnBroken(const std::vector<std::string>& broken) {
+    if (broken.empty()) return false;
+    std::string what = broken.front();
+    if (broken.size() > 1) what += " (and " + std::to_string(broken.size() - 1) + " more)";
+    fail(what);
+    return true;
 }
 
 void BotBase::fail(const std::string& what) {

@@ -5,6 +5,7 @@
 // watch and the summary's bookkeeping. ClassicBot and ModeBot add what their mode needs.
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "hosts/headless/HeadlessGame.h"
 #include "tools/bot/BotOptions.h"
@@ -43,6 +44,16 @@ protected:
     // Presses a named button unless a press of the bot's is still taking effect.
     bool pressOnce(const char* name);
     bool tapCell(int row, int col);
+    // Taps the group the policy picks on the grid, through the screen like a player; false
+    // when there is none (or the tap could not be made). A tap after which `popping()` is
+    // false breaks a rule.
+    template <typename Popping>
+    bool tapGroup(const BoardGrid& grid, Popping popping) {
+        GroupChoice group;
+        if (!policy_.pick(grid, group) || !tapCell(group.cell.row, group.cell.col)) return false;
+        if (!popping()) tapDidNotPop(group);
+        return true;
+    }
     // Runs one frame of the game.
     void runFrame();
     // A new screen came up: the press retry and the stall watch start over.
@@ -55,6 +66,9 @@ protected:
     void failIfStalled(const char* what);
     // Records the first broken rule, where the mode says the run is, and stops the run.
     void fail(const std::string& what);
+    // Fails with the first of the rules a check found broken (and how many more); false
+    // when none was.
+    bool failOnBroken(const std::vector<std::string>& broken);
     // The level or game of the run now, for a broken rule: level shown, index from 1, and
     // the frame since that level's or game's board appeared.
     virtual void locate(BrokenInvariant& where) const = 0;
@@ -70,6 +84,7 @@ protected:
 
 private:
     bool finished();
+    void tapDidNotPop(const GroupChoice& group);
 
     double lastPress_ = -1;
     double lastProgressTime_ = 0;

@@ -79,17 +79,11 @@ void ClassicBot::actOnClassic(GameSceneLayer* screen) {
     }
     thinkLeft_ = -1;
     if (options_.items && useItem(screen, *board)) return;
-    GroupChoice group;
-    if (!policy_.pick(board->toGrid(), group)) return;  // the next idle tick settles the level
-    tappedSerial_ = board->getStateSerial();
-    if (!tapCell(group.cell.row, group.cell.col)) return;
+    // No group: the next idle tick settles the level.
+    const unsigned serial = board->getStateSerial();
+    if (!tapGroup(board->toGrid(), [board] { return kindOf(*board) == TesselState::kEliminate; })) return;
+    tappedSerial_ = serial;
     ++groupsThisLevel_;
-    if (kindOf(*board) != TesselState::kEliminate) {
-        char text[128];
-        std::snprintf(text, sizeof text, "a tap on a group of %d at (%d,%d) did not start popping it", group.size,
-                      group.cell.row, group.cell.col);
-        fail(text);
-    }
 }
 
 namespace {
@@ -238,13 +232,7 @@ void ClassicBot::stepFrame() {
     }
 
     if (board_) {
-        const std::vector<std::string> broken = checker_.afterFrame(*board_);
-        if (!broken.empty()) {
-            std::string what = broken.front();
-            if (broken.size() > 1) what += " (and " + std::to_string(broken.size() - 1) + " more)";
-            fail(what);
-            return;
-        }
+        if (failOnBroken(checker_.afterFrame(*board_))) return;
         checkHud();
         if (stop_) return;
         noticeLevelEnd(*board_);

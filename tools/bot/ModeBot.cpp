@@ -81,17 +81,10 @@ void ModeBot::actOnGame(ModeScreen* screen) {
         return;
     }
     if (board->getStateSerial() == tappedSerial_) return;
-    GroupChoice group;
-    if (!policy_.pick(board->toGrid(), group)) return;
-    tappedSerial_ = board->getStateSerial();
-    if (!tapCell(group.cell.row, group.cell.col)) return;
+    const unsigned serial = board->getStateSerial();
+    if (!tapGroup(board->toGrid(), [board] { return kindOf(*board) == RefillState::kEliminate; })) return;
+    tappedSerial_ = serial;
     ++groups_;
-    if (kindOf(*board) != RefillState::kEliminate) {
-        char text[128];
-        std::snprintf(text, sizeof text, "a tap on a group of %d at (%d,%d) did not start popping it", group.size,
-                      group.cell.row, group.cell.col);
-        fail(text);
-    }
 }
 
 void ModeBot::actOnResult(Resultlayer* result) {
@@ -113,15 +106,7 @@ void ModeBot::stepFrame() {
     }
     runFrame();
     ++boardFrame_;
-    if (board_) {
-        const std::vector<std::string> broken = checker_.afterFrame(*board_);
-        if (!broken.empty()) {
-            std::string what = broken.front();
-            if (broken.size() > 1) what += " (and " + std::to_string(broken.size() - 1) + " more)";
-            fail(what);
-            return;
-        }
-    }
+    if (board_ && failOnBroken(checker_.afterFrame(*board_))) return;
     failIfStalled("no game ended and no screen changed");
 }
 
