@@ -9,6 +9,7 @@ public:
     virtual void onUpdate(float dt) = 0;
     // A touch that began, in design coordinates.
     virtual void onClick(eng::Vec2 point) = 0;
-    virtual void OnItemPaint(int row, int col, int colour) = 0;
+    // True when a piece was there to be painted (the picker pays only then).
+    virtual bool OnItemPaint(int row, int col, int colour) = 0;
     virtual void OnItemRefresh() = 0;
 };

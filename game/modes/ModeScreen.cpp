@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "game/modes/RefillBoard.h"
 #include "game/modes/Resultlayer.h"
+#include "game/progress/SaneNumbers.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/ScreenFactories.h"
 
@@ -44,11 +45,6 @@ void ModeScreen::buildBoard() {
 
 RefillBoard* ModeScreen::getBoard() const { return static_cast<RefillBoard*>(boardNode()); }
 
-bool ModeScreen::gameOver() const { return getBoard() && getBoard()->isGameover(); }
-
-void ModeScreen::usePaint() {
-    if (!gameOver()) GameScreen::usePaint();
-}
 
 void ModeScreen::showEvent(int code, int value, unsigned extra) {
     switch (code) {
@@ -66,7 +62,7 @@ void ModeScreen::showCounter(int value) {
 void ModeScreen::onShowPlusScore(int points) {
     RefillBoard* board = getBoard();
     if (!board) return;
-    const int score = getViveRazeManager()->getGameclassscore() + points;
+    const int score = sane::add(getViveRazeManager()->getGameclassscore(), points);
     board->setScore(score);
     if (score > mode_.bestScore()) board->setHistoryScore(score);
 }

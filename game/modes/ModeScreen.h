@@ -34,8 +34,6 @@ public:
 
     void pauseCallback() override;
     void displayLevel() override;
-    // Nothing is paid for a paint once the game is over.
-    void usePaint() override;
 
     RefillBoard* getBoard() const;
 
@@ -56,8 +54,6 @@ protected:
     void buildBoard() override;
 
 private:
-    bool gameOver() const;
-
     Mode mode_{};
     bool resultRequested_ = false;
 };

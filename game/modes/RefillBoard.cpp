@@ -71,8 +71,8 @@ void RefillBoard::OnItemLightning(int colour) {
     startElimination(cells.size(), 6);
 }
 
-void RefillBoard::OnItemPaint(int row, int col, int colour) {
-    if (!isGameover()) play_.paint(row, col, colour);
+bool RefillBoard::OnItemPaint(int row, int col, int colour) {
+    return !isGameover() && play_.paint(row, col, colour);
 }
 
 void RefillBoard::OnItemRefresh() {

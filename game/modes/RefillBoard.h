@@ -34,7 +34,7 @@ public:
     void onUpdate(float dt) override;
     // Once the game is over nothing is taken: no tap, no item.
     void onClick(eng::Vec2 point) override;
-    void OnItemPaint(int row, int col, int colour) override;
+    bool OnItemPaint(int row, int col, int colour) override;
     void OnItemRefresh() override;
     // A flying number landed: the mode score becomes `score`.
     void setScore(int score);

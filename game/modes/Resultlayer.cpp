@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/menus/ModeScreens.h"
 #include "game/modes/TesselTime.h"
+#include "game/progress/SaneNumbers.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/BoxLabels.h"
@@ -46,7 +47,7 @@ bool Resultlayer::init() {
     score_ = progress->getGameclassscore();
     rewards_ = rewardCount(score_);
     // Stored at once: the slots below only show what is already paid.
-    if (rewards_ > 0) progress->setNumBombs(balance + rewards_);
+    if (rewards_ > 0) progress->setNumBombs(sane::add(balance, rewards_));
 
     const eng::Rect visible = VisibleRect::getVisibleRect();
     if (eng::Sprite* background = eng::Sprite::create("bg2.jpg")) {

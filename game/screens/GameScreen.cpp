@@ -217,8 +217,8 @@ bool GameScreen::onTouchBegan(eng::Touch* touch) {
     return true;
 }
 
-void GameScreen::onItemPaint(int row, int col, int colour) {
-    if (board_) board_->OnItemPaint(row, col, colour);
+bool GameScreen::onItemPaint(int row, int col, int colour) {
+    return board_ && board_->OnItemPaint(row, col, colour);
 }
 
 void GameScreen::onTouchEnded(eng::Touch* touch) {

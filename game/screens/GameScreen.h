@@ -66,7 +66,7 @@ public:
     void displayInfo(int which) { effects_.displayInfo(which); }
     // Opens the mode's colour picker over the tapped piece, at z-order 4.
     void displayPainting(int row, int col, int colour);
-    void onItemPaint(int row, int col, int colour) override;
+    bool onItemPaint(int row, int col, int colour) override;
     void usePaint() override { items_.pay(ItemKind::Paint); }
     void useRefresh() { items_.pay(ItemKind::Refresh); }
 
