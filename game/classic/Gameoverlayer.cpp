@@ -23,7 +23,12 @@ bool Gameoverlayer::init() {
     countdown_ = 5;
 
     eng::Armature* panel = eng::Armature::create("popup_goon");
-    if (!panel) return true;  // the back key still gives up
+    if (!panel) {
+        installPlainButtons({{"btn_back_1", "continue", [this] { goonCallback(); }},
+                             {"btn_back", "give up", [this] { returnCallback(); }}},
+                            -129, 4);
+        return true;
+    }
     panel->setPosition(VisibleRect::center());
     panel->getAnimation()->setSpeedScale(0.8f);
     panel->getAnimation()->play("popup_goon1");

@@ -19,7 +19,10 @@ bool Helplayer::init() {
     PlatformInfo::showBannerAd();
 
     panel_ = eng::Armature::create("popup_help");
-    if (!panel_) return true;  // the back key still closes it
+    if (!panel_) {
+        installPlainButtons({{"btn_back", "close", [this] { returnCallback(); }}}, -130, 0);
+        return true;
+    }
     panel_->setPosition(VisibleRect::center());
     panel_->getAnimation()->play("popuphelp1");
     panel_->getAnimation()->setSpeedScale(0.8f);

@@ -5,7 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Label.h"
 #include "game/screens/BoneBox.h"
+#include "game/screens/BoxLabels.h"
 #include "game/screens/LanguageArt.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/ScreenFactories.h"
@@ -51,6 +53,22 @@ eng::Menu* ModalPopup::installMenu(const std::vector<eng::MenuItem*>& items, int
     menu_->setHandlerPriority(priority);
     addChild(menu_, z);
     return menu_;
+}
+
+eng::Menu* ModalPopup::installPlainButtons(const std::vector<PlainButton>& buttons, int priority, int z) {
+    constexpr float kWidth = 320.f, kHeight = 96.f, kGap = 24.f;
+    const eng::Vec2 centre = VisibleRect::center();
+    const float top = centre.y + (static_cast<float>(buttons.size()) - 1.f) * (kHeight + kGap) * 0.5f;
+    std::vector<eng::MenuItem*> items;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const float y = top - static_cast<float>(i) * (kHeight + kGap);
+        const eng::Rect box(centre.x - kWidth * 0.5f, y - kHeight * 0.5f, kWidth, kHeight);
+        items.push_back(makeBoneBoxButton(box, buttons[i].name, buttons[i].press));
+        // The tips font is the one with letters; a word it cannot draw leaves the button bare.
+        if (eng::Label* word = addLabelOverBox(this, "en/font1.fnt", box, 1.2f, z + 1, ""))
+            word->setString(buttons[i].word);
+    }
+    return installMenu(items, priority, z);
 }
 
 void ModalPopup::keepArmature(eng::Armature* armature) {

@@ -2,6 +2,7 @@
 // What every popup over a game screen shares: the dimmed background, a catch-all touch
 // handler that swallows everything beneath, an optional back key, the armatures it built
 // (for bone hit tests) and a menu whose handler runs before the catch-all.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ class Armature;
 class Menu;
 class MenuItem;
 }  // namespace eng
+
+// One of the buttons a popup offers when its panel art is missing.
+struct PlainButton {
+    const char* name;  // the name the panel's own button has, so scripts and bots press it alike
+    const char* word;  // what it does, shown over it
+    std::function<void()> press;
+};
 
 class ModalPopup : public eng::Layer, public PopupRole {
 public:
@@ -34,6 +42,9 @@ protected:
     bool initModal(int priority, bool backKey, int backgroundZ);
     // Puts the items in one menu at (0, 0), added at z, swallowing at `priority`.
     eng::Menu* installMenu(const std::vector<eng::MenuItem*>& items, int priority, int z);
+    // Without its panel a popup still offers its way on, not only the back key: the buttons
+    // stand in a column at the centre, each with its word over it.
+    eng::Menu* installPlainButtons(const std::vector<PlainButton>& buttons, int priority, int z);
     void keepArmature(eng::Armature* armature);
     // The close face over the popup's back button, at z, kept with the other armatures.
     void addCloseFace(const eng::Rect& backBox, int z);

@@ -19,8 +19,13 @@ bool PausePopupCore::initPause() {
     eng::Armature* panel = eng::Armature::create("popup_pause");
     PlatformInfo::showBannerAd();
     PlatformInfo::showAd();
-    // Without the panel the popup still swallows touches and the back key still leads out.
-    if (!panel) return true;
+    if (!panel) {
+        installPlainButtons({{"btn_back", "continue", [this] { returnCallback(); }},
+                             {"btn_back_2", "restart", [this] { restartCallback(); }},
+                             {"btn_back_3", "menu", [this] { mainsceneCallback(); }}},
+                            -129, 4);
+        return true;
+    }
     panel->setPosition(VisibleRect::center());
     panel->getAnimation()->play("pause1");
     addLanguageDisplays(panel, "popup_pause_title", "sprites-popup_pause_title.png",

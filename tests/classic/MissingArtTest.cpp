@@ -122,3 +122,32 @@ TEST_F(MissingArt, TheColourPickerWithoutItsPanelStillOffersItsButtons) {
     EXPECT_TRUE(popupNames().empty());
     EXPECT_EQ(board()->getColorIndex(5, 5), other);
 }
+
+// Without their panels the pause and continue popups still offer their buttons, under the
+// panel's names, so a player (and the bot, which never uses the back key) can go on.
+TEST_F(MissingArt, PausedAndLostLevelsWithoutTheirPanelsStillOfferTheirButtons) {
+    ASSERT_TRUE(waitUntilPlayable());
+    screen()->pauseCallback();
+    ASSERT_EQ(popupNames(), std::vector<std::string>{"Pauselayer"});
+    for (const char* button : {"btn_back", "btn_back_2", "btn_back_3"}) EXPECT_TRUE(canPress(button)) << button;
+    press("btn_back");
+    frames(1);
+    EXPECT_TRUE(popupNames().empty()) << "back to the level";
+
+    getViveRazeManager()->setNumBombs(5);
+    eng::Node* offer = ClassicScreenFactories::instance().makeContinuePopup();
+    ASSERT_NE(offer, nullptr);
+    screen()->addChild(offer, 4);
+    ASSERT_TRUE(canPress("btn_back_1"));
+    ASSERT_TRUE(canPress("btn_back"));
+    press("btn_back_1");
+    frames(1);
+    EXPECT_EQ(getViveRazeManager()->getNumBombs(), 0) << "the continue is paid";
+    EXPECT_NE(screen(), nullptr);
+    EXPECT_TRUE(popupNames().empty());
+
+    screen()->pauseCallback();
+    press("btn_back_3");
+    frames(1);
+    EXPECT_TRUE(menuShown());
+}

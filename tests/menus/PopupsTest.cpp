@@ -1,5 +1,6 @@
 // The daily gift and the help page over the menu.
 #include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuFinder.h"
 #include "game/menus/Helplayer.h"
@@ -119,6 +120,19 @@ TEST_P(HelpPage, ShowsTheTipsInTheLanguageAndClosesTwoWays) {
     EXPECT_TRUE(popupNames().empty());
     // The close button hides the banner and then does what the back key does.
     EXPECT_EQ(hostCallCount("hideBannerAd"), hidesBefore + 2);
+}
+
+// Without its panel the help page still has its close button, under the panel's name.
+TEST_F(MenuSession, TheHelpPageWithoutItsPanelStillOffersItsCloseButton) {
+    boot();
+    eng::ArmatureDataManager::instance().removeAll();
+    press("box_help");
+    frames(1);
+    ASSERT_EQ(popupNames(), std::vector<std::string>{"Helplayer"});
+    ASSERT_TRUE(canPress("btn_back"));
+    press("btn_back");
+    frames(1);
+    EXPECT_TRUE(popupNames().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HelpPage, ::testing::Values(HelpCase{"zh", 0}, HelpCase{"en", 1}),
