@@ -30,9 +30,12 @@ GAME_KEYS = ["continue", "isContinue", "isStartOrNot", "isFirstTime", "curlevel"
              "popup_flag_gift", "isEveryPopup"]
 BASE_SETTINGS = {"maker_url": "https://gumdroprush.example/", "analytics_url": "http://127.0.0.1:1/collect/",
                  "analytics_signing_constant": "gd7Rk2Qm", "analytics_separator": "#sep#|"}
-# Plays a little on whatever the store holds: the menu or the classic board, a tap, the
-# background and back, an exit save, and a second launch that reads it all back.
-PLAY = b"boot\nwait 2\ntap 320 400\nwait 1\nbackground\nforeground\nwait 1\nquit\nboot\nframes 30\nquit\n"
+# Plays a little on whatever the store holds: the menu (its start button) or the classic
+# board, taps across the board's cells, the background and back, an exit save, and a second
+# launch that reads it all back.
+BOARD_TAPS = "".join(f"tap {32 + 64 * col} {138 + 64 * row}\nframes 20\n" for row, col in
+                     [(0, 0), (0, 5), (1, 2), (2, 8), (3, 4), (4, 1), (5, 6), (6, 3), (7, 9), (9, 9)])
+PLAY = ("boot\nwait 3\n" + BOARD_TAPS + "background\nforeground\nwait 1\nquit\nboot\nframes 30\nquit\n").encode()
 BODIES_PER_CASE = 6
 PR_SET_CHILD_SUBREAPER = 36
 
@@ -102,7 +105,7 @@ def fuzz_prefs(rng, tools, seeds, folder, number):
     os.mkdir(data)
     with open(os.path.join(data, "UserDefault.xml"), "wb") as f:
         f.write(keep(f"prefs-{number}.xml", mutate.mutate_preferences(rng, seeds.preferences, GAME_KEYS)))
-    start = ["--start", "classic"] if rng.random() < 0.5 else []
+    start = ["--start", "classic"] if rng.random() < 0.7 else []
     tools.run_runner("the game on a damaged preference file", PLAY, ["--data", data, *start], allowed=(0,))
     return "played"
 

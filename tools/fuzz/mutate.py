@@ -17,12 +17,15 @@ EDGE_TEXT = [
     "", " ", "true", "false", "null", "\x00", "\x01\x02\x1f", "\x7f", "\xff\xfe", "<![CDATA[",
     "]]>", "&amp;", "&#0;", "\"", "\\", "é中文", "\n\r\t", "%s%n%d", "x" * 5000,
 ]
+# Where a number's type ends: most stored numbers that break something sit here.
+LIMIT_NUMBERS = ["2147483647", "2147483600", "-2147483648", "-2147483600", "99999999999999999999", "-1"]
 CONTROL_BYTES = [bytes([b]) for b in (0x00, 0x01, 0x08, 0x0b, 0x1f, 0x7f, 0x80, 0xc0, 0xff)]
 SYNTAX_BYTES = [c.encode() for c in '"<>&[]{},:\\/\n=+#']
 
 
 def nested_json(rng, depth=None, closed=None):
-    depth = depth if depth is not None else rng.choice([3, 99, 100, 101, 1000, 2000, 20000])
+    # Around the readers' own limit, and past the depth where a parser's recursion gives out.
+    depth = depth if depth is not None else rng.choice([99, 100, 101, 1001, 2000, 20000])
     closed = closed if closed is not None else rng.random() < 0.8
     opener, closer = rng.choice([("[", "]"), ('{"a":', "}")])
     inner = "1" if opener != "[" else ""
@@ -87,19 +90,27 @@ def mutate_json_text(rng, text):
     return dump_json(rng, mutate_json_value(rng, value))
 
 
+# The stored numbers the rules compute with: most rewrites go here.
+NUMERIC_KEYS = ["curScore", "curlevel", "numBombs", "LevelStartScore", "historyTotalScore", "historyTimeScore",
+                "historyStepScore", "lasttimeinday", "NumBombLeft", "NumPaintLeft", "NumRefreshLeft",
+                "NumLightningLeft", "isFirstDraw", "itemLabel"]
+
+
 def mutate_preferences(rng, xml, game_keys):
     """Either damages the file's bytes, or rewrites a few entries with edge values in the
     store's own encoding, so the game reads numbers it must clamp."""
-    if rng.random() < 0.35:
+    if rng.random() < 0.25:
         return mutate_bytes(rng, xml)
     entries = {m.group(1).decode(): (m.group(2) or b"").decode() for m in ENTRY.finditer(xml)}
     stored = {md5(k): k for k in game_keys}
     plain = [k for k in entries if k not in stored and not re.fullmatch(r"[0-9a-f]{32}", k)]
-    for _ in range(rng.randint(1, 5)):
+    for _ in range(rng.randint(2, 8)):
         roll = rng.random()
-        if roll < 0.6:
+        if roll < 0.55:
+            entries[md5(rng.choice(NUMERIC_KEYS))] = wrap(rng.choice(LIMIT_NUMBERS if rng.random() < 0.6 else EDGE_NUMBERS))
+        elif roll < 0.65:
             entries[md5(rng.choice(game_keys))] = wrap(edge_value(rng))
-        elif roll < 0.8 and plain:
+        elif roll < 0.82 and plain:
             key = rng.choice(plain)
             entries[key] = mutate_json_text(rng, entries[key]) if rng.random() < 0.7 else nested_json(rng)
         elif roll < 0.9:
@@ -179,13 +190,21 @@ def mutate_json_document(rng, text):
     roll = rng.random()
     if roll < 0.15:
         return mutate_bytes(rng, text)
-    if roll < 0.25:
-        return text[:rng.randrange(len(text) + 1)] + nested_json(rng).encode()
     try:
         value = json.loads(text)
     except ValueError:
         return mutate_bytes(rng, text)
+    if roll < 0.3:
+        return with_deep_value(rng, value).encode()
     return dump_json(rng, mutate_json_value(rng, value)).encode("utf-8", "surrogateescape")
+
+
+def with_deep_value(rng, value):
+    """The document with one of its values replaced by text nested far past what a parser's
+    recursion takes (too deep to build as a Python value, so it goes in as text)."""
+    marker = "\u0001deep\u0001"
+    value = replace_at(value, rng.choice(list(json_paths(value))), marker)
+    return json.dumps(value, separators=(",", ":")).replace(json.dumps(marker), nested_json(rng), 1)
 
 
 # --- scenario scripts -----------------------------------------------------------------------
