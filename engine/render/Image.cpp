@@ -74,6 +74,16 @@ void premultiplyAlpha(uint8_t* rgba, std::size_t pixelCount) {
     for (std::thread& w : workers) w.join();
 }
 
+Image Image::adoptStraightRgba(int width, int height, uint8_t* mallocBuffer) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    // stb_image allocates with malloc too, so every buffer is freed the same way.
+    image.data_.reset(mallocBuffer);
+    premultiplyAlpha(mallocBuffer, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    return image;
+}
+
 std::optional<Image> Image::decode(const std::string& bytes, const std::string& name) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         logLine("image '%s': empty or too large", name.c_str());
@@ -86,12 +96,7 @@ std::optional<Image> Image::decode(const std::string& bytes, const std::string& 
         logLine("image '%s': cannot decode (%s)", name.c_str(), stbi_failure_reason());
         return std::nullopt;
     }
-    Image image;
-    image.width = w;
-    image.height = h;
-    image.data_.reset(pixels);
-    premultiplyAlpha(pixels, static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    return image;
+    return adoptStraightRgba(w, h, pixels);
 }
 
 bool Image::writePng(const std::string& path, int width, int height, const uint8_t* rgba, bool flipVertically) {

@@ -19,6 +19,10 @@ public:
 
     // PNG or JPEG bytes; `name` is only for the log line on failure. Safe on any thread.
     static std::optional<Image> decode(const std::string& bytes, const std::string& name);
+    // Takes a buffer from malloc holding width * height * 4 bytes of straight (not
+    // premultiplied) RGBA, top row first, decoded elsewhere (the browser's own decoder), and
+    // premultiplies it as decode() does.
+    static Image adoptStraightRgba(int width, int height, uint8_t* mallocBuffer);
     // Writes straight RGBA8 rows (top row first unless flipVertically) as a PNG file.
     static bool writePng(const std::string& path, int width, int height, const uint8_t* rgba,
                          bool flipVertically = false);

@@ -36,7 +36,14 @@ std::map<std::string, Prefetch>& prefetched() {
     return jobs;
 }
 
+PictureDecoder& pictureDecoder() {
+    static PictureDecoder decoder;
+    return decoder;
+}
+
 }  // namespace
+
+void setPictureDecoder(PictureDecoder decoder) { pictureDecoder() = std::move(decoder); }
 
 void prefetchImages(const std::vector<std::string>& resourceNames) {
     auto& jobs = prefetched();
@@ -81,6 +88,8 @@ Texture* loadTextureResource(const std::string& name) {
             return nullptr;
         }
         if (!image) return nullptr;  // the worker logged why it could not decode
+    } else if (pictureDecoder() && (image = pictureDecoder()(name))) {
+        // decoded by the host
     } else {
         std::optional<std::string> bytes = FileUtils::instance().readResource(name);
         if (!bytes) {

@@ -2,10 +2,13 @@
 // Fills the texture cache's image hook (PNG/JPEG from the resource root) and the sprite-frame
 // cache's atlas hook (the plist form in docs/resource-formats.md). Every host calls
 // installResourceLoaders once at start-up; headless runs decode too, so sizes are real.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/io/Plist.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -13,6 +16,11 @@ namespace eng {
 class SpriteFrameCache;
 
 void installResourceLoaders();
+
+// A host's own decoder, asked first for every picture (the browser decodes the big ones
+// natively while the program loads); when it has none, the built-in decoder reads the file.
+using PictureDecoder = std::function<std::optional<Image>(const std::string& resourceName)>;
+void setPictureDecoder(PictureDecoder decoder);
 
 // The image loader: an autoreleased texture, uploaded when the cache has a backend; null
 // (one log line) when the file is missing or not a picture.

@@ -65,6 +65,9 @@ bool WebHost::start() {
     config.frameWidth = static_cast<int>(frame.width);
     config.frameHeight = static_cast<int>(frame.height);
     GameRuntime::prepare(config);
+    eng::setPictureDecoder([](const std::string& name) {
+        return web_page::takeDecodedPicture(eng::FileUtils::instance().fullPathForResource(name));
+    });
 
     ads_.setFont(config.language + "/font1.fnt");
     StandInHostServices services;

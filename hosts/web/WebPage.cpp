@@ -11,6 +11,7 @@ void gr_page_show_thanks();
 void gr_page_first_frame();
 void gr_page_frame_cost(double ms);
 void gr_page_open_tab(const char* url);
+unsigned char* gr_page_take_picture(const char* path, int* width, int* height);
 void gr_page_sync_saves(const char* path);
 }
 
@@ -34,6 +35,13 @@ void showThanks() { gr_page_show_thanks(); }
 void firstFrameDrawn() { gr_page_first_frame(); }
 
 void frameCost(double milliseconds) { gr_page_frame_cost(milliseconds); }
+
+std::optional<eng::Image> takeDecodedPicture(const std::string& path) {
+    int width = 0, height = 0;
+    unsigned char* pixels = gr_page_take_picture(path.c_str(), &width, &height);
+    if (!pixels) return std::nullopt;
+    return eng::Image::adoptStraightRgba(width, height, pixels);
+}
 
 void openTab(const std::string& url) { gr_page_open_tab(url.c_str()); }
 

@@ -2,7 +2,10 @@
 // What the C++ side of the web host asks of its page (web_page.js): the language and the
 // facts only the page knows, the messages it shows in place of the game, opening a tab,
 // and copying the writable folder to IndexedDB.
+#include <optional>
 #include <string>
+
+#include "engine/render/Image.h"
 
 namespace web_page {
 
@@ -19,6 +22,8 @@ void showThanks();
 void firstFrameDrawn();
 // How long the last frame took to run, for the page's own frame-cost figures.
 void frameCost(double milliseconds);
+// A picture the browser decoded while the art loaded, by its full path; none when it did not.
+std::optional<eng::Image> takeDecodedPicture(const std::string& path);
 // Opens the address in a new tab (the host checked it is http or https).
 void openTab(const std::string& url);
 // Copies the writable folder to IndexedDB (calls made while a copy runs are coalesced into

@@ -39,6 +39,22 @@ var GumdropPage = {
     grPage.message(UTF8ToString(textPtr));
   },
 
+  // A picture the browser decoded while the art loaded (decode.js): its straight RGBA copied
+  // into a buffer from malloc that the caller owns, or 0 when there is none. Each is handed
+  // over once; the page's copy goes.
+  gr_page_take_picture: function (pathPtr, widthOut, heightOut) {
+    var path = UTF8ToString(pathPtr);
+    var picture = Module['decodedPictures'] && Module['decodedPictures'][path];
+    if (!picture) return 0;
+    delete Module['decodedPictures'][path];
+    var buffer = _malloc(picture.data.length);
+    if (!buffer) return 0;
+    HEAPU8.set(picture.data, buffer);
+    HEAP32[widthOut >> 2] = picture.width;
+    HEAP32[heightOut >> 2] = picture.height;
+    return buffer;
+  },
+
   gr_page_show_thanks: function () {
     document.body.classList.add('thanks');
     var page = document.getElementById('thanks');

@@ -1,5 +1,6 @@
 // Pictures and atlases through the caches' hooks, as sprites get them.
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/scene/Sprite.h"
 #include "tests/render/RenderFixture.h"
@@ -160,4 +161,37 @@ TEST_F(RenderTest, AtlasPicturesAreFoundAtTheResourceRoot) {
     write("broken.plist", plistDoc("<dict><key>frames</key>"));
     std::vector<std::string> found = eng::atlasPicturesAtResourceRoot();
     EXPECT_EQ(found, std::vector<std::string>{"stars.png"});
+}
+
+// A host that decodes pictures itself (the browser) hands over straight RGBA; the texture is
+// premultiplied as a file would be, and pictures the host has none of still come from files.
+TEST_F(RenderTest, AHostsOwnDecoderIsAskedFirstAndTheFileIsTheFallback) {
+    CapturingBackend backend;
+    eng::TextureCache::instance().setBackend(&backend);
+    writePng("fromfile.png", 2, 2, 10, 20, 30, 255);
+    std::vector<std::string> asked;
+    eng::setPictureDecoder([&asked](const std::string& name) -> std::optional<eng::Image> {
+        asked.push_back(name);
+        if (name != "host.png") return std::nullopt;
+        auto* pixels = static_cast<uint8_t*>(std::malloc(3 * 1 * 4));
+        for (int i = 0; i < 3; ++i) {
+            pixels[i * 4 + 0] = 200;
+            pixels[i * 4 + 1] = 100;
+            pixels[i * 4 + 2] = 50;
+            pixels[i * 4 + 3] = 128;
+        }
+        return eng::Image::adoptStraightRgba(3, 1, pixels);
+    });
+    eng::Texture* host = eng::TextureCache::instance().addImage("host.png");
+    ASSERT_NE(host, nullptr) << "no such file: only the host had it";
+    EXPECT_EQ(host->width, 3);
+    ASSERT_EQ(backend.last.size(), 12u);
+    EXPECT_EQ(backend.last[0], (200 * 128 + 127) / 255);
+    EXPECT_EQ(backend.last[3], 128);
+    eng::Texture* file = eng::TextureCache::instance().addImage("fromfile.png");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->width, 2);
+    EXPECT_EQ(asked, (std::vector<std::string>{"host.png", "fromfile.png"}));
+    eng::setPictureDecoder(nullptr);
+    eng::TextureCache::instance().setBackend(nullptr);
 }
