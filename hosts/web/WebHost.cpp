@@ -137,7 +137,12 @@ eng::Vec2 WebHost::surfaceToCss(eng::Vec2 surface) const {
 }
 
 void WebHost::animationFrame(double nowMs) {
-    if (quitRequested_) return;
+    // The exit button is handled between frames (a click), or inside one (a touch the game
+    // saw in a frame): either way the page leaves at the next animation frame.
+    if (quitRequested_) {
+        quit();
+        return;
+    }
     if (lastMs_ < 0) {
         // The very first animation frame draws one game frame at once.
         lastMs_ = nowMs;
@@ -154,7 +159,6 @@ void WebHost::animationFrame(double nowMs) {
         pendingSeconds_ -= kFrameSeconds;
         if (quitRequested_) break;
     }
-    if (quitRequested_) quit();
 }
 
 void WebHost::runFrame(double seconds) {

@@ -102,3 +102,17 @@ describe('rewards and saves', () => {
     await page.close();
   });
 });
+
+describe('leaving', () => {
+  it('the exit button shows the thanks page instead of closing the tab', async () => {
+    const page = await openGame(browser.context, `${server.url}?lang=en`);
+    await onMenu(page);
+    await clickItem(page, 'box_close');
+    await page.locator('#thanks').waitFor({ state: 'visible' });
+    const frame = (await dump(page)).frame;
+    await page.waitForTimeout(500);
+    assert.equal((await dump(page)).frame, frame, 'the game loop has stopped');
+    assert.ok(await page.locator('#canvas').isHidden());
+    await page.close();
+  });
+});
