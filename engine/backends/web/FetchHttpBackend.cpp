@@ -12,6 +12,7 @@ struct FetchHttpBackend::Transfer {
     FetchHttpBackend* owner = nullptr;
     HttpResponse* response = nullptr;
     std::function<void()> done;
+    std::size_t maxAnswerBytes = 0;  // HttpOptions::maxResponseBytes
     std::string body;
     std::vector<std::string> headerText;  // name, value, name, value...
     std::vector<const char*> headers;     // the same, null-terminated, as fetch wants them
@@ -20,8 +21,8 @@ struct FetchHttpBackend::Transfer {
     void finish(emscripten_fetch_t* f, bool transferred) {
         response->responseCode = f && f->status > 0 ? static_cast<long>(f->status) : -1;
         const std::size_t size = f ? static_cast<std::size_t>(f->numBytes) : 0;
-        if (size > kMaxAnswerBytes) {
-            response->error = "answer larger than " + std::to_string(kMaxAnswerBytes) + " bytes";
+        if (size > maxAnswerBytes) {
+            response->error = "answer larger than " + std::to_string(maxAnswerBytes) + " bytes";
         } else if (transferred) {
             response->body.assign(f->data ? f->data : "", size);
             response->succeeded = response->responseCode >= 200 && response->responseCode < 300;
@@ -58,6 +59,7 @@ void FetchHttpBackend::start(const HttpRequest& request, const HttpOptions& opti
     t->owner = this;
     t->response = &response;
     t->done = std::move(done);
+    t->maxAnswerBytes = options.maxResponseBytes;
     t->body = request.body;
     for (const std::string& line : request.headers) {
         std::size_t colon = line.find(':');

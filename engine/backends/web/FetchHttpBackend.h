@@ -2,7 +2,6 @@
 // HTTP in the browser: the Fetch API, asynchronous by itself, so the client needs no worker.
 // Transfers start on the main thread and finish from the browser's event loop, between frames;
 // the client then delivers the completion at the start of the next frame, as with a worker.
-#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -12,9 +11,6 @@ namespace eng {
 
 class FetchHttpBackend : public HttpBackend {
 public:
-    // The only answer the game reads is a short word; anything bigger is a broken server.
-    static constexpr std::size_t kMaxAnswerBytes = 1 << 20;
-
     FetchHttpBackend();
     ~FetchHttpBackend() override;
 
