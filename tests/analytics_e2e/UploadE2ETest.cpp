@@ -205,6 +205,54 @@ TEST_F(UploadE2ETest, RecordsPushedWhileTheUploadIsInFlightGoWithTheNextLaunch) 
     EXPECT_EQ(stored("levels_info"), "");
 }
 
+TEST_F(UploadE2ETest, GameQuitWhileTheServerStoredItsUploadAndTheNextLaunchIsStoredOnce) {
+    // The server stores at once and answers only 3 s later: time for the game to quit.
+    ASSERT_TRUE(startCollector({"--delay-ms", "3000"}));
+    launch();
+    ASSERT_TRUE(collector_.waitForLine("stored upload 1"));
+    eng::HttpClient::instance().shutdown();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(parse(stored("game_start")).size(), 1u) << "the \"0\" was never read: the record is kept";
+
+    reboot();
+    eng::Clock::instance().set(kLaunchSecond + 3600);
+    launch();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(collector_.waitForLine("stored upload 2"));
+    EXPECT_TRUE(collector_.waitForLine("records=2 game_start=2 new=1"));
+    const std::string rows = query();
+    EXPECT_EQ(count(rows, "game_start #"), 2) << rows;
+    EXPECT_EQ(count(rows, "start_time=1700000000"), 1) << rows;
+    EXPECT_EQ(stored("game_start"), "") << "confirmed this time";
+}
+
+TEST_F(UploadE2ETest, RetryAfterTheServerFellOverStoresEveryRecordOnce) {
+    ASSERT_TRUE(startCollector({"--delay-ms", "10000"}));
+    lmAnalysis* a = lmAnalysis::sharedlmAnalysis();
+    a->items_info_push(1, 1, -1, 3, "GameScene", 1699999000);
+    a->levels_info_push(1699998000, 1699999500, -1, 3, 1400);
+    launch();
+    // Committed, then the server dies before it answers.
+    ASSERT_TRUE(collector_.waitForLine("stored upload 1"));
+    collector_.kill();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(parse(stored("items_info")).size(), 1u);
+
+    // Back after the outage, on the same file; the game's next launch sends everything again.
+    reboot();
+    eng::Clock::instance().set(kLaunchSecond + 86400);
+    ASSERT_TRUE(startCollector());
+    launch();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(collector_.waitForLine("stored upload 2"));
+    const std::string rows = query();
+    EXPECT_EQ(count(rows, "game_start #"), 2) << rows;
+    EXPECT_EQ(count(rows, "items_info #"), 1) << rows;
+    EXPECT_EQ(count(rows, "levels_info #"), 1) << rows;
+    EXPECT_EQ(stored("game_start"), "");
+    EXPECT_EQ(stored("items_info"), "");
+}
+
 TEST_F(UploadE2ETest, ServerWithItsOwnSettingsAcceptsOnlyMatchingSignatures) {
     const std::string settings = folder_ + "/collector-settings.json";
     ASSERT_TRUE(eng::FileUtils::writeFileAtomically(
@@ -221,6 +269,8 @@ TEST_F(UploadE2ETest, ServerWithItsOwnSettingsAcceptsOnlyMatchingSignatures) {
     EXPECT_EQ(parse(stored("game_start")).size(), 1u);
 
     reboot();
+    // A later launch: two launches in the same second would be one and the same record.
+    eng::Clock::instance().set(kLaunchSecond + 60);
     Settings::instance().set("analytics_signing_constant", "Qw3Er5Ty");
     Settings::instance().set("analytics_separator", "~~~~~~");
     launch();

@@ -29,7 +29,7 @@ protected:
     }
 
     RawAnswer post(const std::string& body, const std::vector<std::string>& headers = {}) {
-        return exchange(collector_.port(), requestText("POST", "/collect/", headers, body));
+        return roundTrip(collector_.port(), requestText("POST", "/collect/", headers, body));
     }
 
     static int count(const std::string& text, const std::string& needle) {

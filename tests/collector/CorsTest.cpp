@@ -25,7 +25,7 @@ protected:
 
 TEST_F(CorsTest, ListedOriginGetsItsPreflightAndItsUploadStored) {
     ASSERT_TRUE(collector_.start(db_, {"--allow-origin", "http://other.test", "--allow-origin", kPage}));
-    RawAnswer answer = exchange(collector_.port(), preflight(kPage));
+    RawAnswer answer = roundTrip(collector_.port(), preflight(kPage));
     EXPECT_EQ(answer.status, 204);
     EXPECT_EQ(answer.header("access-control-allow-origin"), kPage);
     EXPECT_NE(answer.header("access-control-allow-methods").find("POST"), std::string::npos);
@@ -55,7 +55,7 @@ TEST_F(CorsTest, UnlistedOriginsAreRefusedAndStoreNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(collector_.start(db_, c.options));
-        RawAnswer answer = exchange(collector_.port(), preflight(c.origin));
+        RawAnswer answer = roundTrip(collector_.port(), preflight(c.origin));
         EXPECT_EQ(answer.status, 403);
         EXPECT_EQ(answer.header("access-control-allow-origin"), "");
         answer = post(launchBody(1700000000), {"Origin: " + c.origin});
@@ -77,7 +77,7 @@ TEST_F(CorsTest, TheGamesOwnClientSendsNoOriginAndNeedsNone) {
 
 TEST_F(CorsTest, AnyOriginOnlyWhenTheWildcardIsListed) {
     ASSERT_TRUE(collector_.start(db_, {"--allow-origin", "*"}));
-    RawAnswer answer = exchange(collector_.port(), preflight("http://anything.test"));
+    RawAnswer answer = roundTrip(collector_.port(), preflight("http://anything.test"));
     EXPECT_EQ(answer.status, 204);
     EXPECT_EQ(answer.header("access-control-allow-origin"), "http://anything.test");
     EXPECT_EQ(post(launchBody(1700000000), {"Origin: http://anything.test"}).body, "0");

@@ -28,8 +28,13 @@ std::string runCommand(const std::string& command) {
 
 std::string CollectorProcess::binary() { return GR_BINARY_DIR "/bin/gumdroprush-collector"; }
 
-std::string CollectorProcess::query(const std::string& db) {
-    return runCommand("'" + binary() + "' query --db '" + db + "'");
+std::string CollectorProcess::query(const std::string& db) { return queryWith({"--db", db}); }
+
+std::string CollectorProcess::queryWith(const std::vector<std::string>& args) {
+    std::string command = "'" + binary() + "' query";
+    // The tests' own paths and URLs: no single quotes in them.
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    return runCommand(command);
 }
 
 int CollectorProcess::closedPort() {
@@ -50,12 +55,23 @@ int CollectorProcess::closedPort() {
 }
 
 bool CollectorProcess::start(const std::string& db, const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--db", db};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return startWith(args);
+}
+
+void CollectorProcess::kill() {
+    if (pid_ > 0) ::kill(pid_, SIGKILL);
+    stop();
+}
+
+bool CollectorProcess::startWith(const std::vector<std::string>& storeArgs) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         lines_.clear();
     }
-    std::vector<std::string> args = {binary(), "serve", "--port", "0", "--db", db};
-    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<std::string> args = {binary(), "serve", "--port", "0"};
+    args.insert(args.end(), storeArgs.begin(), storeArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -118,7 +134,7 @@ bool CollectorProcess::start(const std::string& db, const std::vector<std::strin
 
 void CollectorProcess::stop() {
     if (pid_ > 0) {
-        kill(pid_, SIGTERM);
+        ::kill(pid_, SIGTERM);
         int status = 0;
         bool gone = false;
         for (int i = 0; i < 300 && !gone; ++i) {
@@ -126,7 +142,7 @@ void CollectorProcess::stop() {
             if (!gone) usleep(10000);
         }
         if (!gone) {
-            kill(pid_, SIGKILL);
+            ::kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
         }
         pid_ = -1;

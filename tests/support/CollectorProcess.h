@@ -17,6 +17,10 @@ public:
 
     // Starts "serve --port 0 --db DB <extra>" and waits for its "listening on" line.
     bool start(const std::string& db, const std::vector<std::string>& extra = {});
+    // Starts "serve --port 0 <args>" (args name the store).
+    bool startWith(const std::vector<std::string>& args);
+    // Ends it at once, as a crash or a power cut would (SIGKILL).
+    void kill();
     void stop();
     int port() const { return port_; }
     std::string url(const std::string& path = "/collect/") const;
@@ -27,6 +31,8 @@ public:
     static std::string binary();
     // "query --db DB" output.
     static std::string query(const std::string& db);
+    // "query <args>" output.
+    static std::string queryWith(const std::vector<std::string>& args);
     // A loopback port nobody listens on (bound, read and closed again).
     static int closedPort();
 

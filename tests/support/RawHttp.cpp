@@ -117,7 +117,7 @@ std::string requestText(const std::string& method, const std::string& path,
     return text + "\r\n" + body;
 }
 
-RawAnswer exchange(int port, const std::string& request, double seconds) {
+RawAnswer roundTrip(int port, const std::string& request, double seconds) {
     int fd = connectLoopback(port);
     if (fd < 0) return {};
     RawAnswer answer;

@@ -29,4 +29,4 @@ bool closedByPeer(int fd, double seconds);
 std::string requestText(const std::string& method, const std::string& path,
                         const std::vector<std::string>& headerLines = {}, const std::string& body = "");
 // One request on a new connection, closed afterwards.
-RawAnswer exchange(int port, const std::string& request, double seconds = 10.0);
+RawAnswer roundTrip(int port, const std::string& request, double seconds = 10.0);

@@ -56,8 +56,8 @@ bool CollectorService::waitOutDelay() {
 
 HttpResponse CollectorService::upload(const HttpRequest& request) {
     saveBody(request.body);
-    if (!waitOutDelay()) return textResponse(503, "1");
     if (options_.fixedReply) {
+        if (!waitOutDelay()) return textResponse(503, "1");
         print_("answered fixed reply to " + std::to_string(request.body.size()) + " bytes, stored nothing");
         return textResponse(200, options_.replyText);
     }
@@ -72,27 +72,40 @@ HttpResponse CollectorService::upload(const HttpRequest& request) {
         print_("refused: " + reason);
         return textResponse(verdict == UploadVerdict::BadSignature ? 403 : 400, "1");
     }
-    int64_t id = 0;
+    StoreOutcome outcome;
     std::string error;
     int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
                       std::chrono::system_clock::now().time_since_epoch()).count();
-    if (!store_.store(upload, now, &id, &error)) {
+    if (!store_.store(upload, now, outcome, &error)) {
         print_("not stored: " + error);
         return textResponse(500, "1");
     }
-    std::size_t total = 0;
+    reportStored(upload, outcome);
+    // A slow answer comes after the commit, as when the line to the game is slow: what is
+    // stored stays stored whether or not the game is still there to read the "0".
+    if (!waitOutDelay()) return textResponse(503, "1");
+    // Only now, with the transaction committed, may the game forget the records.
+    return textResponse(200, "0");
+}
+
+void CollectorService::reportStored(const CheckedUpload& upload, const StoreOutcome& outcome) {
     std::string counts;
     for (const UploadQueue& queue : upload.queues) {
-        total += queue.records.size();
         counts += " " + queue.name + "=" + std::to_string(queue.records.size());
     }
-    print_(printable("stored upload " + std::to_string(id) + " device_id=" + upload.value("device_id") +
-                     " post_id=" + upload.value("post_id") + " records=" + std::to_string(total) + counts));
+    const std::string who = " device_id=" + upload.value("device_id") + " post_id=" + upload.value("post_id") +
+                            " records=" + std::to_string(outcome.records) + counts;
+    if (outcome.newRecords == 0 && !outcome.newUpload) {
+        // The game did not read our earlier "0" (it quit, or the line dropped) and sent the
+        // same records again: they are stored, so it may forget them now.
+        print_(printable("already stored:" + who + ", nothing new"));
+        return;
+    }
+    print_(printable("stored upload " + std::to_string(outcome.uploadId) + who +
+                     " new=" + std::to_string(outcome.newRecords)));
     for (const UploadQueue& queue : upload.queues) {
         for (std::size_t i = 0; i < queue.records.size(); ++i) {
             print_(printable("  " + queue.name + " #" + std::to_string(i) + ": " + queue.records[i]));
         }
     }
-    // Only now, with the transaction committed, may the game forget the records.
-    return textResponse(200, "0");
 }

@@ -14,9 +14,11 @@ struct ServeOptions {
     int port = 0;                 // 0: any free port
     bool fixedReply = false;      // --reply: answer replyText, store nothing
     std::string replyText;
-    int delayMs = 0;              // --delay-ms: wait before answering
+    int delayMs = 0;              // --delay-ms: wait before answering (after storing)
     std::string saveBodiesDir;    // --save-bodies: every body received, as body-N.json
     std::size_t maxBodyBytes = 1024 * 1024;
+    int clientTimeoutMs = 10000;  // --client-timeout-ms: a whole request, its answer, an idle wait
+    int workers = 8;              // --workers: threads that check and store uploads
     std::vector<std::string> allowedOrigins;  // --allow-origin, repeatable
 };
 
@@ -34,6 +36,7 @@ public:
 
 private:
     HttpResponse upload(const HttpRequest& request);
+    void reportStored(const CheckedUpload& upload, const StoreOutcome& outcome);
     void saveBody(const std::string& body);
     bool waitOutDelay();
 

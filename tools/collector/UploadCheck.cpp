@@ -1,6 +1,7 @@
 #include "tools/collector/UploadCheck.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "game/progress/JsonText.h"
 #include "game/progress/Md5.h"
@@ -14,6 +15,32 @@ bool sameText(const std::string& a, const std::string& b) {
     unsigned char diff = 0;
     for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
+}
+
+// Well-formed UTF-8 without NUL: what both stores keep exactly as it came (a PostgreSQL text
+// column takes nothing else), so an upload is either stored the same everywhere or refused.
+bool isCleanText(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0) return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
+        if (length == 0 || c > 0xf4 || i + static_cast<std::size_t>(length) > text.size()) return false;
+        uint32_t code = c & (0x3f >> (length - 1));
+        for (int k = 1; k < length; ++k) {
+            unsigned char next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xc0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3f);
+        }
+        static const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
 }
 
 UploadVerdict malformed(std::string* reason, const std::string& why) {
@@ -72,6 +99,7 @@ UploadVerdict checkUpload(const std::string& body, const CollectorConfig& config
     for (const std::string& column : profileColumns()) {
         const Json::Value& v = info[column];
         if (!v.isString()) return malformed(reason, "profile member " + column + " missing or not text");
+        if (!isCleanText(v.asString())) return malformed(reason, "profile member " + column + " is not UTF-8 text");
         upload.profile.push_back(v.asString());
     }
 
@@ -94,6 +122,9 @@ UploadVerdict checkUpload(const std::string& body, const CollectorConfig& config
                 for (const std::string& member : record.getMemberNames()) {
                     if (!record[member].isString()) {
                         return malformed(reason, "record member " + name + "." + member + " is not text");
+                    }
+                    if (!isCleanText(member) || !isCleanText(record[member].asString())) {
+                        return malformed(reason, "a record member of " + name + " is not UTF-8 text");
                     }
                 }
                 out.records.push_back(Json::writeString(compact, record));

@@ -1,7 +1,9 @@
 // gumdroprush-collector: the reference collection server for the game's analytics uploads.
-//   serve --port N [--db FILE] [--settings FILE] [--allow-origin ORIGIN]... [--reply TEXT] [--delay-ms N]
-//         [--save-bodies DIR]
-//   query --db FILE
+//   serve --port N (--db FILE | --postgres URL) [--settings FILE] [--allow-origin ORIGIN]...
+//         [--workers N] [--client-timeout-ms N] [--reply TEXT] [--delay-ms N] [--save-bodies DIR]
+//   query (--db FILE | --postgres URL)
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,12 +23,23 @@ namespace {
 
 const char* const kDefaultDb = "gumdroprush-collector.db";
 
+struct CommandLine {
+    std::string command;
+    ServeOptions options;
+    std::string db = kDefaultDb;
+    std::string postgresUrl;
+    std::string settings;
+    bool havePort = false;
+    bool haveDb = false;
+};
+
 int usage() {
     std::fprintf(stderr,
-                 "usage: gumdroprush-collector serve --port N [--db FILE] [--settings FILE]\n"
-                 "                                   [--allow-origin ORIGIN]...\n"
+                 "usage: gumdroprush-collector serve --port N [--db FILE | --postgres URL] [--settings FILE]\n"
+                 "                                   [--allow-origin ORIGIN]... [--workers N]\n"
+                 "                                   [--client-timeout-ms N]\n"
                  "                                   [--reply TEXT] [--delay-ms N] [--save-bodies DIR]\n"
-                 "       gumdroprush-collector query --db FILE\n");
+                 "       gumdroprush-collector query [--db FILE | --postgres URL]\n");
     return 2;
 }
 
@@ -41,32 +54,95 @@ bool parseInt(const std::string& text, int low, int high, int& out) {
     return true;
 }
 
-int runQuery(const std::string& db) {
-    // Opening would create an empty database; a mistyped name should say so instead.
-    if (access(db.c_str(), R_OK) != 0) {
-        std::fprintf(stderr, "no database at %s\n", db.c_str());
-        return 1;
+bool parseCommandLine(int argc, char** argv, CommandLine& line) {
+    if (argc < 2) return false;
+    line.command = argv[1];
+    ServeOptions& options = line.options;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto next = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string value;
+        if (arg == "--port" && next(value)) {
+            if (!parseInt(value, 0, 65535, options.port)) return false;
+            line.havePort = true;
+        } else if (arg == "--db" && next(value)) {
+            line.db = value;
+            line.haveDb = true;
+        } else if (arg == "--postgres" && next(value)) {
+            line.postgresUrl = value;
+        } else if (arg == "--settings" && next(value)) {
+            line.settings = value;
+        } else if (arg == "--reply" && next(value)) {
+            options.fixedReply = true;
+            options.replyText = value;
+        } else if (arg == "--allow-origin" && next(value)) {
+            options.allowedOrigins.push_back(value);
+        } else if (arg == "--save-bodies" && next(value)) {
+            options.saveBodiesDir = value;
+        } else if (arg == "--client-timeout-ms" && next(value)) {
+            if (!parseInt(value, 100, 600000, options.clientTimeoutMs)) return false;
+        } else if (arg == "--workers" && next(value)) {
+            if (!parseInt(value, 1, 256, options.workers)) return false;
+        } else if (arg == "--delay-ms" && next(value)) {
+            if (!parseInt(value, 0, 600000, options.delayMs)) return false;
+        } else {
+            return false;
+        }
     }
-    RecordStore store;
+    // One store at a time: both named is a mistake, not a choice to guess at.
+    return !(line.haveDb && !line.postgresUrl.empty());
+}
+
+// The store the command line names; null (with a message) when it cannot be opened.
+std::unique_ptr<RecordStore> openStore(const CommandLine& line, bool mayCreate, int connections) {
     std::string error;
-    if (!store.open(db, &error)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", db.c_str(), error.c_str());
-        return 1;
+    if (!line.postgresUrl.empty()) {
+        auto store = openPostgresStore(line.postgresUrl, connections, &error);
+        if (!store) std::fprintf(stderr, "cannot use the PostgreSQL database: %s\n", error.c_str());
+        return store;
     }
+    // Opening would create an empty database; a mistyped name should say so instead.
+    if (!mayCreate && access(line.db.c_str(), R_OK) != 0) {
+        std::fprintf(stderr, "no database at %s\n", line.db.c_str());
+        return nullptr;
+    }
+    auto store = openSqliteStore(line.db, &error);
+    if (!store) std::fprintf(stderr, "cannot open %s: %s\n", line.db.c_str(), error.c_str());
+    return store;
+}
+
+int runQuery(const CommandLine& line) {
+    auto store = openStore(line, false, 1);
+    if (!store) return 1;
     std::vector<std::string> lines;
-    if (!store.describe(lines, &error)) {
-        std::fprintf(stderr, "cannot read %s: %s\n", db.c_str(), error.c_str());
+    std::string error;
+    if (!describeStore(*store, lines, &error)) {
+        std::fprintf(stderr, "cannot read the database: %s\n", error.c_str());
         return 1;
     }
-    for (const std::string& line : lines) std::printf("%s\n", printable(line).c_str());
+    for (const std::string& text : lines) std::printf("%s\n", printable(text).c_str());
     std::fflush(stdout);
     return 0;
 }
 
-int runServe(const ServeOptions& options, const std::string& db, const std::string& settings) {
+// Every open connection costs a descriptor; the usual soft limit of 1,024 is far below what
+// a collector under load holds, so take what the system allows.
+void raiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+int runServe(const CommandLine& line) {
     CollectorConfig config;
     std::string error;
-    if (!loadCollectorConfig(settings, config, &error)) {
+    if (!loadCollectorConfig(line.settings, config, &error)) {
         std::fprintf(stderr, "settings: %s\n", error.c_str());
         return 1;
     }
@@ -74,11 +150,9 @@ int runServe(const ServeOptions& options, const std::string& db, const std::stri
         std::fprintf(stderr, "note: using the default signing constant; set analytics_signing_constant "
                              "in a settings file for anything but local testing\n");
     }
-    RecordStore store;
-    if (!store.open(db, &error)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", db.c_str(), error.c_str());
-        return 1;
-    }
+    auto store = openStore(line, true, line.options.workers);
+    if (!store) return 1;
+    raiseOpenFileLimit();
 
     // Termination signals are taken by one thread with sigwait, so stopping the server never
     // happens inside a signal handler. They must be blocked before any other thread exists.
@@ -89,17 +163,17 @@ int runServe(const ServeOptions& options, const std::string& db, const std::stri
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     std::mutex printMutex;
-    auto print = [&printMutex](const std::string& line) {
+    auto print = [&printMutex](const std::string& text) {
         std::lock_guard<std::mutex> lock(printMutex);
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     };
 
-    CollectorServer server(config, store, options, print);
+    CollectorServer server(config, *store, line.options, print);
     int port = server.bind();
     if (port <= 0) {
-        std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", options.port);
+        std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", line.options.port);
         return 1;
     }
     print("listening on 127.0.0.1:" + std::to_string(port));
@@ -119,41 +193,9 @@ int runServe(const ServeOptions& options, const std::string& db, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    std::string command = argv[1];
-    ServeOptions options;
-    std::string db = kDefaultDb;
-    std::string settings;
-    bool havePort = false;
-    for (int i = 2; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto next = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string value;
-        if (arg == "--port" && next(value)) {
-            if (!parseInt(value, 0, 65535, options.port)) return usage();
-            havePort = true;
-        } else if (arg == "--db" && next(value)) {
-            db = value;
-        } else if (arg == "--settings" && next(value)) {
-            settings = value;
-        } else if (arg == "--reply" && next(value)) {
-            options.fixedReply = true;
-            options.replyText = value;
-        } else if (arg == "--allow-origin" && next(value)) {
-            options.allowedOrigins.push_back(value);
-        } else if (arg == "--save-bodies" && next(value)) {
-            options.saveBodiesDir = value;
-        } else if (arg == "--delay-ms" && next(value)) {
-            if (!parseInt(value, 0, 600000, options.delayMs)) return usage();
-        } else {
-            return usage();
-        }
-    }
-    if (command == "query") return runQuery(db);
-    if (command == "serve" && havePort) return runServe(options, db, settings);
+    CommandLine line;
+    if (!parseCommandLine(argc, argv, line)) return usage();
+    if (line.command == "query") return runQuery(line);
+    if (line.command == "serve" && line.havePort) return runServe(line);
     return usage();
 }

@@ -1,0 +1,133 @@
+// What a careless or hostile client can do to the collector, and what it cannot: a body over
+// the limit is refused from its declared length, a client that trickles its request holds no
+// worker and is timed out, and a thousand connections at once are all served.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/collector/CollectorFixture.h"
+
+namespace {
+
+std::string launchBody(const FakeInstallation& phone, long long second) {
+    Json::Value queues;
+    queues["game_start"].append(launchRecord(second));
+    return uploadBody(phone, second, queues);
+}
+
+// Closes every socket it holds, whatever the test's outcome.
+struct Sockets {
+    std::vector<int> fds;
+    ~Sockets() {
+        for (int fd : fds) close(fd);
+    }
+};
+
+}  // namespace
+
+class BadInputTest : public CollectorFixture {
+protected:
+    void expectStillServing() {
+        EXPECT_EQ(post(launchBody(FakeInstallation{"install-after"}, 1700005000)).body, "0");
+    }
+};
+
+TEST_F(BadInputTest, BodyOverTheLimitIsRefusedBeforeItIsSent) {
+    ASSERT_TRUE(collector_.start(db_));
+    for (const char* expect : {"", "Expect: 100-continue\r\n"}) {
+        SCOPED_TRACE(expect);
+        Sockets sockets;
+        int fd = connectLoopback(collector_.port());
+        ASSERT_GE(fd, 0);
+        sockets.fds.push_back(fd);
+        // Only the head: the answer must come without a byte of the 50 MiB.
+        ASSERT_TRUE(sendAll(fd, std::string("POST /collect/ HTTP/1.1\r\nHost: x\r\n") + expect +
+                                    "Content-Length: 52428800\r\n\r\n"));
+        RawAnswer answer = readAnswer(fd);
+        EXPECT_EQ(answer.status, 413);
+        EXPECT_EQ(answer.body, "1");
+        EXPECT_TRUE(closedByPeer(fd, 10.0));
+    }
+    // Sent without a declared length, it is cut off where it crosses the limit.
+    Sockets sockets;
+    int fd = connectLoopback(collector_.port());
+    sockets.fds.push_back(fd);
+    ASSERT_TRUE(sendAll(fd, "POST /collect/ HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+    for (int i = 0; i < 17 && sendAll(fd, chunk, 5.0); ++i) {
+    }
+    EXPECT_EQ(readAnswer(fd).status, 413);
+    EXPECT_TRUE(collector_.waitForLine("refused a request: chunked body over the limit"));
+    expectStillServing();
+    collector_.stop();
+    EXPECT_EQ(count(CollectorProcess::query(db_), "upload "), 1);
+}
+
+TEST_F(BadInputTest, ClientsThatTrickleTheirRequestHoldNoWorker) {
+    // One worker, and time enough that none of the slow clients is timed out in this test.
+    ASSERT_TRUE(collector_.start(db_, {"--workers", "1", "--client-timeout-ms", "60000"}));
+    Sockets slow;
+    for (int i = 0; i < 50; ++i) {
+        int fd = connectLoopback(collector_.port());
+        ASSERT_GE(fd, 0);
+        slow.fds.push_back(fd);
+    }
+    const std::string head = "POST /collect/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n";
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        for (std::size_t at = 0; at < head.size() && !done; ++at) {
+            for (int fd : slow.fds) sendAll(fd, head.substr(at, 1), 1.0);
+            for (int i = 0; i < 20 && !done; ++i) usleep(10000);
+        }
+    });
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(post(launchBody(FakeInstallation{"install-" + std::to_string(i)}, 1700000000 + i)).body, "0");
+    }
+    done = true;
+    trickle.join();
+    for (int fd : slow.fds) EXPECT_FALSE(closedByPeer(fd, 0.0)) << "the slow ones are still being read";
+}
+
+TEST_F(BadInputTest, ClientThatTricklesItsRequestIsTimedOut) {
+    ASSERT_TRUE(collector_.start(db_, {"--client-timeout-ms", "1000"}));
+    Sockets sockets;
+    int fd = connectLoopback(collector_.port());
+    sockets.fds.push_back(fd);
+    // A byte every 200 ms: never idle long enough for a per-read timeout, yet far too slow.
+    const std::string head = "POST /collect/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n";
+    std::size_t sent = 0;
+    while (sent < head.size() && sendAll(fd, head.substr(sent, 1), 1.0) && !closedByPeer(fd, 0.2)) ++sent;
+    EXPECT_LT(sent, head.size()) << "closed before the head was even complete";
+    EXPECT_TRUE(collector_.waitForLine("timed out a request after 1000 ms"));
+    expectStillServing();
+}
+
+TEST_F(BadInputTest, AThousandConnectionsAtOnceAreAllAnswered) {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_cur < 1200 && limit.rlim_max >= 1200) {
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 4096);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ASSERT_TRUE(collector_.start(db_, {"--client-timeout-ms", "60000"}));
+    Sockets open;
+    for (int i = 0; i < 1000; ++i) {
+        int fd = connectLoopback(collector_.port());
+        ASSERT_GE(fd, 0) << "connection " << i;
+        open.fds.push_back(fd);
+    }
+    // With all of them open and idle, a new one is still served.
+    expectStillServing();
+    // Then all of them send the same upload at once: a thousand "0"s, one stored upload.
+    const std::string request = requestText("POST", "/collect/", {}, launchBody(FakeInstallation(), 1700000000));
+    for (int fd : open.fds) ASSERT_TRUE(sendAll(fd, request));
+    int zeros = 0;
+    for (int fd : open.fds) zeros += readAnswer(fd, 30.0).body == "0";
+    EXPECT_EQ(zeros, 1000);
+    collector_.stop();
+    const std::string rows = CollectorProcess::query(db_);
+    EXPECT_EQ(count(rows, "upload "), 2) << rows;
+    EXPECT_EQ(count(rows, "game_start #"), 2) << rows;
+}

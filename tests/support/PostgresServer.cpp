@@ -1,0 +1,195 @@
+#include "tests/support/PostgresServer.h"
+
+#include <fcntl.h>
+#include <libpq-fe.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSuperuser = "collector";
+
+bool hasServer(const fs::path& folder) {
+    std::error_code ignored;
+    return fs::exists(folder / "initdb", ignored) && fs::exists(folder / "postgres", ignored);
+}
+
+// Runs a program as the given user; the child dies with us. Output goes to `logFile`.
+pid_t spawnAs(const std::vector<std::string>& args, uid_t uid, gid_t gid, const std::string& folder,
+              const std::string& logFile) {
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    // Only async-signal-safe calls between fork and exec.
+    if (getuid() == 0 && (setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);
+    // After the change of user, which clears it; the server stops at once if we die.
+    prctl(PR_SET_PDEATHSIG, SIGQUIT);
+    if (getppid() != parent) _exit(1);
+    // The test's own working folder may be closed to the server's user.
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    int null = open("/dev/null", O_RDONLY);
+    if (log >= 0) {
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+    }
+    if (null >= 0) dup2(null, STDIN_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readFile(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "";
+    std::string out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    std::fclose(f);
+    return out;
+}
+
+}  // namespace
+
+std::string PostgresServer::binaryFolder() {
+    if (const char* chosen = std::getenv("GR_POSTGRES_BIN")) return hasServer(chosen) ? chosen : "";
+    if (const char* path = std::getenv("PATH")) {
+        std::string list = path;
+        for (std::size_t start = 0; start <= list.size();) {
+            std::size_t end = list.find(':', start);
+            if (end == std::string::npos) end = list.size();
+            fs::path initdb = fs::path(list.substr(start, end - start)) / "initdb";
+            std::error_code ec;
+            // Debian links initdb into the PATH from the versioned folder that has the rest.
+            fs::path real = fs::canonical(initdb, ec);
+            if (!ec && hasServer(real.parent_path())) return real.parent_path().string();
+            start = end + 1;
+        }
+    }
+    std::string best;
+    int bestVersion = -1;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/usr/lib/postgresql", ec)) {
+        int version = std::atoi(entry.path().filename().c_str());
+        if (version > bestVersion && hasServer(entry.path() / "bin")) {
+            bestVersion = version;
+            best = (entry.path() / "bin").string();
+        }
+    }
+    return best;
+}
+
+bool PostgresServer::fail(const std::string& why) {
+    error_ = why;
+    if (!folder_.empty()) {
+        std::string log = readFile(folder_ + "/server.log");
+        if (!log.empty()) error_ += "\n" + log;
+    }
+    stop();
+    return false;
+}
+
+bool PostgresServer::start() {
+    const std::string bin = binaryFolder();
+    if (bin.empty()) {
+        return fail("no PostgreSQL server installed (initdb and postgres); scripts/deps.sh installs Debian's "
+                    "postgresql");
+    }
+    char pattern[] = "/tmp/gr-pg-XXXXXX";
+    if (!mkdtemp(pattern)) return fail("cannot make a temporary folder");
+    folder_ = pattern;
+    uid_ = getuid();
+    gid_ = getgid();
+    if (uid_ == 0) {
+        const passwd* user = getpwnam("postgres");
+        if (!user) user = getpwnam("nobody");
+        if (!user) return fail("running as root and no user to run the server as");
+        uid_ = user->pw_uid;
+        gid_ = user->pw_gid;
+        if (chown(folder_.c_str(), uid_, gid_) != 0) return fail("cannot hand the folder to the server's user");
+    }
+    const std::string log = folder_ + "/server.log";
+    // No fsync: the tests check what is stored, not what survives a power cut.
+    pid_t init = spawnAs({bin + "/initdb", "-D", folder_ + "/data", "-U", kSuperuser, "-A", "trust", "-E", "UTF8",
+                          "--locale=C", "--no-sync", "--no-instructions"},
+                         uid_, gid_, folder_, log);
+    if (init < 0 || waitFor(init) != 0) return fail("initdb failed");
+    pid_ = spawnAs({bin + "/postgres", "-D", folder_ + "/data", "-k", folder_, "-c", "listen_addresses=",
+                    "-c", "fsync=off", "-c", "max_connections=200", "-c", "shared_buffers=32MB"},
+                   uid_, gid_, folder_, log);
+    if (pid_ < 0) return fail("cannot start postgres");
+    if (!waitUntilReady()) return fail("postgres did not come up");
+    return true;
+}
+
+bool PostgresServer::waitUntilReady() {
+    const std::string conninfo = "host=" + folder_ + " port=5432 dbname=postgres user=" + kSuperuser;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (PQping(conninfo.c_str()) == PQPING_OK) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+std::string PostgresServer::url(const std::string& database) {
+    const std::string base = "postgresql://" + std::string(kSuperuser) + "@/";
+    const std::string socket = "?host=" + folder_ + "&port=5432";
+    PGconn* conn = PQconnectdb((base + "postgres" + socket).c_str());
+    if (PQstatus(conn) == CONNECTION_OK) {
+        // The name is the test's own (letters and underscores), never outside input.
+        PQclear(PQexec(conn, ("CREATE DATABASE " + database).c_str()));
+    }
+    PQfinish(conn);
+    return base + database + socket;
+}
+
+void PostgresServer::stop() {
+    if (pid_ > 0) {
+        // Fast shutdown: open sessions are ended, the server exits.
+        kill(pid_, SIGINT);
+        int status = 0;
+        bool gone = false;
+        for (int i = 0; i < 1000 && !gone; ++i) {
+            gone = waitpid(pid_, &status, WNOHANG) == pid_;
+            if (!gone) usleep(10000);
+        }
+        if (!gone) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+    }
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        folder_.clear();
+    }
+}

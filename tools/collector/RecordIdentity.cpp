@@ -1,0 +1,58 @@
+#include "tools/collector/RecordIdentity.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+
+namespace {
+
+// Each part with its length in front, so no two different lists of parts give the same bytes.
+void addPart(std::string& out, const std::string& part) {
+    out += std::to_string(part.size());
+    out += ':';
+    out += part;
+}
+
+std::string sha256Hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char* const hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+std::string member(const std::vector<std::string>& profile, const char* name) {
+    const auto& columns = profileColumns();
+    auto it = std::find(columns.begin(), columns.end(), name);
+    std::size_t at = static_cast<std::size_t>(it - columns.begin());
+    return at < profile.size() ? profile[at] : std::string();
+}
+
+}  // namespace
+
+std::string installationOf(const std::vector<std::string>& profile) {
+    std::string out;
+    addPart(out, member(profile, "appname"));
+    addPart(out, member(profile, "device_id_type"));
+    addPart(out, member(profile, "device_id"));
+    return out;
+}
+
+std::string uploadKey(const std::vector<std::string>& profile) {
+    std::string out = "upload;";
+    for (const std::string& value : profile) addPart(out, value);
+    return sha256Hex(out);
+}
+
+std::string recordKey(const std::string& installation, const std::string& queue, const std::string& record) {
+    std::string out = "record;";
+    addPart(out, installation);
+    addPart(out, queue);
+    addPart(out, record);
+    return sha256Hex(out);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// What makes two stored things the same thing. A record is the same record when the same
+// installation sent the same fields (its time among them): the game sends a record again
+// whenever it did not read our "0", so a record's identity cannot depend on the upload that
+// carried it. An upload is the same upload when its whole profile is the same (the same body
+// sent twice, or through two collectors).
+#include <string>
+#include <vector>
+
+#include "tools/collector/UploadCheck.h"
+
+// The installation that sent an upload: its app, the kind of its identifier and the identifier.
+std::string installationOf(const std::vector<std::string>& profile);
+
+// Hex SHA-256 keys, the columns the unique constraints are on.
+std::string uploadKey(const std::vector<std::string>& profile);
+std::string recordKey(const std::string& installation, const std::string& queue, const std::string& record);

@@ -1,0 +1,93 @@
+#include "tools/collector/SqliteSchema.h"
+
+#include <set>
+#include <vector>
+
+#include "tools/collector/RecordIdentity.h"
+#include "tools/collector/SqliteSupport.h"
+#include "tools/collector/StoreSchema.h"
+
+using sqlite_support::exec;
+using sqlite_support::Statement;
+
+namespace {
+
+const SchemaDialect kSqlite = {"INTEGER PRIMARY KEY", "INTEGER"};
+
+bool hasColumn(sqlite3* db, const char* table, const char* column) {
+    Statement info;
+    if (!info.prepare(db, std::string("PRAGMA table_info(") + table + ")")) return false;
+    while (sqlite3_step(info.stmt) == SQLITE_ROW) {
+        if (info.text(1) == column) return true;
+    }
+    return false;
+}
+
+bool fail(sqlite3* db, std::string* error) {
+    if (error) *error = sqlite3_errmsg(db);
+    return false;
+}
+
+// Files from before records had identities hold the same record as often as the game sent
+// it. Each upload and record gets its key now; of several copies only the first does, so the
+// unique index can stand and the copies stay visible (query) without being counted (report).
+bool addKeysToOlderFile(sqlite3* db, std::string* error) {
+    if (!exec(db, "ALTER TABLE uploads ADD COLUMN upload_key TEXT", error) ||
+        !exec(db, "ALTER TABLE records ADD COLUMN record_key TEXT", error)) {
+        return false;
+    }
+    std::set<std::string> seen;
+    Statement uploads, setUpload;
+    if (!uploads.prepare(db, "SELECT id, " + profileColumnList() + " FROM uploads ORDER BY id") ||
+        !setUpload.prepare(db, "UPDATE uploads SET upload_key = ? WHERE id = ?")) {
+        return fail(db, error);
+    }
+    const int profileSize = static_cast<int>(profileColumns().size());
+    while (sqlite3_step(uploads.stmt) == SQLITE_ROW) {
+        std::vector<std::string> profile;
+        for (int i = 0; i < profileSize; ++i) profile.push_back(uploads.text(1 + i));
+        std::string key = uploadKey(profile);
+        if (!seen.insert(key).second) continue;
+        sqlite3_reset(setUpload.stmt);
+        setUpload.bind(1, key);
+        setUpload.bind(2, uploads.integer(0));
+        if (sqlite3_step(setUpload.stmt) != SQLITE_DONE) return fail(db, error);
+    }
+
+    seen.clear();
+    Statement records, setRecord;
+    if (!records.prepare(db, "SELECT r.id, r.queue, r.record, " + profileColumnList("u.") +
+                                 " FROM records r JOIN uploads u ON u.id = r.upload_id ORDER BY r.id") ||
+        !setRecord.prepare(db, "UPDATE records SET record_key = ? WHERE id = ?")) {
+        return fail(db, error);
+    }
+    while (sqlite3_step(records.stmt) == SQLITE_ROW) {
+        std::vector<std::string> profile;
+        for (int i = 0; i < profileSize; ++i) profile.push_back(records.text(3 + i));
+        std::string key = recordKey(installationOf(profile), records.text(1), records.text(2));
+        if (!seen.insert(key).second) continue;
+        sqlite3_reset(setRecord.stmt);
+        setRecord.bind(1, key);
+        setRecord.bind(2, records.integer(0));
+        if (sqlite3_step(setRecord.stmt) != SQLITE_DONE) return fail(db, error);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool prepareSqliteSchema(sqlite3* db, std::string* error) {
+    // Readers (the report) never wait for the writer, nor it for them.
+    if (!exec(db, "PRAGMA journal_mode=WAL", error)) return false;
+    // Two collectors opening one new file at once: the second waits, then finds it done.
+    if (!exec(db, "BEGIN IMMEDIATE", error)) return false;
+    bool ok = exec(db, uploadsTable(kSqlite), error) && exec(db, recordsTable(kSqlite), error) &&
+              (hasColumn(db, "records", "record_key") || addKeysToOlderFile(db, error)) &&
+              exec(db, kUploadsKeyIndex, error) && exec(db, kRecordsKeyIndex, error) &&
+              exec(db, kRecordsUploadIndex, error);
+    if (!ok) {
+        exec(db, "ROLLBACK", nullptr);
+        return false;
+    }
+    return exec(db, "COMMIT", error);
+}
