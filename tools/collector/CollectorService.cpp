@@ -1,8 +1,20 @@
 #include "tools/collector/CollectorService.h"
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <thread>
+
+#include "tools/collector/ReportPage.h"
+
+std::string reportTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &parts);
+    return text;
+}
 
 std::string printable(const std::string& text) {
     std::string out = text;
@@ -18,7 +30,10 @@ CollectorService::CollectorService(const CollectorConfig& config, RecordStore& s
     : config_(config), store_(store), options_(options), cors_(options.allowedOrigins), print_(std::move(print)) {}
 
 HttpResponse CollectorService::handle(const HttpRequest& request) {
-    if (request.path != config_.uploadPath) return textResponse(404, "1");
+    if (request.path != config_.uploadPath) {
+        if (request.path == "/report" && request.method == "GET") return report();
+        return textResponse(404, "1");
+    }
     if (request.method == "OPTIONS") return cors_.preflight(request);
     if (request.method != "POST") {
         HttpResponse response = textResponse(405, "1");
@@ -33,6 +48,20 @@ HttpResponse CollectorService::handle(const HttpRequest& request) {
     }
     HttpResponse response = upload(request);
     cors_.decorate(request, response);
+    return response;
+}
+
+HttpResponse CollectorService::report() {
+    ReportData data;
+    std::string error;
+    if (!buildReport(store_, data, &error)) {
+        print_("report failed: " + error);
+        return textResponse(500, "1");
+    }
+    HttpResponse response = textResponse(200, renderReportPage(data, "generated " + reportTime()));
+    response.contentType = "text/html; charset=utf-8";
+    // Always the numbers of the moment.
+    response.headers.emplace_back("Cache-Control", "no-store");
     return response;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The collector's routes, with no transport in them: the upload POST at the configured path
-// and its CORS pre-flight. A listener turns bytes into HttpRequest and back.
+// The collector's routes, with no transport in them: the upload POST at the configured path,
+// its CORS pre-flight, and the live report at GET /report. A listener turns bytes into HttpRequest and back.
 #include <atomic>
 #include <functional>
 #include <string>
@@ -36,6 +36,7 @@ public:
 
 private:
     HttpResponse upload(const HttpRequest& request);
+    HttpResponse report();
     void reportStored(const CheckedUpload& upload, const StoreOutcome& outcome);
     void saveBody(const std::string& body);
     bool waitOutDelay();
@@ -48,6 +49,9 @@ private:
     std::atomic<int> bodies_{0};
     std::atomic<bool> stopping_{false};
 };
+
+// Now, as the report's header shows it: "2026-12-25 10:00 UTC".
+std::string reportTime();
 
 // Control characters in text that came over the network would otherwise reach the terminal.
 std::string printable(const std::string& text);

@@ -2,8 +2,6 @@
 
 #include <openssl/evp.h>
 
-#include <algorithm>
-
 namespace {
 
 // Each part with its length in front, so no two different lists of parts give the same bytes.
@@ -26,20 +24,13 @@ std::string sha256Hex(const std::string& bytes) {
     return out;
 }
 
-std::string member(const std::vector<std::string>& profile, const char* name) {
-    const auto& columns = profileColumns();
-    auto it = std::find(columns.begin(), columns.end(), name);
-    std::size_t at = static_cast<std::size_t>(it - columns.begin());
-    return at < profile.size() ? profile[at] : std::string();
-}
-
 }  // namespace
 
 std::string installationOf(const std::vector<std::string>& profile) {
     std::string out;
-    addPart(out, member(profile, "appname"));
-    addPart(out, member(profile, "device_id_type"));
-    addPart(out, member(profile, "device_id"));
+    addPart(out, profileValue(profile, "appname"));
+    addPart(out, profileValue(profile, "device_id_type"));
+    addPart(out, profileValue(profile, "device_id"));
     return out;
 }
 

@@ -1,6 +1,4 @@
 // The query command's text: what an operator reads to see what was stored.
-#include <algorithm>
-
 #include "game/progress/JsonText.h"
 #include "tools/collector/RecordStore.h"
 
@@ -19,12 +17,6 @@ std::string readableRecord(const std::string& json) {
     return out;
 }
 
-std::string member(const StoredRow& row, const char* name) {
-    const auto& columns = profileColumns();
-    std::size_t at = static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin());
-    return at < row.profile.size() ? row.profile[at] : std::string();
-}
-
 }  // namespace
 
 bool describeStore(RecordStore& store, std::vector<std::string>& lines, std::string* error) {
@@ -37,7 +29,7 @@ bool describeStore(RecordStore& store, std::vector<std::string>& lines, std::str
                                    " received_at=" + std::to_string(row.receivedAt);
                 for (const char* name : {"device_id", "post_id", "appname", "os_version", "phone_model", "language",
                                          "country", "version"}) {
-                    line += std::string(" ") + name + "=" + member(row, name);
+                    line += std::string(" ") + name + "=" + profileValue(row.profile, name);
                 }
                 lines.push_back(line);
             }

@@ -65,12 +65,14 @@ const std::vector<std::string>& queueNames() {
     return names;
 }
 
-std::string CheckedUpload::value(const std::string& column) const {
+std::string profileValue(const std::vector<std::string>& profile, const std::string& column) {
     const auto& columns = profileColumns();
     auto it = std::find(columns.begin(), columns.end(), column);
     if (it == columns.end() || profile.size() != columns.size()) return {};
     return profile[static_cast<std::size_t>(it - columns.begin())];
 }
+
+std::string CheckedUpload::value(const std::string& column) const { return profileValue(profile, column); }
 
 std::string expectedSignature(const std::string& deviceId, const std::string& deviceTime,
                               const std::string& appName, const CollectorConfig& config) {

@@ -22,6 +22,8 @@ enum class UploadVerdict { Accepted, Malformed, BadSignature };
 
 // The 23 profile members, "MD5" first, in ascending byte order like the document.
 const std::vector<std::string>& profileColumns();
+// One member of a profile held in profileColumns() order; "" when there is no such member.
+std::string profileValue(const std::vector<std::string>& profile, const std::string& column);
 // The queues the game keeps; anything else in POST_DATA makes the document malformed.
 const std::vector<std::string>& queueNames();
 

@@ -2,11 +2,16 @@
 //   serve --port N (--db FILE | --postgres URL) [--settings FILE] [--allow-origin ORIGIN]...
 //         [--workers N] [--client-timeout-ms N] [--reply TEXT] [--delay-ms N] [--save-bodies DIR]
 //   query (--db FILE | --postgres URL)
+//   report (--db FILE | --postgres URL) --out DIR
 #include <sys/resource.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <pthread.h>
@@ -18,6 +23,7 @@
 #include "tools/collector/CollectorConfig.h"
 #include "tools/collector/CollectorServer.h"
 #include "tools/collector/RecordStore.h"
+#include "tools/collector/ReportPage.h"
 
 namespace {
 
@@ -29,6 +35,7 @@ struct CommandLine {
     std::string db = kDefaultDb;
     std::string postgresUrl;
     std::string settings;
+    std::string outDir;
     bool havePort = false;
     bool haveDb = false;
 };
@@ -39,7 +46,8 @@ int usage() {
                  "                                   [--allow-origin ORIGIN]... [--workers N]\n"
                  "                                   [--client-timeout-ms N]\n"
                  "                                   [--reply TEXT] [--delay-ms N] [--save-bodies DIR]\n"
-                 "       gumdroprush-collector query [--db FILE | --postgres URL]\n");
+                 "       gumdroprush-collector query [--db FILE | --postgres URL]\n"
+                 "       gumdroprush-collector report [--db FILE | --postgres URL] --out DIR\n");
     return 2;
 }
 
@@ -74,6 +82,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             line.haveDb = true;
         } else if (arg == "--postgres" && next(value)) {
             line.postgresUrl = value;
+        } else if (arg == "--out" && next(value)) {
+            line.outDir = value;
         } else if (arg == "--settings" && next(value)) {
             line.settings = value;
         } else if (arg == "--reply" && next(value)) {
@@ -126,6 +136,35 @@ int runQuery(const CommandLine& line) {
     }
     for (const std::string& text : lines) std::printf("%s\n", printable(text).c_str());
     std::fflush(stdout);
+    return 0;
+}
+
+// Writes DIR/report.html whole or not at all: a reader never opens half a page.
+int runReport(const CommandLine& line) {
+    auto store = openStore(line, false, 1);
+    if (!store) return 1;
+    ReportData data;
+    std::string error;
+    if (!buildReport(*store, data, &error)) {
+        std::fprintf(stderr, "cannot read the database: %s\n", error.c_str());
+        return 1;
+    }
+    if (mkdir(line.outDir.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "cannot make %s: %s\n", line.outDir.c_str(), std::strerror(errno));
+        return 1;
+    }
+    const std::string page = renderReportPage(data, "generated " + reportTime());
+    const std::string path = line.outDir + "/report.html";
+    const std::string temporary = path + ".part";
+    FILE* out = std::fopen(temporary.c_str(), "wb");
+    bool ok = out && std::fwrite(page.data(), 1, page.size(), out) == page.size();
+    if (out) ok = std::fclose(out) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        std::remove(temporary.c_str());
+        return 1;
+    }
+    std::printf("wrote %s\n", path.c_str());
     return 0;
 }
 
@@ -196,6 +235,7 @@ int main(int argc, char** argv) {
     CommandLine line;
     if (!parseCommandLine(argc, argv, line)) return usage();
     if (line.command == "query") return runQuery(line);
+    if (line.command == "report" && !line.outDir.empty()) return runReport(line);
     if (line.command == "serve" && line.havePort) return runServe(line);
     return usage();
 }
