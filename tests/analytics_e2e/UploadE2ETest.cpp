@@ -1,59 +1,10 @@
 // Launches of the game's analytics against the real collection server on loopback, with the
 // real HTTP client and its curl backend: what the server stores, what the game keeps.
-#include "tests/analytics/AnalyticsFixture.h"
+#include "tests/analytics_e2e/UploadE2EFixture.h"
 
 #include <chrono>
 
 #include "engine/app/Director.h"
-#include "game/analytics/DesktopAnalyticsHost.h"
-#include "tests/support/CollectorProcess.h"
-
-class UploadE2ETest : public AnalyticsFixture {
-protected:
-    void SetUp() override {
-        AnalyticsFixture::SetUp();
-        db_ = folder_ + "/collector.db";
-        bodies_ = folder_ + "/bodies";
-        std::filesystem::create_directories(bodies_);
-    }
-
-    bool startCollector(std::vector<std::string> extra = {}) {
-        extra.push_back("--save-bodies");
-        extra.push_back(bodies_);
-        if (!collector_.start(db_, extra)) return false;
-        Settings::instance().set("analytics_url", collector_.url());
-        return true;
-    }
-
-    // What the game does at start-up once the first scene runs.
-    void launch() {
-        registerDesktopAnalyticsHost();
-        lmAnalysis* a = lmAnalysis::sharedlmAnalysis();
-        lmAnalysis::lmConfig();
-        a->setLmIsdebug("false");
-        a->setLmLogFlag(false);
-        a->gameLanched();
-    }
-
-    static bool settle() { return pumpUntil([] { return eng::HttpClient::instance().inFlight() == 0; }, 20.0); }
-
-    std::string body(int n) const {
-        auto text = eng::FileUtils::readFile(bodies_ + "/body-" + std::to_string(n) + ".json");
-        return text ? *text : std::string();
-    }
-
-    std::string query() const { return CollectorProcess::query(db_); }
-
-    static int count(const std::string& text, const std::string& needle) {
-        int n = 0;
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-        return n;
-    }
-
-    CollectorProcess collector_;
-    std::string db_;
-    std::string bodies_;
-};
 
 TEST_F(UploadE2ETest, FirstLaunchIsStoredByTheServerAndTheQueueEmptied) {
     ASSERT_TRUE(startCollector());

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ProgramPath.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -75,22 +77,13 @@ std::string readFile(const std::string& path) {
 
 std::string PostgresServer::binaryFolder() {
     if (const char* chosen = std::getenv("GR_POSTGRES_BIN")) return hasServer(chosen) ? chosen : "";
-    if (const char* path = std::getenv("PATH")) {
-        std::string list = path;
-        for (std::size_t start = 0; start <= list.size();) {
-            std::size_t end = list.find(':', start);
-            if (end == std::string::npos) end = list.size();
-            fs::path initdb = fs::path(list.substr(start, end - start)) / "initdb";
-            std::error_code ec;
-            // Debian links initdb into the PATH from the versioned folder that has the rest.
-            fs::path real = fs::canonical(initdb, ec);
-            if (!ec && hasServer(real.parent_path())) return real.parent_path().string();
-            start = end + 1;
-        }
-    }
+    // An initdb on the PATH (often a link) names the folder that holds the server too.
+    const std::string initdb = findOnPath("initdb");
+    std::error_code ec;
+    const fs::path real = initdb.empty() ? fs::path() : fs::canonical(initdb, ec);
+    if (!initdb.empty() && !ec && hasServer(real.parent_path())) return real.parent_path().string();
     std::string best;
     int bestVersion = -1;
-    std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/usr/lib/postgresql", ec)) {
         int version = std::atoi(entry.path().filename().c_str());
         if (version > bestVersion && hasServer(entry.path() / "bin")) {

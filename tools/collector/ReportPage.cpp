@@ -125,14 +125,13 @@ BarChart itemsChart(const ReportData& data) {
 
 BarChart adsChart(const ReportData& data) {
     BarChart chart{"ads", "Ad rewards per day", {}, {}};
-    ChartSeries rewards{"rewards", kMint, {}}, currency{"currency paid", kLemon, {}};
+    ChartSeries rewards{"rewards", kMint, {}};
     for (const auto& [day, counts] : data.days) {
         if (counts.adRewards == 0) continue;
         chart.categories.push_back(day);
         rewards.values.push_back(static_cast<double>(counts.adRewards));
-        currency.values.push_back(static_cast<double>(counts.adCurrency));
     }
-    chart.series = {rewards, currency};
+    chart.series = {rewards};
     return chart;
 }
 
@@ -190,16 +189,20 @@ std::string renderReportPage(const ReportData& data, const std::string& generate
                     true);
     html += section("per-day", "Launches and active installations per day",
                     "Days are UTC dates of the launches themselves; an installation is active on a day it launched.",
-                    chartOrEmpty(daysChart(data), none), true);
+                    chartOrEmpty(daysChart(data), none));
     html += section("per-level", "Levels played, passed and lost", "Classic levels, by level number.",
-                    chartOrEmpty(levelsChart(data), none), true);
+                    chartOrEmpty(levelsChart(data), none));
     html += section("score-per-level", "Score reached per level",
                     "From level records that carry a \"score\" member; the game's own level records do not.",
-                    chartOrEmpty(scoresChart(data), none), true);
+                    chartOrEmpty(scoresChart(data), none));
     html += section("item-uses", "Item uses by item and by mode",
                     "Grouped by the scene each record names; the game names GameScene in all three modes.",
                     chartOrEmpty(itemsChart(data), none));
-    html += section("ad-rewards", "Ad rewards per day", "From coins_info records with id 1.",
+    int64_t currency = 0;
+    for (const auto& entry : data.days) currency += entry.second.adCurrency;
+    html += section("ad-rewards", "Ad rewards per day",
+                    "From coins_info records with id 1; they paid " + std::to_string(currency) +
+                        " of the item currency in all.",
                     chartOrEmpty(adsChart(data), none));
     html += section("draw-prizes", "Lucky-draw prizes", "From coins_info records with id 2.",
                     chartOrEmpty(prizesChart(data), none));

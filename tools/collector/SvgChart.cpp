@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr double kLeft = 56, kRight = 16, kTop = 34, kPlotHeight = 190, kBottom = 70;
-constexpr double kBarWidth = 16, kGroupGap = 14;
+constexpr double kLeft = 56, kRight = 16, kTop = 34, kPlotHeight = 190;
+constexpr double kNarrowestBar = 16, kWidestBar = 44, kGroupGap = 14, kMinimumWidth = 480;
 
 // A round step for the axis: 1, 2 or 5 times a power of ten, for about four lines.
 double axisStep(double top) {
@@ -56,9 +56,15 @@ std::string formatNumber(double value) {
 std::string renderBarChart(const BarChart& chart) {
     const std::size_t groups = chart.categories.size();
     const std::size_t perGroup = std::max<std::size_t>(1, chart.series.size());
-    const double groupWidth = static_cast<double>(perGroup) * kBarWidth + kGroupGap;
-    const double width = std::max(480.0, kLeft + kRight + static_cast<double>(groups) * groupWidth);
-    const double height = kTop + kPlotHeight + kBottom;
+    // A few groups spread over the minimum width with wider bars (room for their numbers);
+    // many make the chart wider, and it scrolls.
+    const double groupWidth =
+        std::max(static_cast<double>(perGroup) * kNarrowestBar + kGroupGap,
+                 (kMinimumWidth - kLeft - kRight) / static_cast<double>(std::max<std::size_t>(1, groups)));
+    const double barWidth =
+        std::min(kWidestBar, (groupWidth - kGroupGap) / static_cast<double>(perGroup));
+    const double barsWidth = static_cast<double>(perGroup) * barWidth;
+    const double width = std::max(kMinimumWidth, kLeft + kRight + static_cast<double>(groups) * groupWidth);
     double top = 0;
     for (const ChartSeries& s : chart.series) {
         for (double v : s.values) top = std::max(top, v);
@@ -68,7 +74,8 @@ std::string renderBarChart(const BarChart& chart) {
     auto y = [&](double v) { return kTop + kPlotHeight - v / axisTop * kPlotHeight; };
     // Slanted names once they would run into each other.
     bool slant = groups > 6;
-    for (const std::string& c : chart.categories) slant = slant || c.size() * 7.0 > groupWidth;
+    for (const std::string& c : chart.categories) slant = slant || static_cast<double>(c.size()) * 7.0 > groupWidth;
+    const double height = kTop + kPlotHeight + (slant ? 76 : 30);
 
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" id=\"" + chart.id +
                       "\" role=\"img\" aria-label=\"" + escapeHtml(chart.title) + "\" width=\"" + num(width) +
@@ -89,24 +96,24 @@ std::string renderBarChart(const BarChart& chart) {
     }
     const bool labelBars = groups * perGroup <= 48;
     for (std::size_t g = 0; g < groups; ++g) {
-        const double gx = kLeft + static_cast<double>(g) * groupWidth + kGroupGap / 2;
+        const double gx = kLeft + static_cast<double>(g) * groupWidth + (groupWidth - barsWidth) / 2;
         const std::string category = escapeHtml(chart.categories[g]);
         for (std::size_t s = 0; s < chart.series.size(); ++s) {
             const ChartSeries& series = chart.series[s];
             const double value = g < series.values.size() ? series.values[g] : 0;
-            const double x = gx + static_cast<double>(s) * kBarWidth;
+            const double x = gx + static_cast<double>(s) * barWidth;
             const std::string shown = formatNumber(value);
             svg += "<rect class=\"bar\" data-series=\"" + escapeHtml(series.name) + "\" data-category=\"" + category +
                    "\" data-value=\"" + shown + "\" x=\"" + num(x + 1) + "\" y=\"" + num(y(value)) +
-                   "\" width=\"" + num(kBarWidth - 2) + "\" height=\"" + num(kTop + kPlotHeight - y(value)) +
+                   "\" width=\"" + num(barWidth - 2) + "\" height=\"" + num(kTop + kPlotHeight - y(value)) +
                    "\" rx=\"2\" fill=\"" + series.colour + "\"><title>" + category + " · " +
                    escapeHtml(series.name) + ": " + shown + "</title></rect>";
             if (labelBars && value > 0) {
-                svg += "<text class=\"value\" x=\"" + num(x + kBarWidth / 2) + "\" y=\"" + num(y(value) - 4) +
+                svg += "<text class=\"value\" x=\"" + num(x + barWidth / 2) + "\" y=\"" + num(y(value) - 4) +
                        "\">" + shown + "</text>";
             }
         }
-        const double cx = gx + static_cast<double>(perGroup) * kBarWidth / 2;
+        const double cx = gx + barsWidth / 2;
         const double cy = kTop + kPlotHeight + 16;
         svg += "<text class=\"category" + std::string(slant ? " slanted" : "") + "\" x=\"" + num(cx) + "\" y=\"" +
                num(cy) + "\"" +
