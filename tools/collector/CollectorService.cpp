@@ -132,6 +132,7 @@ void CollectorService::reportStored(const CheckedUpload& upload, const StoreOutc
     }
     print_(printable("stored upload " + std::to_string(outcome.uploadId) + who +
                      " new=" + std::to_string(outcome.newRecords)));
+    if (options_.quiet) return;
     for (const UploadQueue& queue : upload.queues) {
         for (std::size_t i = 0; i < queue.records.size(); ++i) {
             print_(printable("  " + queue.name + " #" + std::to_string(i) + ": " + queue.records[i]));

@@ -19,6 +19,7 @@ struct ServeOptions {
     std::size_t maxBodyBytes = 1024 * 1024;
     int clientTimeoutMs = 10000;  // --client-timeout-ms: a whole request, its answer, an idle wait
     int workers = 8;              // --workers: threads that check and store uploads
+    bool quiet = false;           // --quiet: one line an upload, none for its records
     std::vector<std::string> allowedOrigins;  // --allow-origin, repeatable
 };
 

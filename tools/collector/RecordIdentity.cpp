@@ -1,6 +1,6 @@
 #include "tools/collector/RecordIdentity.h"
 
-#include <openssl/evp.h>
+#include <openssl/sha.h>
 
 namespace {
 
@@ -12,14 +12,15 @@ void addPart(std::string& out, const std::string& part) {
 }
 
 std::string sha256Hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    // The one-shot call: the generic digest interface looks the algorithm up on every call,
+    // which shows at a thousand records an upload.
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
     static const char* const hex = "0123456789abcdef";
     std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
+    for (unsigned char byte : digest) {
+        out += hex[byte >> 4];
+        out += hex[byte & 15];
     }
     return out;
 }

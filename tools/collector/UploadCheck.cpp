@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <sstream>
 
 #include "game/progress/JsonText.h"
 #include "game/progress/Md5.h"
@@ -110,6 +112,9 @@ UploadVerdict checkUpload(const std::string& body, const CollectorConfig& config
     if (data.isObject()) {
         Json::StreamWriterBuilder compact;
         compact["indentation"] = "";
+        // One writer for every record: making one per record cost more than the writing.
+        const std::unique_ptr<Json::StreamWriter> writer(compact.newStreamWriter());
+        std::ostringstream text;
         for (const std::string& name : data.getMemberNames()) {
             const auto& names = queueNames();
             if (std::find(names.begin(), names.end(), name) == names.end()) {
@@ -129,7 +134,9 @@ UploadVerdict checkUpload(const std::string& body, const CollectorConfig& config
                         return malformed(reason, "a record member of " + name + " is not UTF-8 text");
                     }
                 }
-                out.records.push_back(Json::writeString(compact, record));
+                text.str("");
+                writer->write(record, &text);
+                out.records.push_back(text.str());
             }
             upload.queues.push_back(std::move(out));
         }

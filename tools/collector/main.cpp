@@ -1,6 +1,6 @@
 // gumdroprush-collector: the reference collection server for the game's analytics uploads.
 //   serve --port N (--db FILE | --postgres URL) [--settings FILE] [--allow-origin ORIGIN]...
-//         [--workers N] [--client-timeout-ms N] [--reply TEXT] [--delay-ms N] [--save-bodies DIR]
+//         [--workers N] [--client-timeout-ms N] [--quiet] [--reply TEXT] [--delay-ms N] [--save-bodies DIR]
 //   query (--db FILE | --postgres URL)
 //   report (--db FILE | --postgres URL) --out DIR
 #include <sys/resource.h>
@@ -44,7 +44,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: gumdroprush-collector serve --port N [--db FILE | --postgres URL] [--settings FILE]\n"
                  "                                   [--allow-origin ORIGIN]... [--workers N]\n"
-                 "                                   [--client-timeout-ms N]\n"
+                 "                                   [--client-timeout-ms N] [--quiet]\n"
                  "                                   [--reply TEXT] [--delay-ms N] [--save-bodies DIR]\n"
                  "       gumdroprush-collector query [--db FILE | --postgres URL]\n"
                  "       gumdroprush-collector report [--db FILE | --postgres URL] --out DIR\n");
@@ -89,6 +89,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (arg == "--reply" && next(value)) {
             options.fixedReply = true;
             options.replyText = value;
+        } else if (arg == "--quiet") {
+            options.quiet = true;
         } else if (arg == "--allow-origin" && next(value)) {
             options.allowedOrigins.push_back(value);
         } else if (arg == "--save-bodies" && next(value)) {
