@@ -47,6 +47,9 @@ TEST_F(RepeatedUploadTest, TwoCollectorsOnOnePostgresServerStoreConcurrentDuplic
     CollectorProcess other;
     ASSERT_TRUE(collector_.startWith({"--postgres", url, "--workers", "4"}));
     ASSERT_TRUE(other.startWith({"--postgres", url, "--workers", "4"}));
+    for (int port : {collector_.port(), other.port()}) {
+        EXPECT_EQ(roundTrip(port, requestText("GET", "/health")).body, "ok") << "what a load balancer asks";
+    }
 
     constexpr int kGames = 24;
     std::vector<std::string> bodies;

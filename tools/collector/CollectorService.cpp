@@ -32,6 +32,8 @@ CollectorService::CollectorService(const CollectorConfig& config, RecordStore& s
 HttpResponse CollectorService::handle(const HttpRequest& request) {
     if (request.path != config_.uploadPath) {
         if (request.path == "/report" && request.method == "GET") return report();
+        // For load balancers: this process is up and serving; it touches no database.
+        if (request.path == "/health" && request.method == "GET") return textResponse(200, "ok");
         return textResponse(404, "1");
     }
     if (request.method == "OPTIONS") return cors_.preflight(request);

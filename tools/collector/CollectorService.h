@@ -1,6 +1,6 @@
 #pragma once
 // The collector's routes, with no transport in them: the upload POST at the configured path,
-// its CORS pre-flight, and the live report at GET /report. A listener turns bytes into HttpRequest and back.
+// its CORS pre-flight, the live report at GET /report and GET /health. A listener turns bytes into HttpRequest and back.
 #include <atomic>
 #include <functional>
 #include <string>
