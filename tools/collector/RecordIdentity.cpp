@@ -46,5 +46,7 @@ std::string recordKey(const std::string& installation, const std::string& queue,
     addPart(out, installation);
     addPart(out, queue);
     addPart(out, record);
-    return sha256Hex(out);
+    // The installation's digest first: one upload's records then sit side by side in the
+    // unique index, so storing a thousand of them touches a few index pages, not a thousand.
+    return sha256Hex("installation;" + installation).substr(0, 16) + sha256Hex(out).substr(0, 32);
 }

@@ -12,6 +12,7 @@
 // The installation that sent an upload: its app, the kind of its identifier and the identifier.
 std::string installationOf(const std::vector<std::string>& profile);
 
-// Hex SHA-256 keys, the columns the unique constraints are on.
+// Hex SHA-256 keys, the columns the unique constraints are on. A record's key is 64 bits of its
+// installation's digest followed by 128 bits of its own.
 std::string uploadKey(const std::vector<std::string>& profile);
 std::string recordKey(const std::string& installation, const std::string& queue, const std::string& record);

@@ -79,6 +79,8 @@ bool addKeysToOlderFile(sqlite3* db, std::string* error) {
 bool prepareSqliteSchema(sqlite3* db, std::string* error) {
     // Readers (the report) never wait for the writer, nor it for them.
     if (!exec(db, "PRAGMA journal_mode=WAL", error)) return false;
+    // The unique indexes are what every upload reads; keep far more of them than the default.
+    if (!exec(db, "PRAGMA cache_size=-65536", error)) return false;
     // Two collectors opening one new file at once: the second waits, then finds it done.
     if (!exec(db, "BEGIN IMMEDIATE", error)) return false;
     bool ok = exec(db, uploadsTable(kSqlite), error) && exec(db, recordsTable(kSqlite), error) &&
