@@ -75,7 +75,7 @@ struct Collectors {
         folder = pattern;
         std::vector<std::vector<std::string>> args;
         if (onPostgres) {
-            if (!postgres.start()) {
+            if (!postgres.start(true)) {
                 error = postgres.error();
                 return false;
             }

@@ -104,7 +104,7 @@ bool PostgresServer::fail(const std::string& why) {
     return false;
 }
 
-bool PostgresServer::start() {
+bool PostgresServer::start(bool durable) {
     const std::string bin = binaryFolder();
     if (bin.empty()) {
         return fail("no PostgreSQL server installed (initdb and postgres); scripts/deps.sh installs Debian's "
@@ -124,13 +124,12 @@ bool PostgresServer::start() {
         if (chown(folder_.c_str(), uid_, gid_) != 0) return fail("cannot hand the folder to the server's user");
     }
     const std::string log = folder_ + "/server.log";
-    // No fsync: the tests check what is stored, not what survives a power cut.
     pid_t init = spawnAs({bin + "/initdb", "-D", folder_ + "/data", "-U", kSuperuser, "-A", "trust", "-E", "UTF8",
                           "--locale=C", "--no-sync", "--no-instructions"},
                          uid_, gid_, folder_, log);
     if (init < 0 || waitFor(init) != 0) return fail("initdb failed");
     pid_ = spawnAs({bin + "/postgres", "-D", folder_ + "/data", "-k", folder_, "-c", "listen_addresses=",
-                    "-c", "fsync=off", "-c", "max_connections=200", "-c", "shared_buffers=32MB"},
+                    "-c", durable ? "fsync=on" : "fsync=off", "-c", "max_connections=200", "-c", "shared_buffers=32MB"},
                    uid_, gid_, folder_, log);
     if (pid_ < 0) return fail("cannot start postgres");
     if (!waitUntilReady()) return fail("postgres did not come up");

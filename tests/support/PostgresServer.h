@@ -15,7 +15,9 @@ public:
     PostgresServer& operator=(const PostgresServer&) = delete;
 
     // False with the reason in error() when the server binaries are missing or it fails.
-    bool start();
+    // Tests need no durability and run without fsync; a benchmark asks for a durable server,
+    // so that its commits cost what they cost in production.
+    bool start(bool durable = false);
     void stop();
 
     // A libpq URL for a new database of that name (created on first use).
