@@ -30,16 +30,34 @@ bool runChromium(const std::vector<std::string>& pageArgs, std::string& out, std
     const std::string profile = pattern;
     std::vector<std::string> args = {binary, "--headless", "--disable-gpu", "--no-first-run",
                                      "--disable-background-networking", "--disable-component-update",
-                                     "--disable-sync", "--user-data-dir=" + profile};
+                                     "--disable-sync", "--user-data-dir=" + profile + "/profile"};
     // Its sandbox cannot start as root; anyone else keeps it.
     if (geteuid() == 0) args.push_back("--no-sandbox");
     args.insert(args.end(), pageArgs.begin(), pageArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Its crash reports and caches go under the home folder whatever the profile says: give
+    // it the private folder as its home, so nothing is left in the real one.
+    std::vector<std::string> environment = {"HOME=" + profile, "XDG_CONFIG_HOME=" + profile + "/config",
+                                            "XDG_CACHE_HOME=" + profile + "/cache"};
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
+            entry.rfind("XDG_CACHE_HOME=", 0) != 0) {
+            environment.push_back(entry);
+        }
+    }
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     int pipeFds[2];
-    if (pipe(pipeFds) != 0) return false;
+    if (pipe(pipeFds) != 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(profile, ignored);
+        return false;
+    }
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
@@ -55,7 +73,7 @@ bool runChromium(const std::vector<std::string>& pageArgs, std::string& out, std
         }
         close(pipeFds[0]);
         close(pipeFds[1]);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(pipeFds[1]);
