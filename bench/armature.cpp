@@ -18,7 +18,7 @@ namespace {
 std::string armatureXml(int bones) {
     std::string xml = "<armatures frameRate=\"60\"><armature name=\"bench\">";
     for (int i = 0; i < bones; ++i) {
-        std::string parent = i % 4 == 0 ? "" : "b" + std::to_string(i - 1);
+        std::string parent = i % 4 == 0 ? "" : std::string("b").append(std::to_string(i - 1));
         xml += "<bone name=\"b" + std::to_string(i) + "\" parent=\"" + parent + "\" z=\"" + std::to_string(i % 3) +
                "\" x=\"" + std::to_string(i * 3) + "\"><display name=\"piece.png\"/></bone>";
     }

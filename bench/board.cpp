@@ -10,7 +10,9 @@
 
 #include "engine/app/Director.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/ScratchFolder.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -67,8 +69,10 @@ void setUpWorld() {
     static bool done = false;
     if (done) return;
     done = true;
-    char pattern[] = "/tmp/board-bench-XXXXXX";
-    if (const char* folder = mkdtemp(pattern)) eng::FileUtils::instance().setWritablePath(folder);
+    // Every tap and level end would log a line: millions of them in a run, all to stderr.
+    eng::setLogToStderr(false);
+    static eng::ScratchFolder folder("gr-bench-board");
+    eng::FileUtils::instance().setWritablePath(folder.path());
     eng::Director::instance().setFrameSize(720.f, 1280.f);
     eng::Director::instance().setDesignResolutionSize(758.5185f, 1137.7778f);
     eng::Texture* texture = eng::TextureCache::instance().addTexture("bench-stars", 320, 64);

@@ -5,11 +5,11 @@
 // give the draw calls and quads of the measured frames.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/app/Director.h"
 #include "engine/core/Log.h"
+#include "engine/io/ScratchFolder.h"
 #include "engine/scene/Scene.h"
 #include "game/board/Tessel.h"
 #include "game/classic/GameSceneLayer.h"
@@ -56,10 +56,9 @@ void playModeEffects(ModeScreen* screen, int step) {
 template <typename Screen, typename Drive>
 void measureScreenFrames(benchmark::State& state, const char* mode, Drive drive) {
     eng::setLogToStderr(false);
-    char pattern[] = "/tmp/bench-screen-XXXXXX";
-    const char* folder = mkdtemp(pattern);
+    eng::ScratchFolder folder("gr-bench-screen");
     HostConfig config;
-    config.dataDir = folder ? folder : "/tmp";
+    config.dataDir = folder.path();
     config.resourceDir = std::string(GR_BINARY_DIR) + "/resources";
     config.clockEpoch = 1798027200.0;
     HeadlessGame game;
@@ -94,8 +93,6 @@ void measureScreenFrames(benchmark::State& state, const char* mode, Drive drive)
     state.counters["quadsMax"] = maxQuads;
     state.counters["pieces"] = screen->getBoard()->getLeftStarNum();
     eng::Director::reset();
-    std::error_code ignored;
-    if (folder) std::filesystem::remove_all(folder, ignored);
 }
 
 void BM_ClassicScreenFrame(benchmark::State& state) {

@@ -2,9 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "engine/io/ScratchFolder.h"
 #include "hosts/headless/HeadlessGame.h"
 
 namespace {
@@ -13,10 +13,10 @@ HeadlessGame& bootedGame() {
     static HeadlessGame game;
     static bool booted = false;
     if (!booted) {
-        std::string folder = (std::filesystem::temp_directory_path() / "gumdroprush-bench-XXXXXX").string();
-        if (!mkdtemp(folder.data())) std::abort();
+        static eng::ScratchFolder folder("gr-bench-frames");
+        if (!folder.ok()) std::abort();
         HostConfig config;
-        config.dataDir = folder;
+        config.dataDir = folder.path();
         config.resourceDir = std::string(GR_BINARY_DIR) + "/resources";
         config.clockEpoch = 1798027200;
         game.boot(config, true);

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential clang cmake pkg-config ccache python3
+  build-essential clang libclang-rt-dev cmake ninja-build pkg-config ccache python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libjsoncpp-dev libssl-dev libcurl4-openssl-dev
   libsqlite3-dev libpq-dev postgresql libstb-dev

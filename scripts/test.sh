@@ -1,41 +1,68 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build (warnings are errors), then the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, then the threading tests under
-# ThreadSanitizer (in a Java VM too), then a clang build of everything (compile only), then
-# the browser build played in headless Chromium.
+# Sets up, builds and runs every test, in steps:
+#   normal    the normal build (GCC, warnings as errors) and its whole test suite
+#   sanitize  every test again under AddressSanitizer + UndefinedBehaviorSanitizer, built by
+#             clang with warnings as errors
+#   threads   the tests whose subject is threads (their CTest labels contain "threads"; in a
+#             Java VM too) under ThreadSanitizer
+#   web       the browser build, played in headless Chromium
+# `scripts/test.sh STEP...` runs only the named steps; `--list` names them all.
+# A new kind of check is one step_<name> function below and its name in STEPS.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/deps.sh"
+source "$here/scripts/folders.sh"
 jobs="${JOBS:-$(nproc)}"
 ctest_args=(--output-on-failure -j "$jobs" --timeout 300)
 
-echo "== build (warnings as errors)"
-"$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGR_WERROR=ON
-echo "== tests"
-(cd "$here/build" && ctest "${ctest_args[@]}")
+step_normal() {
+  "$here/scripts/build.sh" "$NORMAL_DIR" "${NORMAL_FLAGS[@]}"
+  (cd "$NORMAL_DIR" && ctest "${ctest_args[@]}")
+}
 
-echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
-# The art tool runs during this build too; system libraries it renders with keep caches
-# that the leak checker would report, so leaks are checked in the tests only.
-ASAN_OPTIONS=detect_leaks=0 "$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DGR_WERROR=ON \
-  -DGR_SANITIZE=address -DGR_BENCH=OFF
-echo "== tests under ASan/UBSan"
-(cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest "${ctest_args[@]}" -LE no-sanitize)
+# The sanitizer folders read the normal build's resources.
+normal_resources() {
+  "$here/scripts/build.sh" "$NORMAL_DIR" "${NORMAL_FLAGS[@]}" --target resources
+}
 
-echo "== threading tests under ThreadSanitizer"
-cmake -S "$here" -B "$here/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DGR_SANITIZE=thread -DGR_BENCH=OFF >/dev/null
-cmake --build "$here/build-tsan" -j "$jobs" --target test_platform test_engine test_store
-# Only the cases whose subject is threads (the ad callbacks, the log, the store's writer);
-# the rest gain nothing from a third build.
-for suite in test_platform test_engine test_store; do
-  TSAN_OPTIONS=halt_on_error=1 "$here/build-tsan/bin/$suite" --gtest_filter='*Thread*'
+step_sanitize() {
+  normal_resources
+  "$here/scripts/build.sh" "$SANITIZE_DIR" "${SANITIZE_FLAGS[@]}"
+  (cd "$SANITIZE_DIR" && ASAN_OPTIONS=detect_leaks=1 ctest "${ctest_args[@]}" -LE no-sanitize)
+}
+
+step_threads() {
+  normal_resources
+  "$here/scripts/build.sh" "$THREADS_DIR" "${THREADS_FLAGS[@]}" --target threads
+  (cd "$THREADS_DIR" && TSAN_OPTIONS=halt_on_error=1 ctest "${ctest_args[@]}" -L threads)
+}
+
+step_web() {
+  normal_resources
+  "$here/scripts/test-web.sh" "$NORMAL_DIR"
+}
+
+STEPS=(normal sanitize threads web)
+
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${STEPS[@]}"
+  exit 0
+fi
+chosen=("$@")
+[ ${#chosen[@]} -gt 0 ] || chosen=("${STEPS[@]}")
+for step in "${chosen[@]}"; do
+  if ! declare -F "step_$step" >/dev/null; then
+    echo "test.sh: no step '$step' (steps: ${STEPS[*]})" >&2
+    exit 2
+  fi
 done
-# The same inside a real Java VM: the VM's threads calling into the game and its own.
-cmake --build "$here/build-tsan" -j "$jobs" --target gumdroprush_jniprobe
-(cd "$here/build-tsan" && ctest "${ctest_args[@]}" -L jvm-threads)
-echo "== compile with clang (the browser toolchain's compiler family), warnings as errors"
-CC=clang CXX=clang++ "$here/scripts/build.sh" "$here/build-clang" -DCMAKE_BUILD_TYPE=Debug -DGR_WERROR=ON \
-  -DGR_BENCH=OFF
-echo "== the browser build, played in headless Chromium"
-"$here/scripts/test-web.sh" "$here/build"
+
+"$here/scripts/deps.sh"
+timings=()
+for step in "${chosen[@]}"; do
+  echo "== $step"
+  started=$SECONDS
+  "step_$step"
+  timings+=("$(printf '%-10s %4d s' "$step" $((SECONDS - started)))")
+done
 echo "== all tests passed"
+printf '   %s\n' "${timings[@]}"

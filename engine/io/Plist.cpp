@@ -53,7 +53,7 @@ bool readValue(const pugi::xml_node& node, PlistValue& out, std::string& error) 
         while (child) {
             if (child.type() != pugi::node_element) { child = child.next_sibling(); continue; }
             if (std::string(child.name()) != "key") {
-                error = "<" + std::string(child.name()) + "> where a <key> was expected in a dict";
+                error = std::string("<").append(child.name()) + "> where a <key> was expected in a dict";
                 return false;
             }
             std::string key = child.child_value();

@@ -166,8 +166,8 @@ std::string encodeCommand(const ScriptCommand& command) {
         return out;
     };
     std::string line = std::to_string(command.line) + " " + command.name;
-    for (const auto& a : command.args) line += " " + hex(a);
-    for (const auto& b : command.block) line += " " + hex(b);
+    for (const auto& a : command.args) line.append(" ").append(hex(a));
+    for (const auto& b : command.block) line.append(" ").append(hex(b));
     return line;
 }
 

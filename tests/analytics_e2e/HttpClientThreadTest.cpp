@@ -179,13 +179,11 @@ TEST_F(HttpClientThread, TotalTimeoutEndsASlowTransfer) {
     options.totalTimeoutMs = 300;
     eng::HttpClient::instance().setOptions(options);
     Outcome outcome;
-    auto t0 = std::chrono::steady_clock::now();
     post(collector_.url(), "{}", outcome);
     ASSERT_TRUE(pumpUntil([&] { return outcome.done; }));
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    // The server would have answered "0" after 5 s: a failure is the timeout ending it first.
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_FALSE(outcome.error.empty());
-    EXPECT_LT(ms, 3000.0);
 }
 
 TEST_F(HttpClientThread, NobodyListeningFailsWithAnError) {
@@ -241,11 +239,9 @@ TEST_F(HttpClientThread, ShutdownWithATransferRunningReturnsPromptly) {
     Outcome outcome;
     post(collector_.url(), "{}", outcome);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    auto t0 = std::chrono::steady_clock::now();
+    // A shutdown that waited for the transfer would see it succeed 10 s later; an aborted one
+    // still completes (as failed) on the next frame.
     eng::HttpClient::instance().shutdown();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LT(ms, 3000.0);
-    // The aborted transfer still completes (as failed) on the next frame.
     ASSERT_TRUE(pumpUntil([&] { return outcome.done; }));
     EXPECT_FALSE(outcome.succeeded);
 

@@ -96,29 +96,21 @@ TEST_F(UploadE2ETest, ServerThatDoesNotAnswerExactlyZeroLeavesTheQueue) {
 }
 
 TEST_F(UploadE2ETest, SlowServerNeverHoldsUpTheFrames) {
-    ASSERT_TRUE(startCollector({"--delay-ms", "1500"}));
-    auto t0 = std::chrono::steady_clock::now();
+    // The answer is held back far longer than a launch and a few frames take; how long they
+    // take is for the benchmarks. What matters here is that neither waits for the answer.
+    ASSERT_TRUE(startCollector({"--delay-ms", "3000"}));
     launch();
-    const double launchMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(eng::HttpClient::instance().inFlight(), 1) << "start-up does not wait for the server";
-    EXPECT_LT(launchMs, 1000.0);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(eng::HttpClient::instance().inFlight(), 1) << "a frame does not wait for the server";
+    EXPECT_NE(stored("game_start"), "") << "nothing is confirmed before the answer";
 
-    int frames = 0;
-    double longestMs = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (eng::HttpClient::instance().inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
-        auto f0 = std::chrono::steady_clock::now();
         frame();
-        longestMs = std::max(longestMs,
-                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count());
-        ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
-    const double totalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(eng::HttpClient::instance().inFlight(), 0);
-    EXPECT_GE(totalMs, 1400.0);
-    EXPECT_GT(frames, 40) << "frames kept running while the answer was on its way";
-    EXPECT_LT(longestMs, 500.0) << "no frame waited for the 1.5 s answer";
     EXPECT_EQ(stored("game_start"), "") << "the late answer still confirmed";
 }
 

@@ -154,7 +154,13 @@ TEST_P(PaintRefused, LeavesTheBoardAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaintRefused,
                          ::testing::Values(BadPaint{0, 5, 2}, BadPaint{0, 0, 0}, BadPaint{0, 0, 6},
-                                           BadPaint{-1, 0, 2}, BadPaint{0, 10, 2}));
+                                           BadPaint{-1, 0, 2}, BadPaint{0, 10, 2}),
+                         [](const ::testing::TestParamInfo<BadPaint>& info) {
+                             const BadPaint& p = info.param;
+                             if (p.colour < 1 || p.colour > 5) return "colour" + std::to_string(p.colour);
+                             if (p.row < 0) return std::string("row_minus1");
+                             return p.col >= 10 ? std::string("past_the_last_column") : std::string("empty_cell");
+                         });
 
 TEST_F(Items, PaintingAwayTheLastPairEndsTheLevelAtTheNextTick) {
     Picture p = noPairs();

@@ -157,7 +157,12 @@ TEST_P(StarFactory, ClampsTheColourWhateverFrameIsPassed) {
 
 INSTANTIATE_TEST_SUITE_P(Colours, StarFactory,
                          ::testing::Values(ClampCase{0, 1}, ClampCase{-4, 1}, ClampCase{1, 1}, ClampCase{3, 3},
-                                           ClampCase{5, 5}, ClampCase{9, 5}));
+                                           ClampCase{5, 5}, ClampCase{9, 5}),
+                         [](const ::testing::TestParamInfo<ClampCase>& info) {
+                             const int given = info.param.given;
+                             return (given < 0 ? "minus" + std::to_string(-given) : std::to_string(given)) +
+                                    "_becomes" + std::to_string(info.param.stored);
+                         });
 
 TEST_F(StarMotion, FactoryRefusesAMissingFrame) { EXPECT_EQ(Star::create(2, nullptr), nullptr); }
 

@@ -181,7 +181,11 @@ TEST_P(TapBelow, RowIsTruncatedSoOneCellBelowStillCountsAsRowZero) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TapBelow,
                          ::testing::Values(BelowCase{-1.f, true}, BelowCase{1.f, true}, BelowCase{63.f, true},
-                                           BelowCase{64.f, false}, BelowCase{100.f, false}));
+                                           BelowCase{64.f, false}, BelowCase{100.f, false}),
+                         [](const ::testing::TestParamInfo<BelowCase>& info) {
+                             const int below = static_cast<int>(info.param.below);
+                             return below < 0 ? "inside_by" + std::to_string(-below) : "below_by" + std::to_string(below);
+                         });
 
 TEST_F(Board, ATapLeftOfTheBoardIsOutside) {
     Tessel* b = restore({"RR"});
@@ -347,7 +351,10 @@ TEST_P(CandySound, BigGroupsGetTheBigFlinchOnEveryPop) {
     EXPECT_EQ(screen->count("hit1") + screen->count("hit2"), GetParam().groupSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CandySound, ::testing::Values(CandyCase{7, "hit1"}, CandyCase{8, "hit2"}));
+INSTANTIATE_TEST_SUITE_P(Sizes, CandySound, ::testing::Values(CandyCase{7, "hit1"}, CandyCase{8, "hit2"}),
+                         [](const ::testing::TestParamInfo<CandyCase>& info) {
+                             return "group" + std::to_string(info.param.groupSize) + "_" + info.param.sound;
+                         });
 
 TEST_F(Board, WhileIdleTheSnapshotFollowsTheBoardWithinATenth) {
     Picture p = checkerboard();

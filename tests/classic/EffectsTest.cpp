@@ -150,7 +150,8 @@ TEST_F(Effects, BonusLinesAreSpacedByTheFirstLine) {
 
 TEST_F(Effects, InfoLineShowsGroupsAndHintsAndIgnoresUnknownEvents) {
     s->onGuiEvent(GUI_EVENT_SELECT_INFO, 6, 180);
-    EXPECT_EQ(label("info"), "6" + tips.get("game_scene_lian") + "180" + tips.get("game_scene_fen"));
+    EXPECT_EQ(label("info"),
+              std::string("6").append(tips.get("game_scene_lian")).append("180").append(tips.get("game_scene_fen")));
     s->onGuiEvent(GUI_EVENT_SELECT_INFO, 0, 0);
     EXPECT_EQ(label("info"), "");
     const std::pair<int, const char*> hints[] = {

@@ -14,8 +14,6 @@
 #include "tests/menus/MenuSession.h"
 
 namespace {
-UserDefaultEncrypt* store() { return UserDefaultEncrypt::sharedUserDefault(); }
-
 ScenePrompt* cardOnScene() {
     eng::Scene* scene = eng::Director::instance().getRunningScene();
     if (!scene) return nullptr;

@@ -15,8 +15,6 @@
 #include "tests/menus/MenuSession.h"
 
 namespace {
-UserDefaultEncrypt* store() { return UserDefaultEncrypt::sharedUserDefault(); }
-
 // A seed whose first roll wins the prize, so a test can ask for the outcome it checks.
 long seedForPrize(int prize) {
     for (long seed = 1;; ++seed) {
@@ -97,7 +95,9 @@ TEST_P(EveryPrize, FreeDrawGrantsThePrizeAfterItsSlotAndTheCardShowsIt) {
     EXPECT_TRUE(canPress("box_menu"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Prizes, EveryPrize, ::testing::Range(1, 9));
+INSTANTIATE_TEST_SUITE_P(Prizes, EveryPrize, ::testing::Range(1, 9), [](const ::testing::TestParamInfo<int>& info) {
+    return "prize" + std::to_string(info.param);
+});
 
 TEST_F(LuckyDraw, SecondDrawOfTheDayIsPaidAndExactlyFiveIsEnough) {
     openDraw(0, 1);

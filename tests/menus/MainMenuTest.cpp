@@ -18,7 +18,6 @@
 #include "tests/menus/MenuSession.h"
 
 namespace {
-UserDefaultEncrypt* store() { return UserDefaultEncrypt::sharedUserDefault(); }
 const std::string& movementOf(eng::Armature* armature) { return armature->getAnimation()->getCurrentMovementID(); }
 }  // namespace
 

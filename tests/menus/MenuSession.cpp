@@ -93,4 +93,6 @@ bool MenuSession::logged(const std::string& part) const {
     return false;
 }
 
+UserDefaultEncrypt* MenuSession::store() { return UserDefaultEncrypt::sharedUserDefault(); }
+
 int MenuSession::currency() const { return getViveRazeManager()->getNumBombs(); }

@@ -8,6 +8,7 @@
 class MainSceneLayer;
 class Rolllayer;
 class Buylayer;
+class UserDefaultEncrypt;
 namespace eng {
 class Node;
 }  // namespace eng
@@ -43,6 +44,7 @@ protected:
     bool logged(const std::string& part) const;
 
     int currency() const;
+    static UserDefaultEncrypt* store();
 
     std::vector<std::string> logLines;
 

@@ -12,10 +12,6 @@
 #include "game/shell/VisibleRect.h"
 #include "tests/menus/MenuSession.h"
 
-namespace {
-UserDefaultEncrypt* store() { return UserDefaultEncrypt::sharedUserDefault(); }
-}  // namespace
-
 class GiftPopup : public MenuSession {
 protected:
     // A returning player on a day whose gift is not taken: the popup opens by itself.

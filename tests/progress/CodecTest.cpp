@@ -2,6 +2,7 @@
 // bit-exact, so the tables below pin the padding and stop rules rather than round trips only.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "game/progress/Base64.h"
@@ -38,7 +39,17 @@ INSTANTIATE_TEST_SUITE_P(Rfc4648, Base64Vectors,
                                            Base64Case{std::string("\0", 1), "AA=="},
                                            Base64Case{"\xff\xff\xff", "////"},
                                            Base64Case{"\xfb\xef\xbe", "++++"},
-                                           Base64Case{"739000.000000", "NzM5MDAwLjAwMDAwMA=="}));
+                                           Base64Case{"739000.000000", "NzM5MDAwLjAwMDAwMA=="}),
+                         [](const ::testing::TestParamInfo<Base64Case>& info) {
+                             // Letters stay as they are; anything else is spelled in hex.
+                             std::string name = info.param.plain.empty() ? "empty" : "";
+                             for (unsigned char c : info.param.plain) {
+                                 static const char kHex[] = "0123456789abcdef";
+                                 if (std::isalnum(c)) name += static_cast<char>(c);
+                                 else name += std::string("_x") + kHex[c >> 4] + kHex[c & 15];
+                             }
+                             return name;
+                         });
 
 TEST(Base64Encode, NullPointerGivesEmptyText) {
     EXPECT_EQ(Base64Encode(nullptr, 5), "");

@@ -31,7 +31,7 @@ std::string CollectorProcess::binary() { return GR_BINARY_DIR "/bin/gumdroprush-
 std::string CollectorProcess::query(const std::string& db) { return queryWith({"--db", db}); }
 
 std::string CollectorProcess::queryWith(const std::vector<std::string>& args) {
-    std::string command = "'" + binary() + "' query";
+    std::string command = std::string("'").append(binary()) + "' query";
     // The tests' own paths and URLs: no single quotes in them.
     for (const std::string& arg : args) command += " '" + arg + "'";
     return runCommand(command);

@@ -311,6 +311,8 @@ void ClassicBot::noticeLevelEnd(Tessel& board) {
     std::printf("level %d %s: score %d (+%d) in %d taps, %.1f s, frame %ld\n", record.level,
                 record.passed ? "passed" : "lost", record.score, record.points, record.groups, record.seconds,
                 summary_.frames);
+    // Whoever watches a soak through a pipe sees each level as it ends, not a block at a time.
+    std::fflush(stdout);
 
     const int target = levelTarget(record.level);
     if (record.passed != (record.score >= target)) {

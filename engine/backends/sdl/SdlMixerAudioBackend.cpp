@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,29 @@
 
 namespace eng {
 
+namespace {
+
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without sound, ALSA writes a screenful of its own configuration errors to
+// stderr while SDL probes it, before our one clear line says the game plays silently. Its
+// message hook is set here (through the same library SDL loads), so only our line remains.
+void quietenAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;  // no ALSA: nothing of it to quieten
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&dropAlsaMessage);
+    // Kept loaded for the process: the hook lives in the library's own state.
+}
+
+}  // namespace
+
 SdlMixerAudioBackend::SdlMixerAudioBackend() {
+    quietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logLine("audio: no audio device (%s); playing silently", SDL_GetError());
         return;

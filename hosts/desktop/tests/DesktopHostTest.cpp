@@ -13,6 +13,7 @@
 
 #include "engine/host/HostCalls.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/ScratchFolder.h"
 #include "engine/render/Image.h"
 #include "game/shell/PlatformInfo.h"
 #include "hosts/common/AdOverlay.h"
@@ -22,8 +23,10 @@
 
 namespace {
 
+// Everything a case writes goes into one private folder, removed when the test program ends.
 std::string tempPath(const std::string& leaf) {
-    return ::testing::TempDir() + "gr_desktop_" + std::to_string(getpid()) + "_" + leaf;
+    static eng::ScratchFolder folder("gr-desktop-test");
+    return folder.file(leaf);
 }
 
 std::string slurp(const std::string& path) {
@@ -214,7 +217,7 @@ TEST(HostUrls, OnlyPlainWebAddressesAreOpened) {
 }
 
 TEST(HostMethods, AnswerTheGameAsTheDesktopAndTheBrowserCan) {
-    eng::FileUtils::instance().setWritablePath(::testing::TempDir());
+    eng::FileUtils::instance().setWritablePath(tempPath("host-methods"));
     AdOverlay ads;
     std::vector<std::string> opened;
     bool quit = false;
@@ -289,6 +292,9 @@ TEST(DesktopSmoke, ScreenshotUnderXvfbIsNotBlank) {
     EXPECT_TRUE(near(16, 720 - 120, 88, 195, 97));
     EXPECT_TRUE(near(16, 120, 255, 228, 236));  // nothing mirrored into the top
     EXPECT_NE(slurp(log).find("first frame drawn"), std::string::npos);
+    // Without a sound card the host says so in one line of its own; the sound library's
+    // configuration errors stay out of the way.
+    EXPECT_EQ(slurp(log).find("ALSA lib"), std::string::npos) << slurp(log);
     std::remove(shot.c_str());
     std::remove(log.c_str());
 }

@@ -13,6 +13,7 @@
 #include "engine/backends/sdl/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/ScratchFolder.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void writeWav(const std::string& path) {
 class SdlAudio : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = ::testing::TempDir() + "gr_audio_" + std::to_string(getpid());
+        dir_ = folder_.path();
         eng::FileUtils::makeDirectories(dir_ + "/music");
         writeWav(dir_ + "/music/pop.wav");
         eng::FileUtils::instance().setResourceRoot(dir_);
@@ -59,6 +60,7 @@ protected:
         for (const auto& l : log) n += l.find(s) != std::string::npos;
         return n;
     }
+    eng::ScratchFolder folder_{"gr-audio-test"};
     std::string dir_;
     std::vector<std::string> log;
     int id_ = 0;
