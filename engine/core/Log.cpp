@@ -37,7 +37,7 @@ void logText(const std::string& line) {
 }
 
 void logLine(const char* format, ...) {
-    char buffer[4096];
+    char buffer[kLogLineBytes];
     va_list args;
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);

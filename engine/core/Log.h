@@ -16,6 +16,8 @@ namespace eng {
 
 // printf-style; one call is one line (no trailing newline needed).
 void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// logLine cuts its line at this many bytes (the final NUL included).
+constexpr int kLogLineBytes = 4096;
 void logText(const std::string& line);
 
 using LogListener = std::function<void(const std::string& line)>;

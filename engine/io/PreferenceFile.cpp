@@ -27,7 +27,16 @@ const char kKeyAttribute[] = "key";
 constexpr unsigned kParseFlags =
     (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
 
-std::string serialise(const std::map<std::string, std::string>& entries) {
+using Value = std::shared_ptr<const std::string>;
+// Values are never changed once stored, only replaced: a snapshot shares them with the file.
+using Entries = std::map<std::string, Value>;
+
+const Value& emptyValue() {
+    static const Value empty = std::make_shared<const std::string>();
+    return empty;
+}
+
+std::string serialise(const Entries& entries) {
     pugi::xml_document doc;
     auto declaration = doc.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
@@ -36,7 +45,7 @@ std::string serialise(const std::map<std::string, std::string>& entries) {
     for (const auto& [key, value] : entries) {
         pugi::xml_node entry = root.append_child(kEntryName);
         entry.append_attribute(kKeyAttribute) = key.c_str();
-        if (!value.empty()) entry.append_child(pugi::node_pcdata).set_value(value.c_str());
+        if (!value->empty()) entry.append_child(pugi::node_pcdata).set_value(value->c_str());
     }
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
@@ -46,8 +55,8 @@ std::string serialise(const std::map<std::string, std::string>& entries) {
 // A damaged file must never stop the game: text that does not parse counts as no entries,
 // and the next write replaces the file. A file that cannot be read at all is another
 // matter (see the header): `problem` says why, and the caller must not write over it.
-std::map<std::string, std::string> load(const std::string& path, std::string& problem) {
-    std::map<std::string, std::string> entries;
+Entries load(const std::string& path, std::string& problem) {
+    Entries entries;
     const FileUtils::ReadResult read = FileUtils::readFileChecked(path);
     if (read.status == FileUtils::ReadResult::Status::Missing) {
         logLine("preferences: %s not found; starting with defaults", path.c_str());
@@ -72,7 +81,7 @@ std::map<std::string, std::string> load(const std::string& path, std::string& pr
     for (pugi::xml_node entry : root.children(kEntryName)) {
         pugi::xml_attribute key = entry.attribute(kKeyAttribute);
         if (!key) continue;
-        entries[key.value()] = entry.text().get();
+        entries[key.value()] = std::make_shared<const std::string>(entry.text().get());
     }
     return entries;
 }
@@ -85,7 +94,7 @@ std::function<void()> g_writeListener;
 
 struct PreferenceFile::Impl {
     std::string path;
-    std::map<std::string, std::string> entries;  // main thread only
+    Entries entries;  // main thread only
     bool dirty = false;
     std::string loadProblem;  // non-empty: the file is there but unreadable; never write it
 
@@ -99,7 +108,7 @@ struct PreferenceFile::Impl {
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
-    std::optional<std::pair<uint64_t, std::string>> pending;
+    std::optional<std::pair<uint64_t, Entries>> pending;  // a snapshot, serialised by the writer
     bool busy = false;
     bool stopping = false;
     std::thread writer;
@@ -116,19 +125,20 @@ struct PreferenceFile::Impl {
     }
 
     // Queues the current entries for the writer; a snapshot still waiting is replaced, the
-    // writer only needs the latest.
+    // writer only needs the latest. Only the keys and the handles are copied here: the
+    // writer makes the XML.
     void handOver() {
         dirty = false;
         if (!loadProblem.empty()) return;
         const uint64_t generation = nextGeneration++;
-        std::string data = serialise(entries);
         if (g_frameWrites == FrameWrites::Inline) {
-            writeIfNewer(generation, data);
+            writeIfNewer(generation, serialise(entries));
             return;
         }
+        Entries snapshot = entries;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            pending.emplace(generation, std::move(data));
+            pending.emplace(generation, std::move(snapshot));
             startWriter();
         }
         wake.notify_one();
@@ -143,7 +153,7 @@ struct PreferenceFile::Impl {
             pending.reset();
             busy = true;
             lock.unlock();
-            writeIfNewer(job.first, job.second);
+            writeIfNewer(job.first, serialise(job.second));
             lock.lock();
             busy = false;
             idle.notify_all();
@@ -189,20 +199,30 @@ PreferenceFile::~PreferenceFile() {
 
 std::string PreferenceFile::getString(const std::string& key, const std::string& defaultValue) const {
     auto it = impl_->entries.find(key);
-    return it == impl_->entries.end() ? defaultValue : it->second;
+    return it == impl_->entries.end() ? defaultValue : *it->second;
 }
 
 void PreferenceFile::setString(const std::string& key, const std::string& value) {
     auto it = impl_->entries.find(key);
-    if (it != impl_->entries.end() && it->second == value) return;
-    impl_->entries[key] = value;
+    if (it != impl_->entries.end() && *it->second == value) return;
+    impl_->entries[key] = value.empty() ? emptyValue() : std::make_shared<const std::string>(value);
+    impl_->dirty = true;
+}
+
+std::shared_ptr<const std::string> PreferenceFile::getShared(const std::string& key) const {
+    auto it = impl_->entries.find(key);
+    return it == impl_->entries.end() ? nullptr : it->second;
+}
+
+void PreferenceFile::setShared(const std::string& key, std::shared_ptr<const std::string> value) {
+    impl_->entries[key] = value ? std::move(value) : emptyValue();
     impl_->dirty = true;
 }
 
 bool PreferenceFile::getBool(const std::string& key, bool defaultValue) const {
     auto it = impl_->entries.find(key);
     if (it == impl_->entries.end()) return defaultValue;
-    return it->second == "true";
+    return *it->second == "true";
 }
 
 void PreferenceFile::setBool(const std::string& key, bool value) { setString(key, value ? "true" : "false"); }
@@ -213,7 +233,11 @@ void PreferenceFile::removeKey(const std::string& key) {
     if (impl_->entries.erase(key) != 0) impl_->dirty = true;
 }
 
-const std::map<std::string, std::string>& PreferenceFile::entries() const { return impl_->entries; }
+std::map<std::string, std::string> PreferenceFile::entries() const {
+    std::map<std::string, std::string> copy;
+    for (const auto& [key, value] : impl_->entries) copy.emplace(key, *value);
+    return copy;
+}
 
 void PreferenceFile::flush() { impl_->handOver(); }
 

@@ -16,6 +16,10 @@
 //
 // A host without threads (the browser) chooses inline frame writes: commitFrame() and
 // flush() then write the file themselves, on the calling thread.
+//
+// Values are shared, never copied, between the file and the writer: a hand-over takes a
+// snapshot of the keys and the writer turns it into XML, so the caller pays the same whether
+// the file holds a hundred bytes or a megabyte.
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,7 +46,15 @@ public:
     void setBool(const std::string& key, bool value);
     bool hasKey(const std::string& key) const;
     void removeKey(const std::string& key);
-    const std::map<std::string, std::string>& entries() const;
+    // A copy of every entry.
+    std::map<std::string, std::string> entries() const;
+
+    // For big values: the value as stored, without a copy (null when absent). Its owner may
+    // keep the handle and later compare it with getShared() to learn whether anyone has
+    // stored something else under the key since.
+    std::shared_ptr<const std::string> getShared(const std::string& key) const;
+    // Stores the value the handle holds, without copying it (a null handle stores "").
+    void setShared(const std::string& key, std::shared_ptr<const std::string> value);
 
     // Hands the whole file to the writer now, changed or not; returns without waiting.
     void flush();

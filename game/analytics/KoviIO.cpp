@@ -15,11 +15,13 @@ std::string koviSaveData(const unsigned char* bytes, unsigned int length) {
 
 std::string koviParseData(const std::string& text) { return Base64Decode(text); }
 
-void KoviIO::saveDataByKeyValue(const std::string& key, const std::string& value) {
+std::shared_ptr<const std::string> KoviIO::saveDataByKeyValue(const std::string& key, const std::string& value) {
     auto& file = eng::PreferenceFile::instance();
-    file.setString(key, koviSaveData(reinterpret_cast<const unsigned char*>(value.data()),
-                                     static_cast<unsigned int>(value.size())));
+    auto stored = std::make_shared<const std::string>(
+        koviSaveData(reinterpret_cast<const unsigned char*>(value.data()), static_cast<unsigned int>(value.size())));
+    file.setShared(key, stored);
     file.flush();
+    return stored;
 }
 
 std::string KoviIO::loadDataByKey(const std::string& key) {

@@ -5,17 +5,20 @@
 #include "game/progress/Md5.h"
 #include "game/progress/SimpleEncode.h"
 
-void saveQueueText(const std::string& key, const std::string& text, bool encodeFlag) {
-    if (encodeFlag) {
-        KoviIO::saveDataByKeyValue(md5Hex(key), simple_encode(text));
-        return;
-    }
+std::shared_ptr<const std::string> saveQueueText(const std::string& key, const std::string& text, bool encodeFlag) {
+    if (encodeFlag) return KoviIO::saveDataByKeyValue(md5Hex(key), simple_encode(text));
     auto& file = eng::PreferenceFile::instance();
-    file.setString(key, text);
+    auto value = std::make_shared<const std::string>(text);
+    file.setShared(key, value);
     file.flush();
+    return value;
 }
 
 std::string loadQueueText(const std::string& key, bool encodeFlag) {
     if (encodeFlag) return simple_decode(KoviIO::loadDataByKey(md5Hex(key)));
     return eng::PreferenceFile::instance().getString(key, "");
+}
+
+std::shared_ptr<const std::string> storedQueueValue(const std::string& key, bool encodeFlag) {
+    return eng::PreferenceFile::instance().getShared(encodeFlag ? md5Hex(key) : key);
 }

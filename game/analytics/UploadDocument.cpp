@@ -41,8 +41,8 @@ std::string buildUploadDocument(const lmAnalysis& analysis, lmDataVector& queues
                          Queue::ShareInfo, Queue::CoinsInfo, Queue::HeroInfo};
     std::vector<std::pair<std::string, std::string>> present;
     for (Queue q : all) {
-        if (queues.queue(q).isNull()) continue;
-        present.emplace_back(analysis.lmMD5Encode(lmDataVector::queueKey(q)), queues.compactText(q));
+        if (queues.isEmpty(q)) continue;
+        present.emplace_back(analysis.lmMD5Encode(lmDataVector::queueKey(q)), std::string(queues.compactText(q)));
     }
     // A null POST_DATA when every queue is empty, as the writer puts a null member.
     std::string data = present.empty() ? std::string("null") : object(std::move(present));

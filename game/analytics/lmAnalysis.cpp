@@ -137,8 +137,7 @@ Json::Value lmAnalysis::get_post_data() const {
     Json::Value data;
     lmDataVector* queues = lmDataVector::sharedlmDataVector();
     for (Queue q : kAllQueues) {
-        const Json::Value& records = queues->queue(q);
-        if (!records.isNull()) data[lmMD5Encode(lmDataVector::queueKey(q))] = records;
+        if (!queues->isEmpty(q)) data[lmMD5Encode(lmDataVector::queueKey(q))] = queues->queue(q);
     }
     return data;
 }
@@ -204,7 +203,7 @@ lmAnalysis::SentMark lmAnalysis::markSent() const {
     lmDataVector* queues = lmDataVector::sharedlmDataVector();
     for (Queue q : kAllQueues) {
         auto i = static_cast<std::size_t>(q);
-        mark.carried[i] = !queues->queue(q).isNull();
+        mark.carried[i] = !queues->isEmpty(q);
         mark.pushes[i] = queues->pushCount(q);
     }
     return mark;
@@ -269,7 +268,6 @@ void lmAnalysis::removeSent(const SentMark& mark) {
         if (!mark.carried[i]) continue;
         uint64_t later = queues->pushCount(q) - mark.pushes[i];
         queues->keepNewestInMemory(q, static_cast<Json::ArrayIndex>(std::min<uint64_t>(later, lmDataVector::kMaxRecords)));
-        const Json::Value& left = queues->queue(q);
-        savedataToLocal(lmDataVector::queueKey(q), left.isNull() ? std::string() : writeCompactJson(left));
+        queues->storeQueue(q);
     }
 }

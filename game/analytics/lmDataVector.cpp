@@ -1,5 +1,6 @@
 #include "game/analytics/lmDataVector.h"
 
+#include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/io/PreferenceFile.h"
@@ -10,12 +11,9 @@
 
 namespace {
 lmDataVector* g_dataVector = nullptr;
-
-std::string withoutFinalLineFeed(const std::string& text) {
-    if (!text.empty() && text.back() == '\n') return text.substr(0, text.size() - 1);
-    return text;
-}
 }  // namespace
+
+lmDataVector::lmDataVector() : queues_(kQueueCount, RecordQueue(kMaxRecords)) {}
 
 lmDataVector* lmDataVector::sharedlmDataVector() {
     if (!g_dataVector) {
@@ -51,22 +49,7 @@ const char* lmDataVector::queueKey(Queue which) {
     return "";
 }
 
-Json::Value& lmDataVector::slot(Queue which) {
-    switch (which) {
-        case Queue::GameStart: return game_start;
-        case Queue::LevelsInfo: return levels_info;
-        case Queue::ItemsInfo: return items_info;
-        case Queue::CoinsInfo: return coins_info;
-        case Queue::IapInfo: return iap_info;
-        case Queue::ShareInfo: return share_info;
-        case Queue::HeroInfo: return hero_info;
-    }
-    return game_start;
-}
-
-const Json::Value& lmDataVector::queue(Queue which) const {
-    return const_cast<lmDataVector*>(this)->slot(which);
-}
+Json::Value lmDataVector::queue(Queue which) const { return slot(which).toJson(); }
 
 std::string lmDataVector::lmToEncode(const std::string& text) const {
     return analyticsEncodeValue(text, lmAnalysis::sharedlmAnalysis()->getLmFlag());
@@ -80,17 +63,24 @@ void lmDataVector::savedataToLocal(const std::string& key, const std::string& te
     saveQueueText(key, text, lmAnalysis::sharedlmAnalysis()->getLmFlag());
 }
 
+void lmDataVector::saveQueue(Queue which, const std::string& text) {
+    stored_[index(which)] = saveQueueText(queueKey(which), text, lmAnalysis::sharedlmAnalysis()->getLmFlag());
+}
+
 std::string lmDataVector::loadDataFromLocal(const std::string& key) {
     return loadQueueText(key, lmAnalysis::sharedlmAnalysis()->getLmFlag());
 }
 
 bool lmDataVector::isHaveDataSaveFile() { return eng::PreferenceFile::instance().fileExists(); }
 
-Json::Value lmDataVector::loadQueue(Queue which) {
+void lmDataVector::loadQueue(Queue which) {
     const char* key = queueKey(which);
-    std::string text = loadDataFromLocal(key);
-    compactValid_[index(which)] = false;
-    if (text.empty()) return Json::Value();
+    const std::size_t i = index(which);
+    const bool encoded = lmAnalysis::sharedlmAnalysis()->getLmFlag();
+    stored_[i] = storedQueueValue(key, encoded);
+    slot(which).clear();
+    std::string text = loadQueueText(key, encoded);
+    if (text.empty()) return;
 
     ParsedJson stored = parseJson(text);
     Json::Value& parsed = stored.value;
@@ -103,31 +93,27 @@ Json::Value lmDataVector::loadQueue(Queue which) {
     if (!usable) {
         // Edited by hand or damaged. Appending to it is impossible and keeping it would
         // block the queue for good, so it is dropped and the next record starts afresh.
-        if (!reportedBad_[index(which)]) {
+        if (!reportedBad_[i]) {
             eng::logLine("analytics: stored queue %s is not a JSON array of records (%s); dropping it (%zu bytes)",
                          key, stored ? "other JSON" : stored.error.c_str(), text.size());
-            reportedBad_[index(which)] = true;
+            reportedBad_[i] = true;
         }
-        return Json::Value();
+        return;
     }
-    return parsed;
+    slot(which).assign(parsed);
 }
 
-void lmDataVector::init_game_start() { game_start = loadQueue(Queue::GameStart); }
-void lmDataVector::init_levels_info() { levels_info = loadQueue(Queue::LevelsInfo); }
-void lmDataVector::init_items_info() { items_info = loadQueue(Queue::ItemsInfo); }
-void lmDataVector::init_iap_info() { iap_info = loadQueue(Queue::IapInfo); }
-void lmDataVector::init_share_info() { share_info = loadQueue(Queue::ShareInfo); }
-void lmDataVector::init_coins_info() { coins_info = loadQueue(Queue::CoinsInfo); }
-void lmDataVector::init_hero_info() { hero_info = loadQueue(Queue::HeroInfo); }
+void lmDataVector::init_game_start() { loadQueue(Queue::GameStart); }
+void lmDataVector::init_levels_info() { loadQueue(Queue::LevelsInfo); }
+void lmDataVector::init_items_info() { loadQueue(Queue::ItemsInfo); }
+void lmDataVector::init_iap_info() { loadQueue(Queue::IapInfo); }
+void lmDataVector::init_share_info() { loadQueue(Queue::ShareInfo); }
+void lmDataVector::init_coins_info() { loadQueue(Queue::CoinsInfo); }
+void lmDataVector::init_hero_info() { loadQueue(Queue::HeroInfo); }
 
-const std::string& lmDataVector::compactText(Queue which) {
-    const std::size_t i = index(which);
-    if (!compactValid_[i]) {
-        compact_[i] = withoutFinalLineFeed(writeCompactJson(slot(which)));
-        compactValid_[i] = true;
-    }
-    return compact_[i];
+std::string_view lmDataVector::compactText(Queue which) const {
+    const std::string& text = slot(which).text();
+    return std::string_view(text).substr(0, text.size() - 1);  // without the final line feed
 }
 
 void lmDataVector::member(Json::Value& record, const char* key, const std::string& value) const {
@@ -135,45 +121,33 @@ void lmDataVector::member(Json::Value& record, const char* key, const std::strin
 }
 
 void lmDataVector::appendRecord(Queue which, Json::Value record) {
-    Json::Value& q = slot(which);
     const std::size_t i = index(which);
-    // The stored copy is the master. When it still holds exactly what this queue last wrote,
-    // parsing it again would only rebuild the queue already in memory.
-    std::string storedText = loadDataFromLocal(queueKey(which));
-    const bool unchanged = compactValid_[i] && !q.isNull() && storedText.size() == compact_[i].size() + 1 &&
-                           storedText.compare(0, compact_[i].size(), compact_[i]) == 0 && storedText.back() == '\n';
-    if (!unchanged) {
-        q = Json::Value();
-        q = loadQueue(which);
+    // The stored copy is the master. While it is still the very value this queue stored, it
+    // holds exactly this queue and reading it again would only rebuild the same records.
+    if (storedQueueValue(queueKey(which), lmAnalysis::sharedlmAnalysis()->getLmFlag()) != stored_[i]) {
+        loadQueue(which);
     }
+    RecordQueue& q = slot(which);
     q.append(std::move(record));
-    if (q.size() > kMaxRecords) {
-        Json::Value newest(Json::arrayValue);
-        for (Json::ArrayIndex i = q.size() - kMaxRecords; i < q.size(); ++i) newest.append(std::move(q[i]));
-        q.swap(newest);
-    }
-    std::string text = writeCompactJson(q);
-    savedataToLocal(queueKey(which), text);
-    compact_[i] = withoutFinalLineFeed(text);
-    compactValid_[i] = true;
+    saveQueue(which, q.text());
     reportedBad_[i] = false;
     ++pushes_[i];
     if (which == Queue::LevelsInfo) {
-        eng::logLine("the level info is : %s", withoutFinalLineFeed(text).c_str());
+        // The line is cut at kLogLineBytes anyway; formatting a thousand records only to drop
+        // them would cost more than the push itself.
+        const std::string_view text = compactText(which);
+        const int shown = static_cast<int>(std::min<std::size_t>(text.size(), eng::kLogLineBytes));
+        eng::logLine("the level info is : %.*s", shown, text.data());
     }
 }
 
 void lmDataVector::keepNewestInMemory(Queue which, Json::ArrayIndex keepNewest) {
-    compactValid_[index(which)] = false;
-    Json::Value& q = slot(which);
-    if (!q.isArray() || keepNewest == 0) {
-        q = Json::Value();
-        return;
-    }
-    if (keepNewest >= q.size()) return;
-    Json::Value newest(Json::arrayValue);
-    for (Json::ArrayIndex i = q.size() - keepNewest; i < q.size(); ++i) newest.append(std::move(q[i]));
-    q.swap(newest);
+    slot(which).keepNewest(keepNewest);
+}
+
+void lmDataVector::storeQueue(Queue which) {
+    const RecordQueue& q = slot(which);
+    saveQueue(which, q.empty() ? std::string() : q.text());
 }
 
 void lmDataVector::push_vector_game_start(const std::string& start_time) {

@@ -1,15 +1,24 @@
 #pragma once
 // The seven event queues. Each is mirrored in the preference file under its own key and the
-// stored copy is the master: a push reloads the queue from storage, appends, and writes the
-// whole queue back at once, so a kill never loses a recorded event.
+// stored copy is the master: a push reads the queue again when anyone else stored it since
+// this queue did, appends, and stores the whole queue's text, which goes to the file's
+// writer at once, so a kill never loses a recorded event.
+//
+// A push costs the same at any queue length, a few microseconds: the queue keeps its stored
+// text in step record by record (RecordQueue), and tells whether the stored copy is still its
+// own by the handle of the value it stored, never by reading the text back.
 #include <json/json.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "game/analytics/KoviIO.h"
+#include "game/analytics/RecordQueue.h"
 
 class lmDataVector : public eng::Ref, public KoviIO {
 public:
@@ -25,7 +34,7 @@ public:
     // The storage key and the POST_DATA member name of a queue.
     static const char* queueKey(Queue queue);
 
-    lmDataVector() = default;
+    lmDataVector();
     virtual bool init() { return true; }
 
     void push_vector_game_start(const std::string& start_time);
@@ -44,14 +53,15 @@ public:
                               const std::string& scene, const std::string& time, const std::string& type);
 
     // Copies of the in-memory queues: null when empty, otherwise an array of records.
-    Json::Value get_game_start() const { return game_start; }
-    Json::Value get_levels_info() const { return levels_info; }
-    Json::Value get_items_info() const { return items_info; }
-    Json::Value get_coins_info() const { return coins_info; }
-    Json::Value get_iap_info() const { return iap_info; }
-    Json::Value get_share_info() const { return share_info; }
-    Json::Value get_hero_info() const { return hero_info; }
-    const Json::Value& queue(Queue which) const;
+    Json::Value get_game_start() const { return queue(Queue::GameStart); }
+    Json::Value get_levels_info() const { return queue(Queue::LevelsInfo); }
+    Json::Value get_items_info() const { return queue(Queue::ItemsInfo); }
+    Json::Value get_coins_info() const { return queue(Queue::CoinsInfo); }
+    Json::Value get_iap_info() const { return queue(Queue::IapInfo); }
+    Json::Value get_share_info() const { return queue(Queue::ShareInfo); }
+    Json::Value get_hero_info() const { return queue(Queue::HeroInfo); }
+    Json::Value queue(Queue which) const;
+    bool isEmpty(Queue which) const { return slot(which).empty(); }
 
     void init_game_start();
     void init_levels_info();
@@ -72,33 +82,32 @@ public:
     // the figure when it builds its document, so it can tell its records from later ones.
     uint64_t pushCount(Queue which) const { return pushes_[index(which)]; }
     // Keeps only the newest `keepNewest` records of a queue in memory (null when none);
-    // the caller stores the result.
+    // storeQueue then stores the result.
     void keepNewestInMemory(Queue which, Json::ArrayIndex keepNewest);
+    // Stores the in-memory queue ("" when it is empty), as an upload does once its records
+    // were taken.
+    void storeQueue(Queue which);
     // The in-memory queue in compact form without the final line feed ("null" when empty).
-    // A push already writes this text, so the upload splices it instead of copying and
-    // rewriting a thousand records on the main thread.
-    const std::string& compactText(Queue which);
+    // A push already keeps this text, so the upload splices it instead of copying and
+    // rewriting a thousand records on the main thread. Valid until the queue changes.
+    std::string_view compactText(Queue which) const;
 
 private:
     static std::size_t index(Queue which) { return static_cast<std::size_t>(which); }
-    Json::Value& slot(Queue which);
-    // The stored queue, or null when nothing usable is stored. Text that is not an array of
-    // records is dropped with one log line per queue and process.
-    Json::Value loadQueue(Queue which);
+    RecordQueue& slot(Queue which) { return queues_[index(which)]; }
+    const RecordQueue& slot(Queue which) const { return queues_[index(which)]; }
+    // Makes the in-memory queue the stored one (empty when nothing usable is stored). Text
+    // that is not an array of records is dropped with one log line per queue and process.
+    void loadQueue(Queue which);
+    void saveQueue(Queue which, const std::string& text);
     void appendRecord(Queue which, Json::Value record);
     void member(Json::Value& record, const char* key, const std::string& value) const;
 
-    Json::Value game_start;
-    Json::Value levels_info;
-    Json::Value items_info;
-    Json::Value coins_info;
-    Json::Value iap_info;
-    Json::Value share_info;
-    Json::Value hero_info;
-
+    // game_start, levels_info, items_info, coins_info, iap_info, share_info, hero_info.
+    std::vector<RecordQueue> queues_;
+    // The stored value each queue last stored or loaded: while the preference file still
+    // holds this very value, nobody else stored the queue and there is nothing to read back.
+    std::array<std::shared_ptr<const std::string>, kQueueCount> stored_;
     std::array<uint64_t, kQueueCount> pushes_{};
     std::array<bool, kQueueCount> reportedBad_{};
-    // compactText's cache; valid while it matches the in-memory queue.
-    std::array<std::string, kQueueCount> compact_;
-    std::array<bool, kQueueCount> compactValid_{};
 };

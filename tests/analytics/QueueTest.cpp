@@ -16,8 +16,11 @@ TEST_F(QueueTest, FirstLaunchRecordIsStoredInCompactForm) {
     ASSERT_TRUE(q.isArray());
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0]["start_time"].asString(), "1700000000");
+    // No frame ended: the push handed the file to its writer itself.
     eng::PreferenceFile::instance().waitForWriter();
-    EXPECT_TRUE(eng::PreferenceFile::instance().fileExists()) << "a push hands the file to the writer at once";
+    const auto onDisk = eng::FileUtils::readFile(eng::PreferenceFile::instance().path());
+    ASSERT_TRUE(onDisk.has_value()) << "a push hands the file to the writer at once";
+    EXPECT_NE(onDisk->find("[{\"start_time\":\"1700000000\"}]"), std::string::npos) << *onDisk;
 }
 
 TEST_F(QueueTest, RecordsOfEachKindCarryTheirMembers) {
