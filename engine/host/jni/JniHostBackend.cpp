@@ -10,11 +10,8 @@
 #include "engine/host/jni/JniStrings.h"
 
 namespace eng {
-namespace {
 
-std::atomic<JavaVM*> loadedBy{nullptr};
-
-struct StaticMethod {
+struct JniStaticMethod {
     JavaVM* vm;
     std::shared_ptr<JniClassCache> classes;  // owns the class reference
     jclass type;
@@ -25,7 +22,7 @@ struct StaticMethod {
     HostValue invoke(const std::vector<std::string>& args) const;
 };
 
-HostValue StaticMethod::invoke(const std::vector<std::string>& args) const {
+HostValue JniStaticMethod::invoke(const std::vector<std::string>& args) const {
     JNIEnv* env = jniEnvForThisThread(vm);
     if (!env) {
         logLine("host call %s: this thread cannot join the Java VM", description.c_str());
@@ -77,6 +74,16 @@ HostValue StaticMethod::invoke(const std::vector<std::string>& args) const {
     return text ? HostValue::string(fromJavaString(env, static_cast<jstring>(text))) : HostValue::nullString();
 }
 
+namespace {
+
+std::atomic<JavaVM*> loadedBy{nullptr};
+
+HostMethod hostMethod(const std::string& classPath, const std::string& name, const std::string& signature,
+                      std::shared_ptr<const JniStaticMethod> method) {
+    return HostMethod{classPath, name, signature,
+                      [method](const std::vector<std::string>& args) { return method->invoke(args); }};
+}
+
 }  // namespace
 
 JniHostBackend::JniHostBackend(JavaVM* vm) : vm_(vm), classes_(std::make_shared<JniClassCache>()) {}
@@ -85,6 +92,12 @@ JniHostBackend::~JniHostBackend() = default;
 
 std::optional<HostMethod> JniHostBackend::find(const std::string& classPath, const std::string& name,
                                                 const std::string& signature) {
+    const auto key = std::make_tuple(classPath, name, signature);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = methods_.find(key);
+        if (it != methods_.end()) return hostMethod(classPath, name, signature, it->second);
+    }
     // An unknown signature cannot be called safely: report it as a method not found.
     const auto kinds = HostSignature::parse(signature);
     if (!kinds) return std::nullopt;
@@ -99,10 +112,13 @@ std::optional<HostMethod> JniHostBackend::find(const std::string& classPath, con
     // initialiser: the facility logs the miss, the exception must not stay pending.
     if (takeJavaException(env, nullptr) || !id) return std::nullopt;
 
-    auto method = std::make_shared<StaticMethod>(
-        StaticMethod{vm_, classes_, type, id, *kinds, classPath + "." + name + signature});
-    return HostMethod{classPath, name, signature,
-                      [method](const std::vector<std::string>& args) { return method->invoke(args); }};
+    auto method = std::make_shared<const JniStaticMethod>(
+        JniStaticMethod{vm_, classes_, type, id, *kinds, classPath + "." + name + signature});
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        methods_.emplace(key, method);
+    }
+    return hostMethod(classPath, name, signature, method);
 }
 
 void useJavaVirtualMachine(JavaVM* vm) {

@@ -4,13 +4,17 @@
 // leave no exception pending; the game goes on with the default result.
 #include <jni.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <tuple>
 
 #include "engine/host/HostCalls.h"
 
 namespace eng {
 
 class JniClassCache;
+struct JniStaticMethod;
 
 class JniHostBackend : public HostBackend {
 public:
@@ -24,6 +28,10 @@ private:
     JavaVM* vm_;
     // Shared with every method found: a method outlives the backend that found it.
     std::shared_ptr<JniClassCache> classes_;
+    // Methods found, by class path, name and signature: the bridge looks its method up at
+    // every call, and a method ID stays valid while its class is held.
+    std::mutex mutex_;
+    std::map<std::tuple<std::string, std::string, std::string>, std::shared_ptr<const JniStaticMethod>> methods_;
 };
 
 // Makes the host-call facility use this VM (JNI_OnLoad calls it). Loading the library
