@@ -90,9 +90,11 @@ struct BoardOnScreen {
 };
 
 BoardOnScreen restoreBoard(int (*colourAt)(int row, int col)) {
+    ClassicSave game = getViveRazeManager()->getSavedGame();
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) getViveRazeManager()->setBlockIndex(r, c, colourAt(r, c));
-    UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("continue", true);
+        for (int c = 0; c < 10; ++c) game.board[r][c] = colourAt(r, c);
+    game.inProgress = true;
+    getViveRazeManager()->saveClassicGame(game);
     BoardOnScreen b;
     b.screen = eng::createAutoreleased<QuietScreen>();
     b.board = Tessel::create(b.screen->links(), b.screen.get());

@@ -51,10 +51,14 @@ void boot(const std::string& folder) {
     eng::FileUtils::instance().setWritablePath(folder);
     ViveRazeManager* p = getViveRazeManager();
     // A mid-game board: every cell coloured, a few levels in.
+    ClassicSave game;
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) p->setBlockIndex(r, c, 1 + (r * 7 + c * 3) % 5);
-    p->setLevel(7);
-    p->setScore(23456);
+        for (int c = 0; c < 10; ++c) game.board[r][c] = 1 + (r * 7 + c * 3) % 5;
+    game.level = 7;
+    game.score = 23456;
+    game.inProgress = true;
+    p->saveClassicGame(game);
+    p->resumeSavedGame();
     p->setHistoryScore(40000);
 }
 
@@ -74,7 +78,9 @@ void BM_SaveDataToLocal_tmpfs(benchmark::State& state) {
     ViveRazeManager* p = getViveRazeManager();
     int score = 0;
     for (auto _ : state) {
-        p->setScore(++score);  // a real save always has something new
+        ClassicSave game = p->getSavedGame();
+        game.score = ++score;  // a real save always has something new
+        p->saveClassicGame(game);
         p->SaveDataToLocal();
     }
     shutDown();

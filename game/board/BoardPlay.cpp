@@ -39,12 +39,20 @@ Star* BoardPlay::addPiece(int row, int col, int colour, eng::Vec2 start, float s
     return piece;
 }
 
-void BoardPlay::dealNewBoard() {
+BoardGrid BoardPlay::drawDeal() {
+    BoardGrid deal;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) deal.place(r, c, BoardGrid::colourFromRandom(lrand48()), r * kCols + c);
+    return deal;
+}
+
+void BoardPlay::dealBoard(const BoardGrid& colours) {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
-            const int colour = BoardGrid::colourFromRandom(lrand48());
+            if (!colours.has(r, c)) continue;
             const eng::Vec2 centre = cellCentre(r, c);
-            addPiece(r, c, colour, eng::Vec2(centre.x, centre.y + kDealDrop + 64.f * static_cast<float>(r)), 1.f);
+            addPiece(r, c, colours.colour(r, c),
+                     eng::Vec2(centre.x, centre.y + kDealDrop + 64.f * static_cast<float>(r)), 1.f);
         }
 }
 

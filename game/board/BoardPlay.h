@@ -59,7 +59,12 @@ public:
     // the cell's centre at full size. Null (the cell stays empty) when it cannot be made.
     Star* addPiece(int row, int col, int colour, eng::Vec2 start, float scale);
     // A new random board falling in from above, rows 0..9, columns 0..9.
-    void dealNewBoard();
+    void dealNewBoard() { dealBoard(drawDeal()); }
+    // The colours of a new deal, drawn from the game's generator in the order the pieces
+    // are dealt; a board may draw its next deal before it shows it.
+    static BoardGrid drawDeal();
+    // These colours falling in from above, as a new deal does.
+    void dealBoard(const BoardGrid& colours);
     // Takes the piece off the screen and empties its cell.
     void removePiece(int row, int col);
 

@@ -36,5 +36,6 @@ void LevelEndState::execute(float dt) {
 }
 
 void LevelEndState::exit() {
-    if (board_) board_->setNumblocks();
+    // Nothing to save: the level's end made the saved game what follows it (the next level,
+    // or none), and the cleared board is no moment to come back to.
 }

@@ -10,6 +10,7 @@
 #include "game/board/LevelReport.h"
 #include "game/board/Star.h"
 #include "game/progress/SaneNumbers.h"
+#include "game/progress/SaneNumbers.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/PlatformInfo.h"
@@ -24,22 +25,39 @@ Tessel::Tessel() = default;
 Tessel::~Tessel() = default;
 
 bool Tessel::init(const BoardScreen& screen, ClassicBoardEvents* events) {
-    if (!eng::Node::init() || events == nullptr || !play_.attach(this, screen)) return false;
+    if (!eng::Node::init() || events == nullptr || !screen.complete()) return false;
+    // The taps see the item bar through the board's own view of it: see ItemsPaidAtRest.
+    items_.wrap(screen.items);
+    BoardScreen parts = screen;
+    parts.items = &items_;
+    if (!play_.attach(this, parts)) return false;
     events_ = events;
 
     ViveRazeManager* progress = getViveRazeManager();
     progress->setGameclass(0);
 
-    if (UserDefaultEncrypt::sharedUserDefault()->getBoolForKey("continue", false)) {
+    const ClassicSave& saved = progress->getSavedGame();
+    if (saved.inProgress && progress->isDealWaiting()) {
+        // Drawn when the level before ended (or the lost one was continued), and saved
+        // then: it falls in as any deal does.
+        progress->setIntiating(true);
+        BoardGrid deal;
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) deal.place(r, c, saved.board[r][c], r * kCols + c);
+        play_.dealBoard(deal);
+        progress->dealShown();
+        keepColours();
+    } else if (saved.inProgress) {
         restoreSavedBoard();
     } else {
         progress->setIntiating(true);
         play_.dealNewBoard();
-        // The snapshot describes what is really on the board, so a cell whose piece could
+        // The saved game describes what is really on the board, so a cell whose piece could
         // not be made is saved as empty.
         keepColours();
-        setNumblocks();
-        progress->setLevelStartScore(progress->getScore());
+        ClassicSave dealt = gameAtRest();
+        dealt.levelStartScore = progress->getScore();
+        progress->saveClassicGame(dealt);
     }
 
     events_->onGuiEvent(GUI_EVENT_LEVEL, progress->getLevel(), 0);
@@ -52,21 +70,63 @@ bool Tessel::init(const BoardScreen& screen, ClassicBoardEvents* events) {
     play_.installState(GameInitState::create(this));
 
     showLeftScore_ = true;
-    UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("continue", true);
     level_report::levelStarted();
     elapsed_ = 0.f;
 
     if (isLevelEnd()) {
-        // A saved board that had no move left: settle it at once, quietly.
+        // A saved board that had no move left: settle it at once, quietly. It takes no tap
+        // or item meanwhile (the level-end states keep touch closed), so it settles once.
         UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("isStartOrNot", true);
         showLeftScore_ = false;
-        if (isGameOver())
+        const bool failed = isGameOver();
+        saveSettledLevel(!failed);
+        if (failed)
             changeState(GameOverState::create(this));
         else
             changeState(GamePassLevelState::create(this));
     }
     return true;
 }
+
+ClassicSave Tessel::dealToCome(int level, int score) {
+    const BoardGrid deal = BoardPlay::drawDeal();
+    ClassicSave game;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) game.board[r][c] = deal.colour(r, c);
+    game.level = level;
+    game.score = score;
+    game.levelStartScore = score;
+    game.inProgress = true;
+    return game;
+}
+
+ClassicSave Tessel::gameAtRest() const {
+    const ViveRazeManager* progress = getViveRazeManager();
+    ClassicSave game;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) game.board[r][c] = saved_.colour(r, c);
+    game.level = progress->getLevel();
+    game.score = progress->getScore();
+    game.levelStartScore = progress->getSavedGame().levelStartScore;
+    game.inProgress = true;
+    return game;
+}
+
+void Tessel::saveSettledLevel(bool passed) {
+    ViveRazeManager* progress = getViveRazeManager();
+    if (passed) {
+        // Whoever stops playing now, while the leftovers go or the next level comes in,
+        // finds the next level waiting with the score earned.
+        progress->saveDealToCome(dealToCome(sane::level(sane::add(progress->getLevel(), 1)), progress->getScore()));
+        return;
+    }
+    // Lost: nothing to resume; the next start is a new game unless the level is continued.
+    ClassicSave lost = gameAtRest();
+    lost.inProgress = false;
+    progress->saveClassicGame(lost);
+}
+
+bool Tessel::waitsForTap() const { return getState() && getState()->getKind() == TesselState::kRunning; }
 
 void Tessel::restoreSavedBoard() {
     ViveRazeManager* progress = getViveRazeManager();
@@ -126,12 +186,15 @@ void Tessel::OnItemLightning(int colour) { startItemElimination(toGrid().colourS
 bool Tessel::OnItemPaint(int row, int col, int colour) {
     if (!play_.paint(row, col, colour)) return false;
     saved_.paint(row, col, colour);
+    // Paid in this same frame: the painted board is the saved one from now on.
+    if (waitsForTap()) setNumblocks();
     return true;
 }
 
 void Tessel::OnItemRefresh() {
     play_.refreshColours();
     keepColours();
+    if (waitsForTap()) setNumblocks();
 }
 
 void Tessel::displayLevelPassWhenOnTarget() {
@@ -160,6 +223,8 @@ void Tessel::onReduce() {
         return;
     }
 
+    // The items that took this board here are paid with its end.
+    items_.settle();
     ViveRazeManager* progress = getViveRazeManager();
     UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("isStartOrNot", false);
     const int left = getLeftStarNum();
@@ -171,12 +236,11 @@ void Tessel::onReduce() {
     if (score > progress->getHistoryScore()) setHistoryScore(score);
     const bool failed = isGameOver();
     level_report::levelEnded(failed ? -1 : 1, progress->getLevel(), elapsed_);
-    if (failed) {
+    saveSettledLevel(!failed);
+    if (failed)
         changeState(GameOverState::create(this));
-    } else {
-        progress->setLevelStartScore(score);
+    else
         changeState(GamePassLevelState::create(this));
-    }
 }
 
 void Tessel::clearStarsOneByOne() {
@@ -189,14 +253,13 @@ void Tessel::clearStarsOneByOne() {
 }
 
 bool Tessel::isInitFinish() const {
-    const Star* corner = getStar(kRows - 1, kCols - 1);
-    return corner != nullptr && corner->isAtDestPos();
+    // Every piece, not the top-right corner: a restored board may have none there.
+    return getLeftStarNum() > 0 && play_.piecesAtRest();
 }
 
 void Tessel::setNumblocks() {
-    ViveRazeManager* progress = getViveRazeManager();
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) progress->setBlockIndex(r, c, saved_.colour(r, c));
+    items_.settle();
+    getViveRazeManager()->saveClassicGame(gameAtRest());
 }
 
 void Tessel::changeState(TesselState* next) { play_.changeState(next); }
@@ -206,7 +269,7 @@ TesselState* Tessel::getState() const { return static_cast<TesselState*>(play_.s
 // --- what happens after a level -----------------------------------------------------------
 
 void Tessel::gotoNextLevel2() {
-    UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("continue", false);
+    // The saved game is the next level already, since the settlement.
     ViveRazeManager* progress = getViveRazeManager();
     const int level = progress->getLevel();
     progress->setLevel(sane::level(sane::add(level, 1)));
@@ -224,7 +287,6 @@ void Tessel::gotoGoonLayer() {
     // One modal popup at a time over the board: under an open pause popup the offer waits
     // (this runs again every tick), or the pause's buttons would still answer beneath it.
     if (!openPopups(getScreenNode()).empty()) return;
-    UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("continue", false);
     ClassicScreenFactories& factories = ClassicScreenFactories::instance();
     eng::Node* popup = factories.makeContinuePopup ? factories.makeContinuePopup() : nullptr;
     // Only a popup that is really up blocks the next offer; otherwise the next tick retries.

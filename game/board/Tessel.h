@@ -2,7 +2,12 @@
 // The classic board: ten by ten pieces, the tap that picks a group or applies an item,
 // the popping, the collapse, the end of a level and what follows it. What every mode plays
 // alike lives in BoardPlay; this class adds what is classic alone: the deal or the restored
-// board, the saved snapshot, the score per pop, the level's settlement and the next level.
+// board, the saved game, the score per pop, the level's settlement and the next level.
+//
+// The saved game (ClassicSave) is taken only at rest: when a board is dealt, whenever the
+// board waits for a tap again, after an item recoloured it, and when a level ends (then it
+// is the next level, dealt already, or no level to resume). Between a tap and its settling
+// it stays what it was before the tap, and a bomb or lightning is paid at that settling.
 //
 // The board is an engine node but not a child of its screen; its pieces are. The screen
 // keeps the board for its own lifetime and releases it before its children go.
@@ -12,8 +17,10 @@
 #include "engine/scene/Node.h"
 #include "game/board/BoardGrid.h"
 #include "game/board/BoardPlay.h"
+#include "game/board/ItemsPaidAtRest.h"
 #include "game/board/PlayableBoard.h"
 #include "game/board/SelectStar.h"
+#include "game/progress/ClassicSave.h"
 
 class ClassicBoardEvents;
 class Star;
@@ -54,7 +61,10 @@ public:
     void onReduce();
     int getLeftStarNum() const { return play_.pieceCount(); }
     void clearStarsOneByOne();
+    // Every piece has landed (a restored board's at once, a deal's when its last row lands).
     bool isInitFinish() const;
+    // The board is at rest waiting for a tap: it becomes the saved game, and the items used
+    // since the last rest are paid.
     void setNumblocks();
     // Exits the current state and enters next; the replaced state is released only after
     // the call that triggered the change has returned (it is usually still executing).
@@ -98,14 +108,24 @@ public:
     VisibleArea visibleArea() const { return BoardPlay::visibleArea(); }
     eng::Vec2 cellCentre(int row, int col) const { return BoardPlay::cellCentre(row, col); }
 
+    // A saved game of `level` from `score` on a deal drawn now and not shown yet: the next
+    // level once one is passed, or a lost level continued.
+    static ClassicSave dealToCome(int level, int score);
+
 private:
     void restoreSavedBoard();
     void keepColours() { saved_ = play_.grid(); }
+    // The saved game as this board stands now: its colours, the level and score.
+    ClassicSave gameAtRest() const;
+    // The level has ended: the saved game becomes the next level, dealt, or none to resume.
+    void saveSettledLevel(bool passed);
+    bool waitsForTap() const;
     // Hands a chosen set to the elimination path: state change, notice, praise.
     void startItemElimination(const CellList& cells);
     void displayLevelPassWhenOnTarget();
 
     BoardPlay play_;
+    ItemsPaidAtRest items_;  // what the taps see of the screen's item bar
     ClassicBoardEvents* events_ = nullptr;
     bool showLeftScore_ = false;
     BoardGrid saved_;

@@ -63,9 +63,14 @@ Json::Value armedSection() {
 
 void startClassicGame() {
     UserDefaultEncrypt* store = UserDefaultEncrypt::sharedUserDefault();
-    if (!store->getBoolForKey("continue", false)) {
-        getViveRazeManager()->setScore(0);
-        getViveRazeManager()->setLevel(1);
+    ViveRazeManager* progress = getViveRazeManager();
+    if (progress->getSavedGame().inProgress) {
+        // The saved game is the one truth of a level to resume, whatever another mode did
+        // to the score since.
+        progress->resumeSavedGame();
+    } else {
+        progress->setScore(0);
+        progress->setLevel(1);
     }
     store->setBoolForKey("isFirstTime", true);
     if (eng::Scene* scene = GameSceneLayer::scene()) eng::Director::instance().replaceScene(scene);

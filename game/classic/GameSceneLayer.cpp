@@ -24,9 +24,12 @@ eng::Scene* GameSceneLayer::scene() { return sceneHolding(create()); }
 bool GameSceneLayer::init() {
     if (!initGameScreen(kClassicArt)) return false;
     UserDefaultEncrypt* store = UserDefaultEncrypt::sharedUserDefault();
-    getViveRazeManager()->setIsPlaying(true);
+    ViveRazeManager* progress = getViveRazeManager();
+    progress->setIsPlaying(true);
     store->setBoolForKey("isContinue", true);
-    fresh_ = !store->getBoolForKey("continue", false);
+    // A level to resume comes back as it was, at once; a new one (or one dealt when the level
+    // before ended) plays its intro first.
+    fresh_ = !progress->getSavedGame().inProgress || progress->isDealWaiting();
 
     const eng::Rect stageBox = boneBox(top_, "box_stage");
     const eng::Rect congratsBox = boneBox(top_, "box_congrats");
@@ -62,9 +65,10 @@ void GameSceneLayer::completeScreen() {
     if (fresh_) {
         startAfterBanner({stageLabel_, targetLabel_});
     } else {
+        // Touch opens when the board waits for a tap: a resumed board already at its level
+        // end must take no tap or item before it has settled.
         animationEvent2();
         candyMoveIn(true);
-        OnOpenTouch();
     }
 }
 

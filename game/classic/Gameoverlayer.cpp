@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "game/board/Tessel.h"
 #include "game/classic/GameSceneLayer.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
@@ -80,8 +81,10 @@ GameSceneLayer* Gameoverlayer::classicScreen() {
 void Gameoverlayer::continueLevel() {
     ViveRazeManager* progress = getViveRazeManager();
     progress->setGameoverlayerEnabled(false);
-    UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("continue", false);
     progress->setScore(progress->getLevelStartScore());
+    // Paid and saved in this one frame: the level again from its start, on a deal drawn now,
+    // so a game ended during the intro comes back to it with the price paid once.
+    progress->saveDealToCome(Tessel::dealToCome(progress->getLevel(), progress->getScore()));
     eng::Scene* scene = replaceWithClassicScreen();
     auto* next = scene ? dynamic_cast<GameSceneLayer*>(scene->getChildByTag(GameSceneLayer::kTag)) : nullptr;
     if (next) next->setBombNum(next->getBombNum() - kContinuePrice);

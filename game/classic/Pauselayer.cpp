@@ -9,11 +9,16 @@ Pauselayer* Pauselayer::create() { return eng::createAutoreleased<Pauselayer>();
 bool Pauselayer::init() { return initPause(); }
 
 void Pauselayer::restartGame() {
-    UserDefaultEncrypt* store = UserDefaultEncrypt::sharedUserDefault();
-    store->setBoolForKey("continue", false);
     ViveRazeManager* progress = getViveRazeManager();
     progress->setScore(0);
     progress->setLevel(1);
-    store->setBoolForKey("isFirstTime", true);
+    // Nothing to resume any more: a game ended before the new deal starts a new game too.
+    ClassicSave none = progress->getSavedGame();
+    none.level = 1;
+    none.score = 0;
+    none.levelStartScore = 0;
+    none.inProgress = false;
+    progress->saveClassicGame(none);
+    UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("isFirstTime", true);
     replaceWithClassicScreen();
 }

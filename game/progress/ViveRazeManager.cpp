@@ -6,7 +6,6 @@
 
 #include "engine/core/Clock.h"
 #include "engine/io/PreferenceFile.h"
-#include "game/progress/BoardSnapshot.h"
 #include "game/progress/SaneNumbers.h"
 #include "game/progress/UserDefaultEncrypt.h"
 
@@ -73,7 +72,7 @@ ViveRazeManager::ViveRazeManager(Key) {
 }
 
 ViveRazeManager::~ViveRazeManager() {
-    writeSnapshotLevelAndScores();
+    storeClassicSave(store(), saved_);
     store().flush();
     // The process is ending: the exit save must be on the disk before whatever exit work
     // comes after this (a host removing a private folder) runs.
@@ -92,16 +91,13 @@ void ViveRazeManager::fillScoreTables() {
 void ViveRazeManager::loadSavedGame() {
     UserDefaultEncrypt& prefs = store();
     readStored(numBombs, "numBombs", 0);
-    const int stored = prefs.getIntegerForKey("curlevel", 0);
-    level = sane::level(stored);
     // No level yet (or one below the first): level 1, and the store says so from now on.
-    if (stored < 1) prefs.setIntegerForKey("curlevel", 1);
-    readStored(score, "curScore", 0);
-    // The exit save writes this field back; without reading it first, a launch that never
-    // plays a level would overwrite the stored level-start score with 0 and a later
-    // continue of the restored level would reset the score to nothing.
-    readStored(levelStartScore, "LevelStartScore", 0);
-    loadSnapshot();
+    if (prefs.getIntegerForKey("curlevel", 0) < 1) prefs.setIntegerForKey("curlevel", 1);
+    // Every save writes the whole unit back, so all of it is read, the level-start score
+    // too: a launch that never plays must leave the game as it found it.
+    saved_ = loadClassicSave(prefs);
+    dealWaiting_ = false;
+    resumeSavedGame();
 }
 
 void ViveRazeManager::loadBestScores() {
@@ -110,27 +106,26 @@ void ViveRazeManager::loadBestScores() {
     readStored(historyStepScore, "historyStepScore", 0);
 }
 
-void ViveRazeManager::loadSnapshot() {
-    UserDefaultEncrypt& prefs = store();
-    for (int row = 0; row < 10; ++row)
-        for (int col = 0; col < 10; ++col) blockIndex[row][col] = prefs.getIntegerForKey(snapshotKey(row, col), 0);
+int ViveRazeManager::getBlockIndex(int row, int col) const { return onBoard(row, col) ? saved_.board[row][col] : 0; }
+
+void ViveRazeManager::saveClassicGame(const ClassicSave& game) {
+    // The idle board re-settles ten times a second; an unchanged game costs nothing then.
+    if (game == saved_ && !dealWaiting_) return;
+    saved_ = game;
+    dealWaiting_ = false;
+    levelStartScore = game.levelStartScore;
+    storeClassicSave(store(), saved_);
 }
 
-void ViveRazeManager::writeSnapshotLevelAndScores() {
-    UserDefaultEncrypt& prefs = store();
-    for (int row = 0; row < 10; ++row)
-        for (int col = 0; col < 10; ++col) prefs.setIntegerForKey(snapshotKey(row, col), blockIndex[row][col]);
-    prefs.setIntegerForKey("curlevel", level);
-    prefs.setIntegerForKey("curScore", score);
-    prefs.setIntegerForKey("LevelStartScore", levelStartScore);
+void ViveRazeManager::saveDealToCome(const ClassicSave& game) {
+    saveClassicGame(game);
+    dealWaiting_ = true;
 }
 
-int ViveRazeManager::getBlockIndex(int row, int col) const {
-    return onBoard(row, col) ? blockIndex[row][col] : 0;
-}
-
-void ViveRazeManager::setBlockIndex(int row, int col, int colour) {
-    if (onBoard(row, col)) blockIndex[row][col] = colour;
+void ViveRazeManager::resumeSavedGame() {
+    level = saved_.level;
+    score = saved_.score;
+    levelStartScore = saved_.levelStartScore;
 }
 
 int ViveRazeManager::getNumBombs() { return readStored(numBombs, "numBombs", 0); }
@@ -149,7 +144,11 @@ int ViveRazeManager::getNumLightningLeft() { return readStored(numLightningLeft,
 void ViveRazeManager::setNumLightningLeft(int value) { writeStored(numLightningLeft, "NumLightningLeft", value); }
 
 int ViveRazeManager::getLevelStartScore() { return readStored(levelStartScore, "LevelStartScore", 0); }
-void ViveRazeManager::setLevelStartScore(int value) { writeStored(levelStartScore, "LevelStartScore", value); }
+void ViveRazeManager::setLevelStartScore(int value) {
+    // Part of the saved game: the unit keeps what its key says.
+    writeStored(levelStartScore, "LevelStartScore", value);
+    saved_.levelStartScore = value;
+}
 
 int ViveRazeManager::getIsFirstDraw() { return readStored(isFirstDraw, "isFirstDraw", 1); }
 void ViveRazeManager::setIsFirstDraw(int value) { writeStored(isFirstDraw, "isFirstDraw", value); }
@@ -172,7 +171,7 @@ void ViveRazeManager::setHistoryScore(int value) {
 }
 
 void ViveRazeManager::SaveDataToLocal() {
-    writeSnapshotLevelAndScores();
+    storeClassicSave(store(), saved_);
     store().setIntegerForKey("historyTotalScore", historyScore);
     store().flush();
 }

@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 
+#include "game/progress/ClassicSave.h"
+
 class ViveRazeManager {
 public:
     // Plain fields behind the accessors below; public because the runner's dump and the
@@ -22,7 +24,6 @@ public:
     int historyTimeScore = 0;
     int historyStepScore = 0;
     int levelStartScore = 0;
-    int blockIndex[10][10] = {};
     int numBombs = 0;
     int numBombLeft = 2;
     int numPaintLeft = 2;
@@ -69,9 +70,23 @@ public:
     void setisAdFinished(int value) { isAdFinished = value; }
     bool getIsFirstTime() const { return isFirstTime; }
     int getHistoryScore() const { return historyScore; }
-    // Cells outside the 10 x 10 board read as empty and are not written.
+    // The saved board (see the saved classic game below); cells outside the board are empty.
     int getBlockIndex(int row, int col) const;
-    void setBlockIndex(int row, int col, int colour);
+
+    // --- the saved classic game ----------------------------------------------------------
+    // Score, level and board above change as the player plays; the saved game changes only
+    // at moments at rest (see ClassicSave), and it is what every save writes: a quit, the
+    // background, a screen that goes, the exit. The classic board decides the moments.
+    const ClassicSave& getSavedGame() const { return saved_; }
+    // Keeps the unit and puts all of its keys in the store at once (the frame's end writes them).
+    void saveClassicGame(const ClassicSave& game);
+    // The same for a game whose board is a deal not shown yet (the next level, a continued
+    // level): the next classic screen deals it in, with its intro, instead of restoring it.
+    void saveDealToCome(const ClassicSave& game);
+    bool isDealWaiting() const { return dealWaiting_; }
+    void dealShown() { dealWaiting_ = false; }
+    // Score and level as the saved game has them, for a classic screen about to resume it.
+    void resumeSavedGame();
 
     // Backed by the store: getters re-read the key every call, setters write it at once
     // (without a flush unless noted).
@@ -95,7 +110,7 @@ public:
     void setHistoryStepScore(int value);  // only a new best is kept
     void setHistoryScore(int value);      // only a new best is kept; stored at once
 
-    // Snapshot, level, scores; then flushes.
+    // The saved classic game and the best score; then flushes.
     void SaveDataToLocal();
     void LoadDataFromLocal();
 
@@ -127,12 +142,14 @@ public:
     explicit ViveRazeManager(Key);
 
 private:
-    // Balance, level (a stored 0 becomes 1, written back), score, level-start score, board.
+    // Balance and the saved classic game (a stored level below 1 becomes 1, written back);
+    // score and level start as the saved game has them.
     void loadSavedGame();
     void loadBestScores();
-    void loadSnapshot();
-    void writeSnapshotLevelAndScores();
     void fillScoreTables();
+
+    ClassicSave saved_;
+    bool dealWaiting_ = false;
 };
 
 ViveRazeManager* getViveRazeManager();

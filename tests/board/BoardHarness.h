@@ -210,11 +210,16 @@ protected:
         saveSnapshot(picture);
         return build();
     }
+    // Saves a picture as the classic game in progress, at the level and score now held.
     void saveSnapshot(const std::vector<std::string>& picture) {
         const BoardGrid grid = gridFromPicture(picture);
+        ClassicSave game = progress()->getSavedGame();
         for (int r = 0; r < 10; ++r)
-            for (int c = 0; c < 10; ++c) progress()->setBlockIndex(r, c, grid.colour(r, c));
-        store()->setBoolForKey("continue", true);
+            for (int c = 0; c < 10; ++c) game.board[r][c] = grid.colour(r, c);
+        game.level = progress()->getLevel();
+        game.score = progress()->getScore();
+        game.inProgress = true;
+        progress()->saveClassicGame(game);
     }
 
     Tessel* build() {

@@ -40,12 +40,14 @@ TEST_F(Items, BombInTheCornerTakesFourAndEarnsEighty) {
     screen->bombing = true;
     tapCell(0, 0);
     EXPECT_FALSE(screen->bombing);
-    EXPECT_EQ(screen->count("useBomb"), 1);
+    // Paid when its pieces have popped, with the board the saved game takes then.
+    EXPECT_EQ(screen->count("useBomb"), 0);
     const auto info = screen->guiEvents(GUI_EVENT_SELECT_INFO);
     ASSERT_EQ(info.size(), 1u);
     EXPECT_EQ(info[0].b, 4);
     EXPECT_EQ(info[0].c, 80);
     popAll();
+    EXPECT_EQ(screen->count("useBomb"), 1);
     EXPECT_EQ(popCells(*screen), (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
     EXPECT_EQ(progress()->getScore(), 80);
     EXPECT_EQ(screen->count("congrats"), 0);
@@ -92,8 +94,9 @@ TEST_P(Lightning, TakesEveryPieceOfTheTappedColourBottomLeftFirst) {
     const auto& last = GetParam().pops.back();
     tapCell(last.first, last.second);
     EXPECT_FALSE(screen->lightning);
-    EXPECT_EQ(screen->count("useLightning"), 1);
+    EXPECT_EQ(screen->count("useLightning"), 0);
     popAll();
+    EXPECT_EQ(screen->count("useLightning"), 1);
     EXPECT_EQ(popCells(*screen), GetParam().pops);
     EXPECT_EQ(screen->count("congrats"), GetParam().praised ? 1 : 0);
 }
@@ -243,6 +246,7 @@ TEST_F(Items, TheBombWinsOverTheOtherArmedItems) {
     restore({"RR"});
     screen->bombing = screen->painting = true;
     tapCell(0, 0);
+    popAll();
     EXPECT_EQ(screen->count("useBomb"), 1);
     EXPECT_EQ(screen->count("painting"), 0);
     EXPECT_TRUE(screen->painting);

@@ -22,7 +22,7 @@ protected:
         srand48(static_cast<long>(seed));
         progress()->setLevel(1);
         progress()->setScore(0);
-        store()->setBoolForKey("continue", false);
+        progress()->saveClassicGame(ClassicSave());  // no game to resume: a fresh deal
 
         eng::RefPtr<RecordingScreen> nextScreen;
         bool swapped = false;
@@ -58,7 +58,11 @@ protected:
                 // What the next level's screen does: it builds its own board a moment later.
                 swapped = false;
                 ++outcome.levelsPassed;
-                EXPECT_FALSE(store()->getBoolForKey("continue", true));
+                // Saved since the settlement: the next level, dealt, with the score earned.
+                const ClassicSave& next = progress()->getSavedGame();
+                EXPECT_TRUE(next.inProgress && progress()->isDealWaiting());
+                EXPECT_EQ(next.level, progress()->getLevel());
+                EXPECT_EQ(next.score, progress()->getScore());
                 screen = nextScreen;
                 nextScreen.reset();
                 eng::AutoreleasePool::instance().drain();

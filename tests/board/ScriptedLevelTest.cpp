@@ -102,12 +102,17 @@ TEST_P(ScriptedLevel, EndsOnTheModelsScoreAndTakesTheRightNextStep) {
     EXPECT_EQ(progress()->getScore(), finalScore);
 
     ASSERT_TRUE(runUntil([&] { return nextScreens + popups > 0; }, 2000));
-    EXPECT_FALSE(store()->getBoolForKey("continue", true));
+    // What a game ended now comes back to: the next level with the score earned, or (lost)
+    // nothing to resume.
+    const ClassicSave& saved = progress()->getSavedGame();
+    EXPECT_EQ(saved.inProgress, sc.expectNextLevel);
     if (sc.expectNextLevel) {
         EXPECT_EQ(nextScreens, 1);
         EXPECT_EQ(popups, 0);
         EXPECT_EQ(progress()->getLevel(), sc.level + 1);
         EXPECT_EQ(progress()->getLevelStartScore(), finalScore);
+        EXPECT_EQ(saved.level, sc.level + 1);
+        EXPECT_EQ(saved.score, finalScore);
     } else {
         EXPECT_EQ(nextScreens, 0);
         EXPECT_EQ(popups, 1);

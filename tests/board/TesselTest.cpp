@@ -98,7 +98,9 @@ TEST_F(Board, RestoresTheSavedBoardStandingStill) {
     saved[0] = "Y........P";
     saved[9] = "RRG";
     saveSnapshot(saved);
-    progress()->setBlockIndex(0, 5, 7);  // damaged value: restores as an empty cell
+    ClassicSave damaged = progress()->getSavedGame();
+    damaged.board[0][5] = 7;  // a damaged value: restores as an empty cell
+    progress()->saveClassicGame(damaged);
     Tessel* b = build();
     EXPECT_FALSE(progress()->getIntiating());
     Picture expected(10, "..........");
@@ -118,11 +120,14 @@ TEST_F(Board, RestoresTheSavedBoardStandingStill) {
     EXPECT_EQ(stateKind(), TesselState::kRunning);
 }
 
-TEST_F(Board, ARestoredBoardWithAnEmptyTopCornerWaitsForTheFirstGroup) {
+// A restored board whose top-right cell is empty settles as soon as its pieces stand in
+// their cells, like any other: it waits for a tap with touch open, and is saved.
+TEST_F(Board, ARestoredBoardWithAnEmptyTopCornerSettlesOnceItsPiecesHaveLanded) {
     Tessel* b = restore({"RR"});
-    EXPECT_FALSE(b->isInitFinish());
-    frames(30);
-    EXPECT_EQ(stateKind(), TesselState::kInit);
+    EXPECT_TRUE(b->isInitFinish());
+    frame();
+    EXPECT_EQ(stateKind(), TesselState::kRunning);
+    EXPECT_TRUE(screen->touchOpen);
     tapCell(0, 0);
     EXPECT_EQ(stateKind(), TesselState::kEliminate);
 }
@@ -356,15 +361,16 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CandySound, ::testing::Values(CandyCase{7, "hit1
                              return "group" + std::to_string(info.param.groupSize) + "_" + info.param.sound;
                          });
 
-TEST_F(Board, WhileIdleTheSnapshotFollowsTheBoardWithinATenth) {
+TEST_F(Board, WhileIdleTheSavedBoardFollowsTheBoard) {
     Picture p = checkerboard();
     p[9] = "RRGRGRGRGR";
     Tessel* b = restore(p);
     frame();
     ASSERT_EQ(stateKind(), TesselState::kRunning);
     const unsigned serial = b->getStateSerial();
+    // A paint is saved in its own frame (it is paid in that frame too).
     b->OnItemPaint(1, 3, 4);
-    EXPECT_EQ(progress()->getBlockIndex(1, 3), 1);  // not yet
+    EXPECT_EQ(progress()->getBlockIndex(1, 3), 4);
     frames(7);
     EXPECT_EQ(progress()->getBlockIndex(1, 3), 4);
     // The running state is entered afresh every 0.1 s while nothing happens.
@@ -510,9 +516,11 @@ TEST_F(Board, PassingMovesOnOnceToTheNextLevelWithAnAdAfterEvenLevels) {
     eng::RefPtr<RecordingScreen> next;
     ClassicScreenFactories::instance().makeNextLevelScreen = [&]() -> eng::Node* {
         ++built;
-        // The level and the preference are already moved on when the screen is asked for.
+        // The level is moved on when the screen is asked for; the saved game since the
+        // settlement: the next level, dealt and waiting for that screen.
         EXPECT_EQ(progress()->getLevel(), 3);
-        EXPECT_FALSE(store()->getBoolForKey("continue", true));
+        EXPECT_EQ(progress()->getSavedGame().level, 3);
+        EXPECT_TRUE(progress()->getSavedGame().inProgress && progress()->isDealWaiting());
         next = RecordingScreen::create();
         return next.get();
     };

@@ -5,6 +5,7 @@
 #include "engine/app/Director.h"
 #include "engine/scene/Label.h"
 #include "game/board/Tessel.h"
+#include "game/board/TesselState.h"
 #include "game/classic/GameSceneLayer.h"
 #include "game/classic/Shadelayer.h"
 #include "game/progress/UserDefaultEncrypt.h"
@@ -63,6 +64,9 @@ protected:
         return out;
     }
     Shadelayer* picker() const { return dynamic_cast<Shadelayer*>(topPopup()); }
+    bool waitsForTap() const {
+        return board() && board()->getState() && board()->getState()->getKind() == TesselState::kRunning;
+    }
     // Spends the armed (or instant) item on the piece at (5, 5) and lets the board settle.
     void spend(ItemKind item) {
         press(buttonOf(item));
@@ -107,7 +111,8 @@ TEST_P(ItemPaying, SpendsFreeFirstThenTheBalance) {
     const std::vector<int> before = cells();
     const int records = itemRecords();
     spend(c.item);
-    frames(1);
+    // Bombed and struck pieces pop one by one, and the item is paid once they have.
+    EXPECT_TRUE(waitFor([&] { return cells() != before && waitsForTap(); }, 3.f)) << "the item acted on the board";
     EXPECT_EQ(freeCount(c.item), c.freeAfter);
     EXPECT_EQ(getViveRazeManager()->getNumBombs(), c.balanceAfter);
     EXPECT_EQ(screen()->getBombNum(), c.balanceAfter);
@@ -119,8 +124,6 @@ TEST_P(ItemPaying, SpendsFreeFirstThenTheBalance) {
     EXPECT_EQ(record["usetype"].asString(), "-1");
     EXPECT_EQ(record["level"].asString(), "1");
     EXPECT_EQ(record["scene"].asString(), "GameScene");
-    // Bombed and struck pieces pop one by one; give the board time to take them.
-    EXPECT_TRUE(waitFor([&] { return cells() != before; }, 3.f)) << "the item acted on the board";
     EXPECT_TRUE(popupNames().empty());
     // The labels follow within a second.
     wait(1.05f);

@@ -67,7 +67,10 @@ TEST_F(LevelEnd, PassedLevelShowsBadgeAndBonusThenTheNextLevelsScreen) {
     GameSceneLayer* next = screen();
     EXPECT_TRUE(next->isFreshLevel());
     EXPECT_EQ(getViveRazeManager()->getLevel(), 2);
-    EXPECT_FALSE(UserDefaultEncrypt::sharedUserDefault()->getBoolForKey("continue", true));
+    // The saved game is level 2 since the settlement, and the new screen dealt its board.
+    EXPECT_TRUE(UserDefaultEncrypt::sharedUserDefault()->getBoolForKey("continue", false));
+    EXPECT_EQ(getViveRazeManager()->getSavedGame().level, 2);
+    EXPECT_EQ(getViveRazeManager()->getSavedGame().score, 1010);
     // The old screen's exit clears the flag after the new one was built; the new one, now on
     // stage, says a game is playing again.
     EXPECT_TRUE(getViveRazeManager()->getIsPlaying());
@@ -139,7 +142,11 @@ TEST_P(ContinueOffer, PaysOrHandsOver) {
         EXPECT_EQ(getViveRazeManager()->getScore(), 700) << "back to the score the level began with";
         EXPECT_EQ(getViveRazeManager()->getHistoryScore(), best);
         EXPECT_FALSE(getViveRazeManager()->getGameoverlayerEnabled());
-        EXPECT_FALSE(UserDefaultEncrypt::sharedUserDefault()->getBoolForKey("continue", true));
+        // Saved with the price paid: the same level from its start, on the deal to come.
+        const ClassicSave& saved = getViveRazeManager()->getSavedGame();
+        EXPECT_TRUE(saved.inProgress);
+        EXPECT_EQ(saved.level, 4);
+        EXPECT_EQ(saved.score, 700);
         EXPECT_TRUE(popupNames().empty());
     }
     if (c.shop) {

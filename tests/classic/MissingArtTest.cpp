@@ -59,7 +59,7 @@ TEST_F(MissingArt, TheBoardStillPlaysWithoutBarsButtonsOrMascots) {
 }
 
 TEST_F(MissingArt, AFreshLevelStartsWithoutWaitingForTheIntro) {
-    UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("continue", false);
+    getViveRazeManager()->saveClassicGame(ClassicSave());  // no level to resume
     RunnerHooks::startClassic();
     frames(1);
     ASSERT_NE(screen(), nullptr);

@@ -154,7 +154,9 @@ TEST_F(ShopFromContinue, WatchedAdRestartsTheLevelAndPaysTheContinue) {
     EXPECT_NE(classic(), lost);
     EXPECT_EQ(currency(), 3 + 50 - 5);
     EXPECT_EQ(progress()->getScore(), 1200);
-    EXPECT_FALSE(store()->getBoolForKey("continue", true));
+    // Saved with the reward and the price: the level again from its start.
+    EXPECT_TRUE(store()->getBoolForKey("continue", false));
+    EXPECT_EQ(store()->getIntegerForKey("curScore"), 1200);
     EXPECT_FALSE(progress()->getGameoverlayerEnabled());
     EXPECT_EQ(cardOnScene(), nullptr);
 }

@@ -107,9 +107,12 @@ TEST_P(MainMenuStart, KeepsASavedGameOrBeginsANewOne) {
     storeBool("isNewGiftPopup", true);  // keep the gift out of the way
     storeInt("lasttimeinday", kToday);
     boot();
-    getViveRazeManager()->setLevel(4);
-    getViveRazeManager()->setScore(3100);
-    store()->setBoolForKey("continue", c.saved);
+    ClassicSave saved;
+    saved.level = 4;
+    saved.score = 3100;
+    saved.board[0][0] = saved.board[0][1] = 1;
+    saved.inProgress = c.saved;
+    getViveRazeManager()->saveClassicGame(saved);
     store()->setBoolForKey("isFirstTime", false);
     press("btn_main_start_bg");
     frames(1);

@@ -28,11 +28,14 @@ public:
         if (folder == nullptr) return;
         eng::FileUtils::instance().setWritablePath(folder);
         ViveRazeManager* p = getViveRazeManager();
-        p->setLevel(5);
-        p->setScore(8777);
-        p->setBlockIndex(3, 7, 2);
-        p->setBlockIndex(9, 0, 5);
-        p->setLevelStartScore(8560);
+        ClassicSave game;
+        game.level = 5;
+        game.score = 8777;
+        game.board[3][7] = 2;
+        game.board[9][0] = 5;
+        game.levelStartScore = 8560;
+        game.inProgress = true;
+        p->saveClassicGame(game);
         // Nothing may be on disk yet: only the exit save can put it there.
         std::exit(eng::FileUtils::fileExists(std::string(folder) + "/UserDefault.xml") ? 3 : 0);
     }
@@ -61,6 +64,7 @@ TEST(ExitSave, NormalExitWritesBoardLevelAndScores) {
     EXPECT_EQ(store.getIntegerForKey("3_7"), 2);
     EXPECT_EQ(store.getIntegerForKey("9_0"), 5);
     EXPECT_EQ(store.getIntegerForKey("LevelStartScore"), 8560);
+    EXPECT_TRUE(store.getBoolForKey("continue"));
     EXPECT_EQ(store.getIntegerForKey("numBombs"), 20) << "the first launch's seeding went out too";
     for (const auto& entry : eng::PreferenceFile::instance().entries()) EXPECT_EQ(entry.first.size(), 32u);
     UserDefaultEncrypt::purgeSharedUserDefault();

@@ -41,15 +41,24 @@ TEST_F(ProgressManager, FirstLaunchSeedsTheStoreWithoutFlushing) {
     EXPECT_EQ(p->getAwardWatched(), 0);
 }
 
+namespace {
+ClassicSave levelFourInProgress() {
+    ClassicSave game;
+    game.level = 4;
+    game.score = 7000;
+    game.levelStartScore = 6600;
+    game.board[3][7] = 5;
+    game.board[0][0] = 1;
+    game.board[9][9] = 4;
+    game.inProgress = true;
+    return game;
+}
+}  // namespace
+
 TEST_F(ProgressManager, SecondLaunchReadsProgressBack) {
     ViveRazeManager* p = getViveRazeManager();
     p->setNumBombs(33);
-    p->setLevel(4);
-    p->setScore(7000);
-    p->setLevelStartScore(6600);
-    p->setBlockIndex(3, 7, 5);
-    p->setBlockIndex(0, 0, 1);
-    p->setBlockIndex(9, 9, 4);
+    p->saveClassicGame(levelFourInProgress());
     p->setHistoryScore(9000);
     p->setAwardWatched(1);
     p->SaveDataToLocal();
@@ -67,6 +76,48 @@ TEST_F(ProgressManager, SecondLaunchReadsProgressBack) {
     EXPECT_EQ(p->getHistoryScore(), 9000);
     EXPECT_EQ(p->getAwardWatched(), 0) << "in-memory flags start again every launch";
     EXPECT_EQ(store().getIntegerForKey("3_7"), 5) << "snapshot key is row_col";
+    EXPECT_TRUE(p->getSavedGame() == levelFourInProgress());
+}
+
+// The score and the level in play move with every pop; a save (a quit, the background, a
+// screen going, the exit) writes the saved game, one moment at rest, never a mix of the two.
+TEST_F(ProgressManager, SavesWriteTheMomentAtRestNotTheScoreInPlay) {
+    ViveRazeManager* p = getViveRazeManager();
+    p->saveClassicGame(levelFourInProgress());
+    p->setScore(7125);  // a group half popped
+    p->SaveDataToLocal();
+    p = reboot();
+    EXPECT_EQ(p->getScore(), 7000);
+    EXPECT_EQ(p->getLevel(), 4);
+    EXPECT_TRUE(p->getSavedGame() == levelFourInProgress());
+
+    p->setScore(7125);
+    p->setLevel(5);
+    shutDown();  // the exit save
+    p = getViveRazeManager();
+    EXPECT_EQ(p->getScore(), 7000);
+    EXPECT_EQ(p->getLevel(), 4);
+}
+
+// Saves from before the saved game was one unit hold the same keys: they load as they are.
+TEST_F(ProgressManager, AnOlderSaveLoadsAsItsKeysSay) {
+    getViveRazeManager();
+    shutDown();  // a first launch came before
+    UserDefaultEncrypt& s = store();
+    s.setIntegerForKey("curlevel", 3);
+    s.setIntegerForKey("curScore", 4321);
+    s.setIntegerForKey("LevelStartScore", 4000);
+    s.setIntegerForKey("2_5", 3);
+    s.setBoolForKey("continue", true);
+    ViveRazeManager* p = getViveRazeManager();
+    const ClassicSave& game = p->getSavedGame();
+    EXPECT_EQ(game.level, 3);
+    EXPECT_EQ(game.score, 4321);
+    EXPECT_EQ(game.levelStartScore, 4000);
+    EXPECT_EQ(game.board[2][5], 3);
+    EXPECT_TRUE(game.inProgress);
+    EXPECT_EQ(p->getScore(), 4321);
+    EXPECT_FALSE(p->isDealWaiting());
 }
 
 TEST_F(ProgressManager, ZeroOrAbsentLevelBecomesOneAndIsWrittenBack) {
@@ -84,9 +135,12 @@ TEST_F(ProgressManager, ZeroOrAbsentLevelBecomesOneAndIsWrittenBack) {
 
 TEST_F(ProgressManager, ExitSaveKeepsBoardLevelAndScoreButNotTheBest) {
     ViveRazeManager* p = getViveRazeManager();
-    p->setLevel(6);
-    p->setScore(12000);
-    p->setBlockIndex(5, 5, 3);
+    ClassicSave game;
+    game.level = 6;
+    game.score = 12000;
+    game.board[5][5] = 3;
+    game.inProgress = true;
+    p->saveClassicGame(game);
     p->historyScore = 50000;  // in memory only; the exit save leaves the stored best alone
     shutDown();
     p = getViveRazeManager();
@@ -138,14 +192,14 @@ TEST_F(ProgressManager, StoreBackedGettersRereadTheStore) {
     EXPECT_EQ(store().getIntegerForKey("isFirstDraw", 1), 0);
 }
 
-TEST_F(ProgressManager, BlockIndexIgnoresCellsOffTheBoard) {
+TEST_F(ProgressManager, BlockIndexReadsCellsOffTheBoardAsEmpty) {
     ViveRazeManager* p = getViveRazeManager();
-    for (auto [row, col] : {std::pair{-1, 0}, {0, -1}, {10, 0}, {0, 10}}) {
-        p->setBlockIndex(row, col, 4);
-        EXPECT_EQ(p->getBlockIndex(row, col), 0);
-    }
+    ClassicSave full;
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) EXPECT_EQ(p->getBlockIndex(r, c), 0);
+        for (int c = 0; c < 10; ++c) full.board[r][c] = 4;
+    p->saveClassicGame(full);
+    for (auto [row, col] : {std::pair{-1, 0}, {0, -1}, {10, 0}, {0, 10}}) EXPECT_EQ(p->getBlockIndex(row, col), 0);
+    EXPECT_EQ(p->getBlockIndex(9, 9), 4);
 }
 
 TEST_F(ProgressManager, GroupScoreTable) {
