@@ -124,8 +124,9 @@ void BM_FrameCommitHandOff(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameCommitHandOff)->Unit(benchmark::kMicrosecond);
 
-void BM_FlushToDisk(benchmark::State& state) {
-    // The working folder is where the benchmark runs: on a real disk, not tmpfs.
+// Flushes on a disk folder (where the benchmark runs, not tmpfs); `waitEachTime` waits
+// for every write to land, as an exit does, instead of only handing it over, as play does.
+void flushOnDisk(benchmark::State& state, bool waitEachTime) {
     BenchFolder folder(".");
     if (folder.path.empty()) {
         state.SkipWithError("cannot create a folder here");
@@ -138,29 +139,16 @@ void BM_FlushToDisk(benchmark::State& state) {
     for (auto _ : state) {
         store.setIntegerForKey("curScore", ++n);
         store.flush();
-        eng::PreferenceFile::instance().waitForWriter();
-    }
-    shutDown();
-}
-BENCHMARK(BM_FlushToDisk)->Unit(benchmark::kMicrosecond)->Iterations(50);
-
-void BM_FlushOnTheMainThread(benchmark::State& state) {
-    BenchFolder folder(".");
-    if (folder.path.empty()) {
-        state.SkipWithError("cannot create a folder here");
-        return;
-    }
-    boot(folder.path);
-    UserDefaultEncrypt& store = *UserDefaultEncrypt::sharedUserDefault();
-    getViveRazeManager()->SaveDataToLocal();
-    int n = 0;
-    for (auto _ : state) {
-        store.setIntegerForKey("curScore", ++n);
-        store.flush();
+        if (waitEachTime) eng::PreferenceFile::instance().waitForWriter();
     }
     eng::PreferenceFile::instance().waitForWriter();
     shutDown();
 }
+
+void BM_FlushToDisk(benchmark::State& state) { flushOnDisk(state, true); }
+BENCHMARK(BM_FlushToDisk)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+void BM_FlushOnTheMainThread(benchmark::State& state) { flushOnDisk(state, false); }
 BENCHMARK(BM_FlushOnTheMainThread)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
