@@ -80,12 +80,30 @@ TEST(BotOptions, RefusedCommandLinesSayWhy) {
         {{"--tamper-score-at-frame", "0"}, "frame number"},
         {{"--think", "-5"}, "--think"},
         {{"--think", "3601"}, "--think"},
+        {{"--kill-every", "0"}, "--kill-every"},
+        {{"--kill-every", "ten"}, "--kill-every"},
+        {{"--relaunches", "5"}, "needs --kill-every"},
+        {{"--kill-every", "300", "--relaunches", "5", "--levels", "3"}, "--relaunches alone"},
+        {{"--kill-every", "300", "--relaunches", "0"}, "--relaunches"},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.args);
         EXPECT_NE(p.problem.find(c.mentions), std::string::npos)
             << testing::PrintToString(c.args) << " gave \"" << p.problem << "\"";
     }
+}
+
+TEST(BotOptions, KillEveryRelaunchesUntilTheLevelsOrTheRelaunchesAreDone) {
+    const Parsed levels = parse({"--kill-every", "300"});
+    ASSERT_EQ(levels.problem, "");
+    EXPECT_EQ(levels.options.killEvery, 300);
+    EXPECT_EQ(levels.options.levels, 10);
+    EXPECT_EQ(levels.options.relaunches, 0);
+    const Parsed relaunches = parse({"--kill-every", "60", "--relaunches", "1000", "--items"});
+    ASSERT_EQ(relaunches.problem, "");
+    EXPECT_EQ(relaunches.options.killEvery, 60);
+    EXPECT_EQ(relaunches.options.relaunches, 1000);
+    EXPECT_EQ(relaunches.options.levels, 0);
 }
 
 TEST(BotOptions, EverySeedStartsOnItsOwnClockSecond) {

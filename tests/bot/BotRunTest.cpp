@@ -59,6 +59,30 @@ TEST(BotRun, ASeedReplaysTheSameGameAndAnotherSeedDoesNot) {
     EXPECT_NE(first.summary["levels"], other.summary["levels"]);
 }
 
+// Quits and kills between frames, each relaunch on the same folder checked against the
+// moment at rest the launch before left: a soak of the saved game.
+TEST(BotRun, RelaunchesAfterQuitsAndKillsResumeTheLastMomentAtRest) {
+    char pattern[] = "/tmp/bot-relaunch-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const BotProcess run = runBot(std::string("--kill-every 300 --relaunches 24 --seed 3 --items --data ") + pattern);
+    std::filesystem::remove_all(pattern);
+    ASSERT_EQ(run.status, 0) << run.lastLine;
+    const Json::Value& s = run.summary;
+    EXPECT_TRUE(s["broken_invariant"].isNull()) << run.lastLine;
+    EXPECT_EQ(s["relaunches"].asInt(), 24);
+    EXPECT_EQ(s["kills"].asInt() + s["quits"].asInt(), 25);
+    EXPECT_GE(s["kills"].asInt(), 1);
+    EXPECT_GE(s["quits"].asInt(), 1);
+    EXPECT_GE(s["restores_checked"].asInt(), 12) << "most relaunches had a game to resume";
+    EXPECT_GE(s["levels_played"].asInt(), 1);
+    // The same seed, the same schedule of quits and kills, the same games.
+    char again[] = "/tmp/bot-relaunch-XXXXXX";
+    ASSERT_NE(mkdtemp(again), nullptr);
+    const BotProcess replay = runBot(std::string("--kill-every 300 --relaunches 24 --seed 3 --items --data ") + again);
+    std::filesystem::remove_all(again);
+    EXPECT_EQ(gameOnly(run.summary), gameOnly(replay.summary));
+}
+
 TEST(BotRun, LostLevelsAreContinuedWhileTheBalanceLastsThenGivenUp) {
     const BotProcess run = runBot("--levels 40 --seed 1");
     ASSERT_EQ(run.status, 0) << run.lastLine;

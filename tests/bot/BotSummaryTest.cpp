@@ -103,3 +103,46 @@ TEST(LevelTargets, AgreeWithTheGamesOwnTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A launch of a run with relaunches sends its summary to the run as JSON; the run adds the
+// launches up. What a person reads at the end must be the sum of what the launches saw.
+TEST(BotSummary, LaunchesAddUpThroughTheirJson) {
+    BotSummary first = threeLevels();
+    first.options.killEvery = 300;
+    first.restoresChecked = 1;
+    BotSummary second = threeLevels();
+    second.options.killEvery = 300;
+    second.restoresChecked = 1;
+    second.broken = true;
+    second.brokenInvariant = {"the relaunch resumed another board", 2, 5, 240123, 40, 7};
+
+    BotSummary run;
+    run.options.killEvery = 300;
+    run.options.seed = 17;
+    for (const BotSummary* launch : {&first, &second}) {
+        BotSummary back;
+        ASSERT_TRUE(BotSummary::fromJson(launch->toJson(), back));
+        run.add(back);
+    }
+    EXPECT_EQ(run.levels.size(), 6u);
+    EXPECT_EQ(run.levels[3].score, 1200);
+    EXPECT_EQ(run.continues, 2);
+    EXPECT_EQ(run.frames, 240000);
+    EXPECT_EQ(run.itemsUsed[2], 2);
+    EXPECT_EQ(run.currencySpent, 10);
+    EXPECT_EQ(run.restoresChecked, 2);
+    ASSERT_TRUE(run.broken);
+    EXPECT_EQ(run.brokenInvariant.what, "the relaunch resumed another board");
+    EXPECT_EQ(run.brokenInvariant.frame, 240123);
+    EXPECT_EQ(run.brokenInvariant.launch, 7);
+    const Json::Value v = parsed(run.line());
+    EXPECT_EQ(v["broken_invariant"]["launch"].asInt(), 7);
+    EXPECT_EQ(v["broken_invariant"]["reproduce"].asString(), "gumdroprush-bot --seed 17 --kill-every 300 --relaunches 7");
+    EXPECT_EQ(v["kill_every"].asInt(), 300);
+    BotSummary notOne;
+    EXPECT_FALSE(BotSummary::fromJson(Json::Value("not a summary"), notOne));
+}
+
+}  // namespace

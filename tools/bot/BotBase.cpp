@@ -20,14 +20,16 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 }  // namespace
 
-BotBase::BotBase(const BotOptions& options, const std::string& dataDir)
-    : options_(options), dataDir_(dataDir), policy_(options.policy, options.seed) {
+BotBase::BotBase(const BotOptions& options, const std::string& dataDir, const LaunchPlan& plan)
+    : options_(options), dataDir_(dataDir), plan_(plan), policy_(options.policy, options.seed) {
     summary_.options = options;
 }
 
 BotBase::~BotBase() = default;
 
 void BotBase::requestStop() { stopRequested = 1; }
+
+bool BotBase::stopWasRequested() { return stopRequested != 0; }
 
 double BotBase::now() const { return static_cast<double>(summary_.frames) * HeadlessGame::kFrameSeconds; }
 
@@ -36,7 +38,9 @@ BotSummary BotBase::run() {
     config.dataDir = dataDir_;
     config.resourceDir = options_.resources;
     config.language = options_.lang;
-    config.clockEpoch = clockEpochForSeed(options_.seed);
+    // A relaunch's clock goes on from where the launch before stopped.
+    config.clockEpoch =
+        clockEpochForSeed(options_.seed) + static_cast<double>(plan_.framesBefore) * HeadlessGame::kFrameSeconds;
     game_.boot(config, true);
     // The dump's history lists would only grow over a long soak; nobody reads them here.
     StateDump::instance().stopRecording();
@@ -60,6 +64,7 @@ BotSummary BotBase::run() {
 }
 
 bool BotBase::finished() {
+    if (plan_.frameBudget > 0 && summary_.frames >= plan_.frameBudget) return true;
     if (options_.levels > 0) return done();
     if (summary_.frames % 256 != 0) return false;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
@@ -146,6 +151,7 @@ void BotBase::fail(const std::string& what) {
     BrokenInvariant& b = summary_.brokenInvariant;
     b.what = what;
     locate(b);
-    b.frame = summary_.frames;
+    b.frame = plan_.framesBefore + summary_.frames;
+    b.launch = options_.killEvery > 0 ? plan_.index : -1;
     stop_ = true;
 }

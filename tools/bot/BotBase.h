@@ -16,14 +16,24 @@ namespace eng {
 class Node;
 }
 
+// One launch of a run that quits and kills the game now and then (--kill-every); the
+// default is a whole run in one launch.
+struct LaunchPlan {
+    int index = 0;          // 0 the first launch
+    long frameBudget = 0;   // frames this launch plays at most; 0 no limit
+    long framesBefore = 0;  // frames the run played in the launches before
+    int levelsBefore = 0;   // levels ended in the launches before
+};
+
 class BotBase {
 public:
     // The data folder must exist and be private to this run.
-    BotBase(const BotOptions& options, const std::string& dataDir);
+    BotBase(const BotOptions& options, const std::string& dataDir, const LaunchPlan& plan = LaunchPlan());
     virtual ~BotBase();
     BotSummary run();
     // Ends the run after the current frame, with the summary so far; safe from a signal handler.
     static void requestStop();
+    static bool stopWasRequested();
 
 protected:
     // Longer than any level or game can take with a player who taps as soon as the board
@@ -75,6 +85,7 @@ protected:
 
     BotOptions options_;
     std::string dataDir_;
+    LaunchPlan plan_;
     HeadlessGame game_;
     GroupPolicy policy_;
     BotSummary summary_;

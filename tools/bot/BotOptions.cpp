@@ -33,7 +33,7 @@ bool parseMinutes(const char* text, double& out) {
 const char* botUsage() {
     return "usage: gumdroprush-bot [--mode classic|step|time] [--levels N | --minutes M] [--seed S]\n"
            "                       [--lang zh|en] [--policy largest|random] [--think F] [--items]\n"
-           "                       [--data DIR] [--resources DIR]\n"
+           "                       [--kill-every N [--relaunches R]] [--data DIR] [--resources DIR]\n"
            "  --mode M      the mode to play from the main menu (default classic)\n"
            "  --levels N    stop after N levels ended, passed or lost (step, time: N games) (default 10)\n"
            "  --minutes M   stop after M minutes of wall time instead\n"
@@ -41,6 +41,9 @@ const char* botUsage() {
            "  --policy P    largest: tap the largest group; random: a seeded random group\n"
            "  --think F     wait up to F frames (drawn from the seed) before each tap (default 0)\n"
            "  --items       now and then spend a free item use instead of tapping a group\n"
+           "  --kill-every N  (classic) end the game by a quit or a kill after 1 to 2N frames, again and\n"
+           "                again, relaunching it on the same data folder (each launch its own process)\n"
+           "  --relaunches R  with --kill-every: stop after R relaunches instead\n"
            "  --data DIR    keep the game's data in DIR (default: a fresh private folder)\n"
            "The last line printed is a JSON summary. Exit status: 0 every rule held, 1 a rule broke,\n"
            "2 a usage error, 3 stopped by a signal first.\n";
@@ -66,6 +69,7 @@ double clockEpochForSeed(unsigned long seed) {
 std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) {
     bool levelsGiven = false;
     bool minutesGiven = false;
+    bool relaunchesGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -78,7 +82,7 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
         }
         const bool takesValue = arg == "--levels" || arg == "--minutes" || arg == "--seed" || arg == "--lang" ||
                                 arg == "--policy" || arg == "--think" || arg == "--data" || arg == "--resources" ||
-                                arg == "--mode" ||
+                                arg == "--mode" || arg == "--kill-every" || arg == "--relaunches" ||
                                 arg == "--tamper-score-at-frame" || arg == "--tamper-label-at-frame";
         if (!takesValue) return "unknown option '" + arg + "'";
         if (i + 1 >= argc) return arg + " needs a value";
@@ -109,6 +113,13 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
         } else if (arg == "--think") {
             if (!parseCount(value, 3600, number)) return "--think takes a number of frames from 0 to 3600";
             out.thinkFrames = static_cast<long>(number);
+        } else if (arg == "--kill-every") {
+            if (!parseCount(value, 1000000, number) || number == 0) return "--kill-every takes a number of frames from 1";
+            out.killEvery = static_cast<long>(number);
+        } else if (arg == "--relaunches") {
+            if (!parseCount(value, 1000000, number) || number == 0) return "--relaunches takes a whole number from 1";
+            out.relaunches = static_cast<int>(number);
+            relaunchesGiven = true;
         } else if (arg == "--data") {
             if (!*value) return "--data needs a folder";
             out.dataDir = value;
@@ -122,6 +133,9 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
         }
     }
     if (levelsGiven && minutesGiven) return "give --levels or --minutes, not both";
-    if (minutesGiven) out.levels = 0;
+    if (relaunchesGiven && (levelsGiven || minutesGiven)) return "give --relaunches alone, not with --levels or --minutes";
+    if (relaunchesGiven && out.killEvery == 0) return "--relaunches needs --kill-every";
+    if (out.killEvery > 0 && out.mode != BotMode::Classic) return "--kill-every plays the classic mode only";
+    if (minutesGiven || relaunchesGiven) out.levels = 0;
     return {};
 }

@@ -20,6 +20,11 @@ struct BotOptions {
     // through the item buttons and the colour picker. Only free uses: the currency stays for
     // continuing.
     bool items = false;
+    // > 0 (classic): every launch ends between two frames after 1 to 2N frames (drawn from
+    // the seed), by a quit or a kill, and the game is launched again on the same data folder;
+    // each relaunch must resume the last moment at rest the launch before passed through.
+    long killEvery = 0;
+    int relaunches = 0;  // > 0 (with killEvery): stop after this many relaunches
     std::string dataDir;      // empty: a fresh private folder, removed at the end
     std::string resources;    // empty: this build's resources
     // Self-check of the checker wiring: at this frame the bot adds a point to the stored

@@ -13,8 +13,12 @@ int BotSummary::passed() const {
 int BotSummary::lost() const { return static_cast<int>(levels.size()) - passed(); }
 
 std::string BotSummary::reproduceCommand() const {
-    std::string command = "gumdroprush-bot --seed " + std::to_string(options.seed) + " --levels " +
-                          std::to_string(brokenInvariant.levelIndex > 0 ? brokenInvariant.levelIndex : 1);
+    std::string command = "gumdroprush-bot --seed " + std::to_string(options.seed);
+    if (options.killEvery > 0)
+        command += " --kill-every " + std::to_string(options.killEvery) + " --relaunches " +
+                   std::to_string(brokenInvariant.launch > 1 ? brokenInvariant.launch : 1);
+    else
+        command += " --levels " + std::to_string(brokenInvariant.levelIndex > 0 ? brokenInvariant.levelIndex : 1);
     if (options.mode != BotMode::Classic) command += std::string(" --mode ") + modeName(options.mode);
     if (options.policy != BotPolicyKind::Largest) command += std::string(" --policy ") + policyName(options.policy);
     if (options.thinkFrames > 0) command += " --think " + std::to_string(options.thinkFrames);
@@ -82,6 +86,13 @@ Json::Value BotSummary::toJson() const {
     out["wall_seconds"] = rounded(wallSeconds);
     out["frames_per_second"] = std::round(framesPerSecond());
     out["interrupted"] = interrupted;
+    if (options.killEvery > 0) {
+        out["kill_every"] = Json::Int64(options.killEvery);
+        out["relaunches"] = relaunches;
+        out["kills"] = kills;
+        out["quits"] = quits;
+        out["restores_checked"] = restoresChecked;
+    }
     if (broken) {
         Json::Value b(Json::objectValue);
         b["what"] = brokenInvariant.what;
@@ -89,12 +100,67 @@ Json::Value BotSummary::toJson() const {
         b["level_index"] = brokenInvariant.levelIndex;
         b["frame"] = Json::Int64(brokenInvariant.frame);
         b["level_frame"] = Json::Int64(brokenInvariant.levelFrame);
+        if (brokenInvariant.launch >= 0) b["launch"] = brokenInvariant.launch;
         b["reproduce"] = reproduceCommand();
         out["broken_invariant"] = b;
     } else {
         out["broken_invariant"] = Json::Value::null;
     }
     return out;
+}
+
+bool BotSummary::fromJson(const Json::Value& value, BotSummary& out) {
+    if (!value.isObject() || !value["levels"].isArray()) return false;
+    out.levels.clear();
+    for (const Json::Value& l : value["levels"]) {
+        LevelRecord r;
+        r.level = l["level"].asInt();
+        r.passed = l["result"].asString() == "passed";
+        r.score = l["score"].asInt();
+        r.points = l["points"].asInt();
+        r.groups = l["groups"].asInt();
+        r.seconds = l["seconds"].asDouble();
+        out.levels.push_back(r);
+    }
+    out.continues = value["continues"].asInt();
+    out.giveUps = value["give_ups"].asInt();
+    out.menuStarts = value["menu_starts"].asInt();
+    out.menuFallbacks = value["menu_fallbacks"].asInt();
+    const Json::Value& items = value["items_used"];
+    const char* const kItems[4] = {"bomb", "paint", "refresh", "lightning"};
+    for (int i = 0; i < 4; ++i) out.itemsUsed[i] = items[kItems[i]].asInt();
+    out.currencySpent = items["currency_spent"].asInt();
+    out.frames = value["frames"].asInt64();
+    out.interrupted = value["interrupted"].asBool();
+    out.restoresChecked = value["restores_checked"].asInt();
+    const Json::Value& b = value["broken_invariant"];
+    out.broken = b.isObject();
+    if (out.broken) {
+        out.brokenInvariant.what = b["what"].asString();
+        out.brokenInvariant.level = b["level"].asInt();
+        out.brokenInvariant.levelIndex = b["level_index"].asInt();
+        out.brokenInvariant.frame = b["frame"].asInt64();
+        out.brokenInvariant.levelFrame = b["level_frame"].asInt64();
+        out.brokenInvariant.launch = b.isMember("launch") ? b["launch"].asInt() : -1;
+    }
+    return true;
+}
+
+void BotSummary::add(const BotSummary& launch) {
+    levels.insert(levels.end(), launch.levels.begin(), launch.levels.end());
+    continues += launch.continues;
+    giveUps += launch.giveUps;
+    menuStarts += launch.menuStarts;
+    menuFallbacks += launch.menuFallbacks;
+    currencySpent += launch.currencySpent;
+    for (int i = 0; i < 4; ++i) itemsUsed[i] += launch.itemsUsed[i];
+    frames += launch.frames;
+    interrupted = interrupted || launch.interrupted;
+    restoresChecked += launch.restoresChecked;
+    if (launch.broken && !broken) {
+        broken = true;
+        brokenInvariant = launch.brokenInvariant;
+    }
 }
 
 std::string BotSummary::line() const {

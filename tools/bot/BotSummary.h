@@ -31,6 +31,7 @@ struct BrokenInvariant {
     int levelIndex = 0;   // which level (step, time: game) of this run, from 1
     long frame = 0;       // frame of the run, from 1
     long levelFrame = 0;  // frame since this level's board appeared
+    int launch = -1;      // with --kill-every: which launch (0 the first), else -1
 };
 
 struct BotSummary {
@@ -48,6 +49,12 @@ struct BotSummary {
     double simulatedSeconds = 0;
     double wallSeconds = 0;
     bool interrupted = false;  // stopped by a signal before its levels or minutes were done
+    // With --kill-every: launches after the first, how each launch ended, and how many
+    // relaunches had a saved game to check.
+    int relaunches = 0;
+    int kills = 0;
+    int quits = 0;
+    int restoresChecked = 0;
     bool broken = false;
     BrokenInvariant brokenInvariant;
 
@@ -57,6 +64,11 @@ struct BotSummary {
     // The command that replays the run up to the broken level.
     std::string reproduceCommand() const;
     Json::Value toJson() const;
+    // Reads back what toJson wrote for a classic run (a launch's summary, sent to the run
+    // that started it); false when it is not a summary.
+    static bool fromJson(const Json::Value& value, BotSummary& out);
+    // Takes one launch's summary into the run's: its levels after these, its counts added.
+    void add(const BotSummary& launch);
     // toJson() on one line.
     std::string line() const;
 };

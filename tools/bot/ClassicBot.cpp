@@ -29,10 +29,17 @@ int kindOf(const Tessel& board) { return board.getState() ? board.getState()->ge
 
 }  // namespace
 
-ClassicBot::ClassicBot(const BotOptions& options, const std::string& dataDir)
-    : BotBase(options, dataDir),
+ClassicBot::ClassicBot(const BotOptions& options, const std::string& dataDir, const LaunchPlan& plan,
+                       const RestMoment& saved)
+    : BotBase(options, dataDir, plan),
+      saved_(saved),
+      lastRest_(saved),
       thinking_(options.seed ^ 0x7468696e6bULL),
-      itemChance_(options.seed ^ 0x6974656d73ULL) {}
+      itemChance_(options.seed ^ 0x6974656d73ULL) {
+    // A relaunch resumes what the launch before left: the restore check stands for the
+    // between-levels checks on its first board.
+    if (saved.kind != RestMoment::Kind::None) expect_ = Expect::Nothing;
+}
 
 ClassicBot::~ClassicBot() = default;
 
@@ -68,7 +75,10 @@ void ClassicBot::screenChanged(eng::Node* screen) {
 void ClassicBot::actOnClassic(GameSceneLayer* screen) {
     if (answerPopup(screen)) return;
     Tessel* board = screen->getBoard();
-    if (!board || kindOf(*board) != TesselState::kRunning || !screenTakesTouches(screen)) return;
+    // A board is watched (and a relaunch's checked against the saved game) before it is
+    // played: a resumed one takes touches in the very frame it was built.
+    if (!board || board != board_.get()) return;
+    if (kindOf(*board) != TesselState::kRunning || !screenTakesTouches(screen)) return;
     if (board->getStateSerial() == tappedSerial_) return;
     // Only frames on which the board takes touches count towards the thinking time.
     if (thinkLeft_ < 0)
@@ -196,6 +206,15 @@ bool ClassicBot::answerPopup(eng::Node* screenNode) {
     const bool goOn = balance >= Gameoverlayer::kContinuePrice;
     if (!pressOnce(goOn ? "btn_back_1" : "btn_back")) return true;  // buttons not there yet
     choice_ = goOn ? Choice::Continue : Choice::GiveUp;
+    if (goOn) {
+        // Paid and saved with this press: the level again from the score it began with.
+        lastRest_ = momentNow(RestMoment::Kind::Restart);
+        lastRest_.score = levelStartScore_;
+        lastRest_.grid.clear();
+    } else {
+        lastRest_ = momentNow(RestMoment::Kind::NewGame);
+        lastRest_.grid.clear();
+    }
     retiredBoard_ = board_;
     board_.reset();
     if (goOn) {
@@ -236,6 +255,7 @@ void ClassicBot::stepFrame() {
         checkHud();
         if (stop_) return;
         noticeLevelEnd(*board_);
+        noteRest();
     }
     failIfStalled("no level ended and no screen changed");
 }
@@ -266,6 +286,10 @@ void ClassicBot::noticeBoard(GameSceneLayer* screen, Tessel* board) {
     const int level = progress->getLevel();
     const int score = progress->getScore();
     levelStartScore_ = score;
+    if (saved_.kind != RestMoment::Kind::None && !restoreChecked_) {
+        checkRestored(*board);
+        if (stop_) return;
+    }
     char text[192];
     text[0] = '\0';
     switch (expect_) {
@@ -371,9 +395,61 @@ void ClassicBot::countItemUses() {
     balance_ = balance;
 }
 
+RestMoment ClassicBot::momentNow(RestMoment::Kind kind) const {
+    ViveRazeManager* progress = getViveRazeManager();
+    RestMoment m;
+    m.kind = kind;
+    m.level = progress->getLevel();
+    m.score = progress->getScore();
+    m.levelStartScore = levelStartScore_;
+    if (board_) m.grid = RestMoment::gridText(board_->toGrid());
+    m.balance = progress->getNumBombs();
+    m.freeUses[0] = progress->getNumBombLeft();
+    m.freeUses[1] = progress->getNumPaintLeft();
+    m.freeUses[2] = progress->getNumRefreshLeft();
+    m.freeUses[3] = progress->getNumLightningLeft();
+    return m;
+}
+
+void ClassicBot::noteRest() {
+    const int kind = kindOf(*board_);
+    if (kind == TesselState::kRunning || kind == TesselState::kInit) {
+        // Waiting for a tap (or just dealt): exactly what the game saved.
+        lastRest_ = momentNow(RestMoment::Kind::Board);
+        return;
+    }
+    // The frame a level ended: from then on the next level, or a new game, is saved.
+    if (lastRest_.kind != RestMoment::Kind::Board) return;
+    if (kind == TesselState::kPassLevel) {
+        lastRest_ = momentNow(RestMoment::Kind::NextLevel);
+        lastRest_.level += 1;
+        lastRest_.levelStartScore = lastRest_.score;
+        lastRest_.grid.clear();
+    } else if (kind == TesselState::kGameOver) {
+        lastRest_ = momentNow(RestMoment::Kind::NewGame);
+        lastRest_.grid.clear();
+    }
+}
+
+void ClassicBot::checkRestored(const Tessel& board) {
+    restoreChecked_ = true;
+    ++summary_.restoresChecked;
+    RestMoment restored = momentNow(RestMoment::Kind::Board);
+    restored.grid = RestMoment::gridText(board.toGrid());
+    const std::string what = restoreMismatch(saved_, restored);
+    if (!what.empty()) {
+        fail(what);
+        return;
+    }
+    // The level began before this launch: its start score is the saved game's.
+    levelStartScore_ = saved_.kind == RestMoment::Kind::Board ? saved_.levelStartScore : restored.score;
+    lastRest_ = restored;
+    lastRest_.levelStartScore = levelStartScore_;
+}
+
 void ClassicBot::locate(BrokenInvariant& where) const {
     where.level = getViveRazeManager()->getLevel();
-    where.levelIndex = static_cast<int>(summary_.levels.size()) + 1;
+    where.levelIndex = plan_.levelsBefore + static_cast<int>(summary_.levels.size()) + 1;
     where.levelFrame = boardFrame_;
 }
 

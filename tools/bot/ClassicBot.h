@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "game/board/BoardInvariants.h"
 #include "tools/bot/BotBase.h"
+#include "tools/bot/RestMoment.h"
 
 class GameSceneLayer;
 class Tessel;
@@ -18,8 +19,12 @@ class Node;
 
 class ClassicBot : public BotBase {
 public:
-    // The data folder must exist and be private to this run.
-    ClassicBot(const BotOptions& options, const std::string& dataDir);
+    // The data folder must exist and be private to this run. A relaunch (see Relaunches.h)
+    // plays its part of the run and must resume `saved`, what the launch before left.
+    ClassicBot(const BotOptions& options, const std::string& dataDir, const LaunchPlan& plan = LaunchPlan(),
+               const RestMoment& saved = RestMoment());
+    // The last moment at rest the game passed through: what its saved game must be now.
+    const RestMoment& lastRest() const { return lastRest_; }
     ~ClassicBot() override;
 
 private:
@@ -41,8 +46,17 @@ private:
     bool useItem(GameSceneLayer* screen, Tessel& board);
     void checkHud();
     void countItemUses();
+    // What the game holds now, as a moment of the given kind.
+    RestMoment momentNow(RestMoment::Kind kind) const;
+    // After each frame: the board at rest, or the level's end, becomes the last moment.
+    void noteRest();
+    // The first board of a relaunch must be the saved game the launch before left.
+    void checkRestored(const Tessel& board);
 
     BoardInvariants checker_;
+    RestMoment saved_;     // what this launch must resume (None: the first launch)
+    RestMoment lastRest_;  // the last moment at rest seen (starts as saved_)
+    bool restoreChecked_ = false;
 
     // The board the checker watches, and its screen: both kept alive through the frame that
     // replaces them, since the checker reads the board after that frame.

@@ -1,6 +1,8 @@
 // gumdroprush-bot: plays a mode headless and checks the board's rules every frame.
 // Exit status: 0 every rule held, 1 a rule broke (the summary says where), 2 a usage error,
 // 3 stopped by SIGINT or SIGTERM before the run was done (no rule broke until then).
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "tools/bot/BotOptions.h"
 #include "tools/bot/ClassicBot.h"
 #include "tools/bot/ModeBot.h"
+#include "tools/bot/Relaunches.h"
 
 namespace {
 
@@ -20,10 +23,16 @@ std::string& privateFolder() {
     return folder;
 }
 
+pid_t& folderOwner() {
+    static pid_t owner = 0;
+    return owner;
+}
+
 // Registered before the game exists, so it runs after the game's own exit handlers (the
-// progress manager saves on its way out) have written into the folder.
+// progress manager saves on its way out) have written into the folder. Only the bot's own
+// process removes it: a launch of a run with relaunches that quits must leave it be.
 void removePrivateFolder() {
-    if (privateFolder().empty()) return;
+    if (privateFolder().empty() || getpid() != folderOwner()) return;
     std::error_code ignored;
     std::filesystem::remove_all(privateFolder(), ignored);
 }
@@ -77,6 +86,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         privateFolder() = dataDir;
+        folderOwner() = getpid();
         std::atexit(removePrivateFolder);
     } else {
         std::error_code error;
@@ -97,8 +107,9 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, stopOnSignal);
     std::signal(SIGTERM, stopOnSignal);
-    const BotSummary summary = options.mode == BotMode::Classic ? ClassicBot(options, dataDir).run()
-                                                                : ModeBot(options, dataDir).run();
+    const BotSummary summary = options.killEvery > 0              ? runWithRelaunches(options, dataDir)
+                               : options.mode == BotMode::Classic ? ClassicBot(options, dataDir).run()
+                                                                  : ModeBot(options, dataDir).run();
     std::printf("%s\n", summary.line().c_str());
     std::fflush(stdout);
     if (summary.broken) return 1;
