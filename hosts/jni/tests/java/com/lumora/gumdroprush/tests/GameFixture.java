@@ -30,7 +30,12 @@ final class GameFixture implements AutoCloseable {
         config.dataFolder = folder.toString();
         config.clockEpoch = CLOCK;
         config.recordForDump = true;
-        this.driver = JvmHost.start(config, host);
+        try {
+            this.driver = JvmHost.start(config, host);
+        } catch (RuntimeException didNotStart) {
+            removeFolder();
+            throw didNotStart;
+        }
     }
 
     void frames(int count) {
@@ -57,9 +62,17 @@ final class GameFixture implements AutoCloseable {
 
     @Override
     public void close() throws IOException {
-        driver.end();
+        try {
+            driver.end();
+        } finally {
+            removeFolder();
+        }
+    }
+
+    /** Deepest first; a file that cannot go fails the run instead of staying behind unseen. */
+    private void removeFolder() throws IOException {
         try (Stream<Path> files = Files.walk(folder)) {
-            files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+            for (Path p : (Iterable<Path>) files.sorted(Comparator.reverseOrder())::iterator) Files.delete(p);
         }
     }
 }
