@@ -53,6 +53,27 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// `path` becomes `backup` too: a hard link under a name of its own, renamed over the older
+// backup, so no byte is copied and the backup is never half there. Where the file system
+// has no hard links, a copy.
+bool keepAsBackup(const std::string& path, const std::string& backup) {
+    std::string temp = temporaryPrefix(backup) + "-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // only to reserve a new name
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    if (::link(path.c_str(), temp.c_str()) != 0) {
+        const FileUtils::ReadResult previous = FileUtils::readFileChecked(path);
+        return previous.status == FileUtils::ReadResult::Status::Ok &&
+               FileUtils::writeFileAtomically(backup, previous.data);
+    }
+    if (::rename(temp.c_str(), backup.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FileUtils& FileUtils::instance() {
@@ -128,7 +149,8 @@ FileUtils::ReadResult FileUtils::readFileChecked(const std::string& path) {
     return result;
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
+bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data,
+                                    const std::string& keepPreviousAs) {
     // The temporary sits beside the target so the rename never crosses a file system, and
     // its name is new for every write: two writers (two processes, or a writer thread and a
     // late exit path) must never fill the same temporary.
@@ -151,6 +173,9 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         ::unlink(temp.c_str());
         return false;
     }
+    // Not fatal: the new file still goes in, only without its previous one beside it.
+    if (!keepPreviousAs.empty() && fileExists(path) && !keepAsBackup(path, keepPreviousAs))
+        logLine("files: cannot keep %s as %s: %s", path.c_str(), keepPreviousAs.c_str(), std::strerror(errno));
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         logLine("files: cannot replace %s: %s", path.c_str(), std::strerror(errno));
         ::unlink(temp.c_str());

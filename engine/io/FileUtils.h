@@ -32,8 +32,12 @@ public:
     };
     static ReadResult readFileChecked(const std::string& path);
     // Atomic replace: a temporary file of its own beside the target, fsync, rename. Every
-    // write gets a new temporary name, so two writers never share one.
-    static bool writeFileAtomically(const std::string& path, const std::string& data);
+    // write gets a new temporary name, so two writers never share one. With
+    // `keepPreviousAs`, the file being replaced stays on under that name; it takes the place
+    // of the older one there only once the new data is complete on disk, and is whole or
+    // not there at all.
+    static bool writeFileAtomically(const std::string& path, const std::string& data,
+                                    const std::string& keepPreviousAs = "");
     // Removes temporaries that writes of `path` left behind when a process died mid-write.
     // Only for the owner of the folder (see DataFolderLock): another writer's would go too.
     static void removeStaleTemporaries(const std::string& path);

@@ -12,8 +12,10 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/Hex.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/XmlText.h"
 
 namespace eng {
 
@@ -22,6 +24,10 @@ namespace {
 const char kRootName[] = "preferences";
 const char kEntryName[] = "entry";
 const char kKeyAttribute[] = "key";
+// An entry whose key or value XML cannot carry as it is (see XmlText.h) is written with both
+// hex-encoded and this attribute set to "hex".
+const char kEncodingAttribute[] = "encoding";
+const char kHexEncoding[] = "hex";
 
 // Values are kept byte for byte: no end-of-line folding, and blank values stay blank.
 constexpr unsigned kParseFlags =
@@ -44,19 +50,49 @@ std::string serialise(const Entries& entries) {
     pugi::xml_node root = doc.append_child(kRootName);
     for (const auto& [key, value] : entries) {
         pugi::xml_node entry = root.append_child(kEntryName);
-        entry.append_attribute(kKeyAttribute) = key.c_str();
-        if (!value->empty()) entry.append_child(pugi::node_pcdata).set_value(value->c_str());
+        const bool plain = fitsXml(key, true) && fitsXml(*value, false);
+        entry.append_attribute(kKeyAttribute) = (plain ? key : hexEncode(key)).c_str();
+        if (!plain) entry.append_attribute(kEncodingAttribute) = kHexEncoding;
+        if (!value->empty())
+            entry.append_child(pugi::node_pcdata).set_value((plain ? *value : hexEncode(*value)).c_str());
     }
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
     return out.str();
 }
 
-// A damaged file must never stop the game: text that does not parse counts as no entries,
-// and the next write replaces the file. A file that cannot be read at all is another
-// matter (see the header): `problem` says why, and the caller must not write over it.
-Entries load(const std::string& path, std::string& problem) {
+// The entries of a preference file's text; false (and why) when it is not one.
+bool parseEntries(const std::string& text, Entries& entries, std::string& why) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
+    pugi::xml_node root = doc.child(kRootName);
+    if (!parsed || !root) {
+        why = parsed ? "no preferences element" : parsed.description();
+        return false;
+    }
+    for (pugi::xml_node entry : root.children(kEntryName)) {
+        pugi::xml_attribute key = entry.attribute(kKeyAttribute);
+        if (!key) continue;
+        if (std::strcmp(entry.attribute(kEncodingAttribute).value(), kHexEncoding) != 0) {
+            entries[key.value()] = std::make_shared<const std::string>(entry.text().get());
+            continue;
+        }
+        const auto rawKey = hexDecode(key.value());
+        const auto rawValue = hexDecode(entry.text().get());
+        if (rawKey && rawValue) entries[*rawKey] = std::make_shared<const std::string>(*rawValue);
+    }
+    return true;
+}
+
+// A damaged file must never stop the game. Text that does not parse (a torn or damaged
+// file) falls back to the backup beside it, the file as it was before the last write, and
+// only when that fails too to no entries; the next write replaces the damaged file. A file
+// that cannot be read at all is another matter (see the header): `problem` says why, and
+// the caller must not write over it. `intact` tells whether the file on disk is one to
+// keep as the next backup.
+Entries load(const std::string& path, const std::string& backupPath, std::string& problem, bool& intact) {
     Entries entries;
+    intact = false;
     const FileUtils::ReadResult read = FileUtils::readFileChecked(path);
     if (read.status == FileUtils::ReadResult::Status::Missing) {
         logLine("preferences: %s not found; starting with defaults", path.c_str());
@@ -68,21 +104,22 @@ Entries load(const std::string& path, std::string& problem) {
         logLine("preferences: %s", problem.c_str());
         return entries;
     }
-    const std::string* text = &read.data;
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(text->data(), text->size(), kParseFlags, pugi::encoding_utf8);
-    pugi::xml_node root = doc.child(kRootName);
-    if (!parsed || !root) {
-        logLine("preferences: %s is unreadable (%s); starting with defaults", path.c_str(),
-                parsed ? "no preferences element" : parsed.description());
+    std::string why;
+    if (parseEntries(read.data, entries, why)) {
+        intact = true;
         return entries;
     }
-    for (pugi::xml_node entry : root.children(kEntryName)) {
-        pugi::xml_attribute key = entry.attribute(kKeyAttribute);
-        if (!key) continue;
-        entries[key.value()] = std::make_shared<const std::string>(entry.text().get());
+    entries.clear();
+    const FileUtils::ReadResult backup = FileUtils::readFileChecked(backupPath);
+    std::string backupWhy = backup.status == FileUtils::ReadResult::Status::Missing ? "none there" : "unreadable";
+    if (backup.status == FileUtils::ReadResult::Status::Ok && parseEntries(backup.data, entries, backupWhy)) {
+        logLine("preferences: %s is unreadable (%s); using the backup %s", path.c_str(), why.c_str(),
+                backupPath.c_str());
+        return entries;
     }
+    entries.clear();
+    logLine("preferences: %s is unreadable (%s) and so is its backup (%s); starting with defaults", path.c_str(),
+            why.c_str(), backupWhy.c_str());
     return entries;
 }
 
@@ -94,6 +131,7 @@ std::function<void()> g_writeListener;
 
 struct PreferenceFile::Impl {
     std::string path;
+    std::string backupPath;
     Entries entries;  // main thread only
     bool dirty = false;
     std::string loadProblem;  // non-empty: the file is there but unreadable; never write it
@@ -104,6 +142,9 @@ struct PreferenceFile::Impl {
     uint64_t nextGeneration = 1;
     std::mutex ioMutex;
     uint64_t writtenGeneration = 0;
+    // Under ioMutex: the file on disk loaded whole or was written by us, so it may become
+    // the backup. A damaged one is replaced without taking the backup's place.
+    bool diskFileIntact = false;
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -118,8 +159,11 @@ struct PreferenceFile::Impl {
         {
             std::lock_guard<std::mutex> lock(ioMutex);
             if (generation <= writtenGeneration) return;
-            wrote = FileUtils::writeFileAtomically(path, data);
-            if (wrote) writtenGeneration = generation;
+            wrote = FileUtils::writeFileAtomically(path, data, diskFileIntact ? backupPath : std::string());
+            if (wrote) {
+                writtenGeneration = generation;
+                diskFileIntact = true;
+            }
         }
         if (wrote && g_writeListener) g_writeListener();
     }
@@ -187,8 +231,12 @@ void PreferenceFile::setWriteListener(std::function<void()> listener) { g_writeL
 
 PreferenceFile::PreferenceFile() : impl_(std::make_unique<Impl>()) {
     impl_->path = FileUtils::instance().writablePath() + "/UserDefault.xml";
-    impl_->entries = load(impl_->path, impl_->loadProblem);
-    if (impl_->loadProblem.empty()) FileUtils::removeStaleTemporaries(impl_->path);
+    impl_->backupPath = FileUtils::instance().writablePath() + "/UserDefault.backup.xml";
+    impl_->entries = load(impl_->path, impl_->backupPath, impl_->loadProblem, impl_->diskFileIntact);
+    if (impl_->loadProblem.empty()) {
+        FileUtils::removeStaleTemporaries(impl_->path);
+        FileUtils::removeStaleTemporaries(impl_->backupPath);
+    }
 }
 
 PreferenceFile::~PreferenceFile() {
@@ -251,6 +299,8 @@ void PreferenceFile::waitForWriter() {
 }
 
 std::string PreferenceFile::path() const { return impl_->path; }
+
+std::string PreferenceFile::backupPath() const { return impl_->backupPath; }
 
 bool PreferenceFile::fileExists() const { return FileUtils::fileExists(impl_->path); }
 

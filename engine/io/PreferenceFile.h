@@ -10,6 +10,14 @@
 // Writes stay in order; waitForWriter() blocks until everything handed over is on disk
 // (exit paths, going to the background and the runner's `kill` use it).
 //
+// Each write keeps the file it replaces beside it as UserDefault.backup.xml, swapped in only
+// once the new file is complete on disk. A file whose text does not parse (torn, truncated,
+// a damaged byte in its markup) is read from that backup instead, with a log line; only
+// when both fail does the store start empty.
+//
+// A key or value that XML cannot carry as it is (control bytes, text that is not UTF-8) is
+// written hex-encoded, so the file stays readable by any XML reader (XmlText.h).
+//
 // A file that is there but cannot be read (permissions, an I/O error) is never replaced:
 // the store then starts empty, says why in loadProblem(), and writes nothing this run.
 // Only a missing file is a first launch.
@@ -64,6 +72,7 @@ public:
     void waitForWriter();
 
     std::string path() const;
+    std::string backupPath() const;
     bool fileExists() const;
     // Empty when the file loaded (or was missing); otherwise why it could not be read, and
     // the store will not write over it.

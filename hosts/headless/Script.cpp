@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Hex.h"
 #include "game/progress/JsonText.h"
 
 namespace {
@@ -158,32 +159,22 @@ bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, Scr
 }
 
 std::string encodeCommand(const ScriptCommand& command) {
-    // Values travel hex-encoded so spaces and any byte survive the one-line protocol.
-    static const char* digits = "0123456789abcdef";
-    auto hex = [&](const std::string& s) {
-        std::string out = "x";
-        for (unsigned char ch : s) { out += digits[ch >> 4]; out += digits[ch & 15]; }
-        return out;
-    };
+    // Values travel hex-encoded (behind an "x", so an empty one is still a word) so spaces
+    // and any byte survive the one-line protocol.
     std::string line = std::to_string(command.line) + " " + command.name;
-    for (const auto& a : command.args) line.append(" ").append(hex(a));
-    for (const auto& b : command.block) line.append(" ").append(hex(b));
+    for (const auto& a : command.args) line.append(" x").append(eng::hexEncode(a));
+    for (const auto& b : command.block) line.append(" x").append(eng::hexEncode(b));
     return line;
 }
 
 ScriptCommand decodeCommand(const std::string& line) {
-    auto unhex = [](const std::string& s) {
-        std::string out;
-        for (std::size_t i = 1; i + 1 < s.size(); i += 2)
-            out += static_cast<char>(std::strtol(s.substr(i, 2).c_str(), nullptr, 16));
-        return out;
-    };
     std::vector<std::string> words = splitWords(line);
     ScriptCommand c;
     if (words.size() < 2) return c;
     c.line = std::atoi(words[0].c_str());
     c.name = words[1];
-    for (std::size_t i = 2; i < words.size(); ++i) c.args.push_back(unhex(words[i]));
+    for (std::size_t i = 2; i < words.size(); ++i)
+        c.args.push_back(eng::hexDecode(std::string_view(words[i]).substr(1)).value_or(std::string()));
     if (c.name == "snapshot") {
         c.block = c.args;
         c.args.clear();

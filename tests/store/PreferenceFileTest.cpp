@@ -105,7 +105,7 @@ struct DamagedFile {
     std::string bytes;
 };
 
-TEST_F(PreferenceFileTest, DamagedFileReadsAsEmptyLogsOnceAndIsRepairedByTheNextFlush) {
+TEST_F(PreferenceFileTest, DamagedFileWithoutABackupReadsAsEmptyLogsOnceAndIsRepairedByTheNextFlush) {
     const DamagedFile cases[] = {
         {"missing", false, ""},
         {"empty", true, ""},
@@ -117,6 +117,7 @@ TEST_F(PreferenceFileTest, DamagedFileReadsAsEmptyLogsOnceAndIsRepairedByTheNext
     for (const DamagedFile& c : cases) {
         SCOPED_TRACE(c.name);
         ::unlink(folder.file("UserDefault.xml").c_str());
+        ::unlink(folder.file("UserDefault.backup.xml").c_str());
         if (c.create) writeRaw(c.bytes);
         LogLines log;
         PreferenceFile& prefs = reboot();
@@ -132,7 +133,7 @@ TEST_F(PreferenceFileTest, DamagedFileReadsAsEmptyLogsOnceAndIsRepairedByTheNext
     }
 }
 
-TEST_F(PreferenceFileTest, FlushLeavesOnlyTheFileBehind) {
+TEST_F(PreferenceFileTest, FlushLeavesOnlyTheFileAndItsBackupBehind) {
     PreferenceFile& prefs = PreferenceFile::instance();
     for (int i = 0; i < 5; ++i) {
         prefs.setString("k", std::to_string(i));
@@ -141,7 +142,102 @@ TEST_F(PreferenceFileTest, FlushLeavesOnlyTheFileBehind) {
     prefs.setString("k", "frame");
     prefs.commitFrame();
     prefs.waitForWriter();
-    EXPECT_EQ(folder.files(), std::vector<std::string>{"UserDefault.xml"});
+    // Writes handed over together may land as one, so the backup may or may not be there.
+    for (const std::string& name : folder.files())
+        EXPECT_TRUE(name == "UserDefault.xml" || name == "UserDefault.backup.xml") << name;
+}
+
+// One bad byte in the markup, or any truncation, used to reset all progress. The file as
+// it was before the last write is kept beside it, and read when the file itself is not.
+TEST_F(PreferenceFileTest, ADamagedFileIsReadFromTheBackupOfTheWriteBefore) {
+    PreferenceFile* prefs = &PreferenceFile::instance();
+    prefs->setString("curlevel", "4");
+    prefs->setString("numBombs", "20");
+    prefs->flush();
+    prefs->waitForWriter();
+    prefs->setString("curlevel", "5");
+    prefs->flush();
+    prefs->waitForWriter();
+    const std::string good = *eng::FileUtils::readFile(folder.file("UserDefault.xml"));
+    const std::string before = *eng::FileUtils::readFile(folder.file("UserDefault.backup.xml"));
+    ASSERT_NE(before, good) << "the backup is the file before the last write";
+
+    struct Damage {
+        const char* name;
+        std::function<std::string(std::string)> apply;
+    };
+    const std::size_t firstEntry = good.find("<entry");
+    const Damage damages[] = {
+        {"cut to nothing", [](std::string) { return std::string(); }},
+        {"cut after the declaration", [](std::string s) { return s.substr(0, s.find('\n') + 1); }},
+        {"cut inside an entry", [&](std::string s) { return s.substr(0, firstEntry + 9); }},
+        {"cut before the root's end", [](std::string s) { return s.substr(0, s.rfind("</preferences>")); }},
+        {"cut one byte short", [](std::string s) { return s.substr(0, s.size() - 3); }},
+        {"a tag's bracket flipped", [&](std::string s) { s[firstEntry] = 'x'; return s; }},
+        {"the root's name damaged", [](std::string s) { s[s.find("<preferences") + 3] = '#'; return s; }},
+        {"a quote gone", [](std::string s) { s.erase(s.find("key=\"") + 4, 1); return s; }},
+        {"a NUL in the markup", [&](std::string s) { s[firstEntry + 1] = '\0'; return s; }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        writeRaw(d.apply(good));
+        LogLines log;
+        prefs = &reboot();
+        EXPECT_EQ(prefs->getString("curlevel"), "4") << "the save before the last one";
+        EXPECT_EQ(prefs->getString("numBombs"), "20");
+        EXPECT_EQ(log.count("using the backup"), 1);
+        EXPECT_EQ(log.lines.size(), 1u);
+        // The damaged file is replaced by the next write; the backup is not replaced by it.
+        prefs->setString("curlevel", "6");
+        prefs->flush();
+        prefs->waitForWriter();
+        EXPECT_EQ(reboot().getString("curlevel"), "6");
+        EXPECT_NE(eng::FileUtils::readFile(folder.file("UserDefault.backup.xml"))->find("\"curlevel\""),
+                  std::string::npos);
+        // The next case starts from the same two files again.
+        writeRaw(good);
+        std::ofstream(folder.file("UserDefault.backup.xml"), std::ios::binary) << before;
+        PreferenceFile::purge();
+    }
+}
+
+TEST_F(PreferenceFileTest, WhenTheFileAndItsBackupAreBothDamagedTheStoreStartsEmpty) {
+    PreferenceFile::instance().setString("numBombs", "20");
+    PreferenceFile::instance().flush();
+    PreferenceFile::instance().waitForWriter();
+    PreferenceFile::instance().setString("numBombs", "25");
+    PreferenceFile::instance().flush();
+    PreferenceFile::instance().waitForWriter();
+    writeRaw("<?xml version=\"1.0\"?>\n<prefer");
+    std::ofstream(folder.file("UserDefault.backup.xml"), std::ios::binary) << "<preferences><entry key=";
+    LogLines log;
+    EXPECT_TRUE(reboot().entries().empty());
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.count("and so is its backup"), 1);
+}
+
+// A key or value with bytes XML cannot carry is written so that any XML reader takes the
+// file (before, only our own lenient reader did), and still comes back byte for byte.
+TEST_F(PreferenceFileTest, KeysAndValuesWithControlBytesKeepTheFileValidXml) {
+    const std::map<std::string, std::string> values = {
+        {std::string("nul\0key", 7), std::string("a\0b", 3)},
+        {"bell\x07", "tab\there"},
+        {"plain", "line\x01\x1f end\r\n"},
+        {"not utf-8 \xff\xfe", "\xc0\x80 overlong"},
+        {"tab\tin key", "v"},
+        {"kept as it is", "tab\tand new line\n"},
+    };
+    PreferenceFile& prefs = PreferenceFile::instance();
+    for (const auto& [key, value] : values) prefs.setString(key, value);
+    prefs.flush();
+    prefs.waitForWriter();
+    const std::string file = *eng::FileUtils::readFile(folder.file("UserDefault.xml"));
+    for (unsigned char c : file) {
+        EXPECT_TRUE(c >= 0x20 || c == '\n' || c == '\t') << "byte " << static_cast<int>(c) << " in the file";
+        EXPECT_LT(c, 0x80) << "everything above was either ASCII or hex-encoded";
+    }
+    EXPECT_NE(file.find("tab\tand new line\n"), std::string::npos) << "a value XML carries stays readable";
+    EXPECT_EQ(reboot().entries(), values);
 }
 
 TEST_F(PreferenceFileTest, FrameCommitWritesOnlyWhenSomethingChanged) {
@@ -233,7 +329,10 @@ TEST_F(PreferenceFileTest, ChildKilledRightAfterAFrameCommitKeepsTheFrame) {
     PreferenceFile& prefs = PreferenceFile::instance();
     EXPECT_EQ(prefs.getString("numBombs"), "70");
     EXPECT_EQ(prefs.getString("isBuyOver"), "false");
-    EXPECT_EQ(folder.files(), std::vector<std::string>{"UserDefault.xml"});
+    // No temporary left behind: the file, and the one it replaced kept as the backup.
+    std::vector<std::string> files = folder.files();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"UserDefault.backup.xml", "UserDefault.xml"}));
 }
 
 // A process killed in the middle of writing must leave either the old or the new file,

@@ -105,6 +105,10 @@ def fuzz_prefs(rng, tools, seeds, folder, number):
     os.mkdir(data)
     with open(os.path.join(data, "UserDefault.xml"), "wb") as f:
         f.write(keep(f"prefs-{number}.xml", mutate.mutate_preferences(rng, seeds.preferences, GAME_KEYS)))
+    # The backup beside it is read when the file does not parse: damaged too, now and then.
+    if rng.random() < 0.5:
+        with open(os.path.join(data, "UserDefault.backup.xml"), "wb") as f:
+            f.write(keep(f"prefs-{number}.backup.xml", mutate.mutate_preferences(rng, seeds.preferences, GAME_KEYS)))
     start = ["--start", "classic"] if rng.random() < 0.7 else []
     tools.run_runner("the game on a damaged preference file", PLAY, ["--data", data, *start], allowed=(0,))
     return "played"
