@@ -22,7 +22,7 @@
 #include "game/board/Star.h"
 #include "game/board/Tessel.h"
 #include "game/modes/ModeBoardEvents.h"
-#include "game/modes/RefillStates.h"
+#include "game/modes/TesselStepState.h"
 #include "game/modes/TesselStep.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
@@ -199,7 +199,7 @@ StepOnScreen landedStepBoard(int (*colourAt)(int row, int col)) {
     StepOnScreen b;
     b.screen = eng::createAutoreleased<QuietScreen>();
     b.board = TesselStep::create(b.screen->links(), b.screen.get());
-    for (int i = 0; i < 600 && b.board->getState()->getKind() != RefillState::kRunning; ++i)
+    for (int i = 0; i < 600 && b.board->getState()->getKind() != refill_kind::kRunning; ++i)
         b.board->onUpdate(1.f / 60.f);
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c) b.board->OnItemPaint(r, c, colourAt(r, c));
@@ -225,7 +225,7 @@ void shrinkAll(TesselStep& board) {
 void BM_StepBoardFrameWhileRefilling(benchmark::State& state) {
     setUpWorld();
     StepOnScreen b = landedStepBoard(&fullBoard);
-    b.board->changeState(RefillSpawnState::create(b.board.get()));
+    b.board->changeState(GameSpawnStepState::create(b.board.get()));
     shrinkAll(*b.board);
     int frames = 0;
     for (auto _ : state) {

@@ -22,10 +22,10 @@ ModeScreen* modeOnScreen() { return dynamic_cast<ModeScreen*>(currentScreen()); 
 
 const char* stateName(int kind) {
     switch (kind) {
-        case RefillState::kInit: return "init";
-        case RefillState::kRunning: return "running";
-        case RefillState::kEliminate: return "eliminate";
-        case RefillState::kSpawn: return "spawn";
+        case refill_kind::kInit: return "init";
+        case refill_kind::kRunning: return "running";
+        case refill_kind::kEliminate: return "eliminate";
+        case refill_kind::kSpawn: return "spawn";
         default: return "unknown";
     }
 }
@@ -34,7 +34,7 @@ Json::Value boardSection() {
     ModeScreen* screen = modeOnScreen();
     RefillBoard* board = screen ? screen->getBoard() : nullptr;
     if (!board) return Json::Value::null;
-    const RefillState* state = board->getState();
+    const PlayState* state = board->getState();
     auto* step = dynamic_cast<TesselStep*>(board);
     Json::Value out = boardDump(step ? "TesselStep" : "TesselTime", state, state ? stateName(state->getKind()) : "",
                                 board->toGrid(), board->getSelectStars());

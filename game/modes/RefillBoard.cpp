@@ -23,7 +23,7 @@ bool RefillBoard::initRefill(const BoardScreen& screen, ResultRequest* result) {
     PlatformInfo::askAd();
     sendEvent(kScoreEvent, 0, 0);
     sendEvent(kBestEvent, bestScore(), 0);
-    play_.installState(RefillInitState::create(this));
+    play_.installState(newState(refill_kind::kInit));
     return true;
 }
 
@@ -50,7 +50,7 @@ void RefillBoard::onSelect() {
 }
 
 void RefillBoard::startElimination(int size, int praiseFrom) {
-    changeState(RefillEliminateState::create(this));
+    changeState(newState(refill_kind::kEliminate));
     sendEvent(kSelectInfoEvent, size, static_cast<unsigned>(getViveRazeManager()->getScoreByReduceNum(size)));
     if (size >= praiseFrom) play_.screen().effects->CongratsOnNumBlocks(size);
 }
@@ -92,9 +92,9 @@ void RefillBoard::onReduce() {
     // A full board that moved nothing has nothing to grow: it stays waiting for a tap, and
     // touch stays open, instead of closing for a refill that fills nothing.
     if (getLeftStarNum() == kRows * kCols)
-        changeState(RefillRunningState::create(this));
+        changeState(newState(refill_kind::kRunning));
     else
-        changeState(RefillSpawnState::create(this));
+        changeState(newState(refill_kind::kSpawn));
 }
 
 int RefillBoard::setSpawnStar() {
@@ -107,9 +107,7 @@ int RefillBoard::setSpawnStar() {
     return made;
 }
 
-void RefillBoard::changeState(RefillState* next) { play_.changeState(next); }
-
-RefillState* RefillBoard::getState() const { return static_cast<RefillState*>(play_.state()); }
+void RefillBoard::changeState(PlayState* next) { play_.changeState(next); }
 
 void RefillBoard::gotoResultLayer() { result_->gotoResultLayer(); }
 

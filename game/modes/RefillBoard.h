@@ -13,7 +13,7 @@
 #include "game/board/BoardPlay.h"
 #include "game/board/PlayableBoard.h"
 
-class RefillState;
+class PlayState;
 class ResultRequest;
 class Star;
 
@@ -57,12 +57,10 @@ public:
     // Every piece of the deal has landed. A cell whose piece could not be made counts as
     // landed, so such a board still starts (the refill tries that cell again).
     bool isInitFinish() const { return play_.piecesAtRest(); }
-    void changeState(RefillState* next);
+    void changeState(PlayState* next);
     // The moves or the seconds are used up.
     virtual bool isGameover() const = 0;
     void gotoResultLayer();
-    // The opening deal has landed and the board turns to play.
-    virtual void onDealLanded() {}
     void OnOpenTouch() { play_.openTouch(); }
     void OnCloseTouch() { play_.closeTouch(); }
     void hitCandy1() { play_.screen().mascots->hitCandy1(); }
@@ -73,7 +71,7 @@ public:
     Star* getStar(int row, int col) const { return play_.piece(row, col); }
     int getLeftStarNum() const { return play_.pieceCount(); }
     const BoardGrid& toGrid() const { return play_.grid(); }
-    RefillState* getState() const;
+    PlayState* getState() const { return play_.state(); }
     unsigned getStateSerial() const { return play_.stateSerial(); }
     const std::vector<SelectStar>& getSelectStars() const { return play_.selection(); }
     GroupUnder groupAt(eng::Vec2 point) const { return play_.groupAt(point); }
@@ -87,6 +85,9 @@ protected:
     bool initRefill(const BoardScreen& screen, ResultRequest* result);
 
     // What each mode says for itself.
+    // A new state of this mode's own, of that kind (refill_kind): what the board installs
+    // itself (the first state, a chosen group, the settle after a collapse).
+    virtual PlayState* newState(int kind) = 0;
     virtual int gameClass() const = 0;
     virtual int bestScore() const = 0;
     virtual void keepBestScore(int score) = 0;

@@ -37,7 +37,7 @@ void RefillInvariants::beforeFrame(const RefillBoard& board) {
     selectedBefore_ = selectedLeft(board);
     serialBefore_ = board.getStateSerial();
     // A group not seen before (a tap starts one between frames) counts from its first piece.
-    if (kindOf(board) == RefillState::kEliminate && serialBefore_ != groupSerial_) {
+    if (kindOf(board) == refill_kind::kEliminate && serialBefore_ != groupSerial_) {
         groupSerial_ = serialBefore_;
         popsInGroup_ = 0;
     }
@@ -66,8 +66,9 @@ std::vector<std::string> RefillInvariants::afterFrame(const RefillBoard& board) 
     counter_ = counter;
 
     // Holes only exist while a selection is being popped; a settled board is full again.
-    checkPieceLayout(board, kind != RefillState::kEliminate, broken);
-    if (kind == RefillState::kRunning && board.isSpawnFinish() && board.getLeftStarNum() != BoardGrid::kRows * BoardGrid::kCols) {
+    checkPieceLayout(board, kind != refill_kind::kEliminate, broken);
+    if (kind == refill_kind::kRunning && board.isSpawnFinish() &&
+        board.getLeftStarNum() != BoardGrid::kRows * BoardGrid::kCols) {
         std::snprintf(text, sizeof text, "a settled board holds %d pieces", board.getLeftStarNum());
         broken.push_back(text);
     }

@@ -1,54 +1,101 @@
 #pragma once
-// The states of the step and the time boards: waiting for the deal to land, waiting for a
-// tap (and re-settling every tenth of a second), popping a selection, and growing new
-// pieces into the emptied cells. One set serves both modes: where the time board differs
-// (its countdown starts when the deal has landed) it says so through the board.
+// The states of the step and the time boards, written once as templates over the board:
+// waiting for the deal to land, waiting for a tap (and re-settling every tenth of a second),
+// popping a selection, and growing new pieces into the emptied cells. Each mode names its
+// instances (TesselStepState.h, TesselTimeState.h), so a state drives its own mode's board
+// and only ever changes to a state of the same mode; where a mode differs, it specialises
+// the one member that differs.
+#include "engine/core/Ref.h"
 #include "game/board/PlayState.h"
+#include "game/board/PopTick.h"
+#include "game/progress/ViveRazeManager.h"
 
-class RefillBoard;
+// The kinds both modes' states report; the dump, the checks and the bots read them.
+namespace refill_kind {
+enum : int { kInit = 0, kRunning = 1, kEliminate = 2, kSpawn = 3 };
+}
 
+// The base of one mode's states: its kind, the board it drives (not owned) and the time
+// accumulator of its 0.1 s steps.
+template <typename Board>
 class RefillState : public PlayState {
 public:
-    enum Kind { kInit = 0, kRunning = 1, kEliminate = 2, kSpawn = 3 };
-
     // What createAutoreleased calls; a state may be built without a board (it then idles).
-    bool init(RefillBoard* board) {
+    bool init(Board* board) {
         board_ = board;
         return true;
     }
-    RefillBoard* getBoard() const { return board_; }
+    Board* getBoard() const { return board_; }
 
 protected:
     explicit RefillState(int kind) : PlayState(kind) {}
 
-    RefillBoard* board_ = nullptr;
+    Board* board_ = nullptr;
     float accumulator_ = 0.f;
 };
 
-class RefillInitState : public RefillState {
-public:
-    static RefillInitState* create(RefillBoard* board);
-    RefillInitState() : RefillState(kInit) {}
-    void enter() override;
-    void execute(float dt) override;
-    void exit() override;
-};
+template <typename Board>
+class RefillRunningState;
 
-class RefillRunningState : public RefillState {
+// Waits for the opening deal to land, touch closed.
+template <typename Board>
+class RefillInitState : public RefillState<Board> {
 public:
-    static RefillRunningState* create(RefillBoard* board);
-    RefillRunningState() : RefillState(kRunning) {}
-    void enter() override;
-    void execute(float dt) override;
+    static RefillInitState* create(Board* board) { return eng::createAutoreleased<RefillInitState>(board); }
+    RefillInitState() : RefillState<Board>(refill_kind::kInit) {}
+    void enter() override {
+        if (this->board_) this->board_->OnCloseTouch();
+    }
+    void execute(float) override {
+        Board* board = this->board_;
+        if (board && board->isInitFinish()) board->changeState(RefillRunningState<Board>::create(board));
+    }
     void exit() override {}
 };
 
-class RefillEliminateState : public RefillState {
+// Waits for a tap, re-settles every 0.1 s, and asks for the result once the moves or the
+// seconds are used up.
+template <typename Board>
+class RefillRunningState : public RefillState<Board> {
 public:
-    static RefillEliminateState* create(RefillBoard* board);
-    RefillEliminateState() : RefillState(kEliminate) {}
-    void enter() override;
-    void execute(float dt) override;
+    static RefillRunningState* create(Board* board) { return eng::createAutoreleased<RefillRunningState>(board); }
+    RefillRunningState() : RefillState<Board>(refill_kind::kRunning) {}
+    void enter() override {
+        Board* board = this->board_;
+        if (!board) return;
+        // Once the moves or the seconds are used up nothing more may be tapped, not even in
+        // the frames before the result screen comes.
+        if (!board->isGameover()) board->OnOpenTouch();
+        getViveRazeManager()->setIntiating(false);
+    }
+    void execute(float dt) override {
+        Board* board = this->board_;
+        if (!board) return;
+        // The re-settle replaces this state; the board is read again afterwards, which is
+        // safe because a replaced state lives until the board call that replaced it returns.
+        if (board_tick::due(this->accumulator_, dt) && board->getSelectStars().empty()) board->onReduce();
+        if (board->isGameover()) {
+            board->OnCloseTouch();
+            board->gotoResultLayer();
+        }
+    }
+    void exit() override {}
+};
+
+// Pops the selection one piece every 0.1 s; the board collapses after the last.
+template <typename Board>
+class RefillEliminateState : public RefillState<Board> {
+public:
+    static RefillEliminateState* create(Board* board) { return eng::createAutoreleased<RefillEliminateState>(board); }
+    RefillEliminateState() : RefillState<Board>(refill_kind::kEliminate) {}
+    void enter() override {
+        if (this->board_) beginPopping(*this->board_, popped_, groupSize_);
+    }
+    void execute(float dt) override {
+        if (!this->board_) return;
+        total_ += dt;
+        if (board_tick::due(this->accumulator_, dt)) popOneSelected(*this->board_, popped_, groupSize_);
+    }
     void exit() override { popped_ = 0; }
 
     int getPopped() const { return popped_; }
@@ -60,11 +107,36 @@ private:
     int groupSize_ = 0;
 };
 
-class RefillSpawnState : public RefillState {
+// Grows a new piece in every empty cell, touch closed, until every piece stands full size
+// in its cell.
+template <typename Board>
+class RefillSpawnState : public RefillState<Board> {
 public:
-    static RefillSpawnState* create(RefillBoard* board);
-    RefillSpawnState() : RefillState(kSpawn) {}
-    void enter() override;
-    void execute(float dt) override;
+    static RefillSpawnState* create(Board* board) { return eng::createAutoreleased<RefillSpawnState>(board); }
+    RefillSpawnState() : RefillState<Board>(refill_kind::kSpawn) {}
+    void enter() override {
+        Board* board = this->board_;
+        if (!board) return;
+        board->OnCloseTouch();
+        getViveRazeManager()->setIntiating(false);
+        board->setSpawnStar();
+    }
+    void execute(float) override {
+        Board* board = this->board_;
+        if (board && board->isSpawnFinish()) board->changeState(RefillRunningState<Board>::create(board));
+    }
     void exit() override {}
 };
+
+// A new state of the board's mode by its kind: what the board itself installs (the first
+// state, a chosen group, the settle after a collapse). Null for an unknown kind.
+template <typename Board>
+PlayState* makeRefillState(Board* board, int kind) {
+    switch (kind) {
+        case refill_kind::kInit: return RefillInitState<Board>::create(board);
+        case refill_kind::kRunning: return RefillRunningState<Board>::create(board);
+        case refill_kind::kEliminate: return RefillEliminateState<Board>::create(board);
+        case refill_kind::kSpawn: return RefillSpawnState<Board>::create(board);
+        default: return nullptr;
+    }
+}

@@ -1,6 +1,7 @@
 #include "game/modes/TesselStep.h"
 
 #include "game/modes/ModeBoardEvents.h"
+#include "game/modes/TesselStepState.h"
 #include "game/progress/ViveRazeManager.h"
 
 TesselStep* TesselStep::create(const BoardScreen& screen, StepBoardEvents* events) {
@@ -12,6 +13,8 @@ bool TesselStep::init(const BoardScreen& screen, StepBoardEvents* events) {
     moves_ = kMoves;
     return initRefill(screen, events);
 }
+
+PlayState* TesselStep::newState(int kind) { return makeRefillState(this, kind); }
 
 int TesselStep::bestScore() const { return getViveRazeManager()->getHistoryStepScore(); }
 

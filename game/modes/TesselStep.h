@@ -21,6 +21,7 @@ public:
     int getMoves() const { return moves_; }
 
 protected:
+    PlayState* newState(int kind) override;
     int gameClass() const override { return kGameClass; }
     int bestScore() const override;
     void keepBestScore(int score) override;

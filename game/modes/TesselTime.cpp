@@ -2,6 +2,7 @@
 
 #include "game/board/PlayState.h"
 #include "game/modes/ModeBoardEvents.h"
+#include "game/modes/TesselTimeState.h"
 #include "game/progress/ViveRazeManager.h"
 
 TesselTime* TesselTime::create(const BoardScreen& screen, TimeBoardEvents* events) {
@@ -15,6 +16,8 @@ bool TesselTime::init(const BoardScreen& screen, TimeBoardEvents* events) {
     secondAccumulator_ = 0.f;
     return initRefill(screen, events);
 }
+
+PlayState* TesselTime::newState(int kind) { return makeRefillState(this, kind); }
 
 int TesselTime::bestScore() const { return getViveRazeManager()->getHistoryTimeScore(); }
 

@@ -20,7 +20,7 @@ public:
     bool init(const BoardScreen& screen, TimeBoardEvents* events);
 
     bool isGameover() const override { return seconds_ == 0; }
-    void onDealLanded() override { setCountDownState(true); }
+    // Started by GameInitTimeState::exit, when the deal has landed.
     void setCountDownState(bool running) { countingDown_ = running; }
 
     int getSeconds() const { return seconds_; }
@@ -28,6 +28,7 @@ public:
     float getSecondFraction() const { return secondAccumulator_; }
 
 protected:
+    PlayState* newState(int kind) override;
     int gameClass() const override { return kGameClass; }
     int bestScore() const override;
     void keepBestScore(int score) override;

@@ -71,7 +71,7 @@ TEST_F(ModeSession, EachPoppedNumberPaysItsPointsWhenItLands) {
     ASSERT_TRUE(waitUntilPlayable());
     paint(pairAtBottomLeft());
     tapCell(0, 0);
-    ASSERT_EQ(kindOf(board()), RefillState::kEliminate);
+    ASSERT_EQ(kindOf(board()), refill_kind::kEliminate);
     // The first piece pops 0.1 s after the tap, its number lands 0.65 s later.
     wait(0.1f + 0.6f);
     EXPECT_EQ(label("score"), "0");
@@ -102,7 +102,7 @@ TEST_F(ModeSession, TheResultWaitsForTheLastGroupsNumbersAndPaysTheWholeScore) {
 TEST_F(ModeSession, ATapWhileNewPiecesGrowReachesNothing) {
     boot("step");
     playGroup(pairAtBottomLeft());
-    ASSERT_TRUE(waitFor([&] { return kindOf(board()) == RefillState::kSpawn; }));
+    ASSERT_TRUE(waitFor([&] { return kindOf(board()) == refill_kind::kSpawn; }));
     EXPECT_FALSE(screen()->isTouchEnabled());
     paint(pairAtBottomLeft());
     tapCell(0, 0);

@@ -23,6 +23,9 @@ struct ModeCase {
     const char* bestKey;
 };
 
+const ModeCase kModes[] = {{"step", false, 2, "historyStepScore"}, {"time", true, 1, "historyTimeScore"}};
+std::string modeName(const ::testing::TestParamInfo<ModeCase>& i) { return i.param.name; }
+
 class NewGame : public RefillTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(NewGame, DealsAFallingBoardAndReportsScoreAndBestWithoutTouchingTheClassicGame) {
@@ -51,7 +54,7 @@ TEST_P(NewGame, DealsAFallingBoardAndReportsScoreAndBestWithoutTouchingTheClassi
     EXPECT_EQ(screen->modeEvents(0)[0].b, 0);
     ASSERT_EQ(screen->modeEvents(2).size(), 1u);
     EXPECT_EQ(screen->modeEvents(2)[0].b, 4321);
-    EXPECT_EQ(kind(), RefillState::kInit);
+    EXPECT_EQ(kind(), refill_kind::kInit);
     // The classic game's saved board and level are not written.
     for (size_t i = 0; i < storedBefore.size(); ++i)
         EXPECT_EQ(eng::PreferenceFile::instance().getString(md5Hex(classicKeys[i])), storedBefore[i]) << classicKeys[i];
@@ -60,10 +63,55 @@ TEST_P(NewGame, DealsAFallingBoardAndReportsScoreAndBestWithoutTouchingTheClassi
     EXPECT_FALSE(progress()->getIntiating());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, NewGame,
-                         ::testing::Values(ModeCase{"step", false, 2, "historyStepScore"},
-                                           ModeCase{"time", true, 1, "historyTimeScore"}),
-                         [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, NewGame, ::testing::ValuesIn(kModes), modeName);
+
+// Which of one mode's four state classes a state is, as its kind; -1 for none of them.
+template <typename Init, typename Running, typename Eliminate, typename Spawn>
+int classKind(PlayState* state) {
+    if (dynamic_cast<Init*>(state)) return refill_kind::kInit;
+    if (dynamic_cast<Running*>(state)) return refill_kind::kRunning;
+    if (dynamic_cast<Eliminate*>(state)) return refill_kind::kEliminate;
+    if (dynamic_cast<Spawn*>(state)) return refill_kind::kSpawn;
+    return -1;
+}
+int stepClassKind(PlayState* s) {
+    return classKind<GameInitStepState, GameRunningStepState, GameEliminateStepState, GameSpawnStepState>(s);
+}
+int timeClassKind(PlayState* s) {
+    return classKind<GameInitTimeState, GameRunningTimeState, GameEliminateTimeState, GameSpawnTimeState>(s);
+}
+
+class OwnStates : public RefillTest, public ::testing::WithParamInterface<ModeCase> {};
+
+// From the deal through a popped pair and its refill, every state a board runs is its own
+// mode's class for that kind, never the other mode's, and the kinds come in the game's order.
+TEST_P(OwnStates, ABoardRunsOnlyItsOwnModesStatesInTheirOrder) {
+    const bool time = GetParam().time;
+    RefillBoard* b = time ? static_cast<RefillBoard*>(startTime()) : startStep();
+    std::vector<int> kinds;
+    auto watch = [&] {
+        PlayState* state = b->getState();
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ((time ? timeClassKind : stepClassKind)(state), state->getKind());
+        EXPECT_EQ((time ? stepClassKind : timeClassKind)(state), -1);
+        if (kinds.empty() || kinds.back() != state->getKind()) kinds.push_back(state->getKind());
+    };
+    watch();
+    ASSERT_TRUE(stepUntil([&] {
+        watch();
+        return kind() == refill_kind::kRunning && screen->touchOpen;
+    }));
+    paint(pairAtBottomLeft());
+    tap(0, 0);
+    ASSERT_TRUE(stepUntil([&] {
+        watch();
+        return kinds.size() == 5;
+    }));
+    EXPECT_EQ(kinds, (std::vector<int>{refill_kind::kInit, refill_kind::kRunning, refill_kind::kEliminate,
+                                       refill_kind::kSpawn, refill_kind::kRunning}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OwnStates, ::testing::ValuesIn(kModes), modeName);
 
 TEST_F(RefillTest, NeedsEveryPartOfAScreen) {
     BoardScreen noTouch = screen->links();
@@ -97,12 +145,12 @@ TEST_F(RefillTest, AGroupOfTwoSpendsAMoveAndLeavesItsFivePlusFifteenToTheScreen)
     EXPECT_EQ(b->getMoves(), 29);
     ASSERT_EQ(screen->named("steps").size(), 1u);
     EXPECT_EQ(screen->named("steps")[0].a, 29);
-    EXPECT_EQ(kind(), RefillState::kEliminate);
+    EXPECT_EQ(kind(), refill_kind::kEliminate);
     ASSERT_EQ(screen->modeEvents(1).size(), 1u);
     EXPECT_EQ(screen->modeEvents(1)[0].b, 2);
     EXPECT_EQ(screen->modeEvents(1)[0].c, 20);
     EXPECT_EQ(screen->count("congrats"), 0);
-    ASSERT_TRUE(stepUntil([&] { return kind() != RefillState::kEliminate; }));
+    ASSERT_TRUE(stepUntil([&] { return kind() != refill_kind::kEliminate; }));
     EXPECT_EQ(flyingPoints(), (std::vector<int>{5, 15}));
     // The board pays nothing itself: the screen adds each number when it lands.
     EXPECT_EQ(progress()->getGameclassscore(), 0);
@@ -126,7 +174,7 @@ TEST_P(Praise, FiveTappedOrSixByAnItemArePraisedAndItemsSpendNoMove) {
     screen->forget();
     if (c.item) b->OnItemLightning(5);
     else tap(0, 0);
-    EXPECT_EQ(kind(), RefillState::kEliminate);
+    EXPECT_EQ(kind(), refill_kind::kEliminate);
     EXPECT_EQ(screen->count("congrats"), c.praised ? 1 : 0);
     EXPECT_EQ(b->getMoves(), c.item ? 30 : 29);
 }
@@ -147,7 +195,7 @@ TEST_F(RefillTest, EmptiedCellsRegrowInPlaceAndAnEmptiedColumnClosesUp) {
     paint(p);
     Star* shifted = b->getStar(0, 4);
     tap(0, 3);
-    ASSERT_TRUE(stepUntil([&] { return kind() == RefillState::kSpawn; }));
+    ASSERT_TRUE(stepUntil([&] { return kind() == refill_kind::kSpawn; }));
     // The pieces of columns 4..9 slide one column left; column 9 grows anew, in place.
     EXPECT_EQ(b->getStar(0, 3), shifted);
     for (int r = 0; r < 10; ++r) {
@@ -159,13 +207,13 @@ TEST_F(RefillTest, EmptiedCellsRegrowInPlaceAndAnEmptiedColumnClosesUp) {
     }
     EXPECT_FALSE(screen->touchOpen);
     int frames = 0;
-    while (kind() == RefillState::kSpawn && frames < 100) {
+    while (kind() == refill_kind::kSpawn && frames < 100) {
         step();
         ++frames;
     }
     // 0.02 to 1.0 at 3 a second: about a third of a second.
     EXPECT_NEAR(frames, 20, 2);
-    EXPECT_EQ(kind(), RefillState::kRunning);
+    EXPECT_EQ(kind(), refill_kind::kRunning);
     EXPECT_EQ(b->getLeftStarNum(), 100);
     for (int r = 0; r < 10; ++r) EXPECT_FLOAT_EQ(b->getStar(r, 9)->getCurScale(), 1.f);
     EXPECT_TRUE(screen->touchOpen);
@@ -183,7 +231,7 @@ TEST_F(RefillTest, AnIdleBoardReSettlesEveryTenthWithoutClosingTouch) {
         ASSERT_TRUE(screen->touchOpen) << "frame " << i;
     }
     EXPECT_EQ(screen->closeCount, 0);
-    EXPECT_EQ(kind(), RefillState::kRunning);
+    EXPECT_EQ(kind(), refill_kind::kRunning);
     EXPECT_GE(b->getStateSerial() - serial, 9u);
     EXPECT_EQ(b->toGrid(), before);
 }
@@ -197,17 +245,17 @@ TEST_F(RefillTest, TheThirtiethGroupEndsTheGameOnceItHasPoppedAndRefilled) {
         ASSERT_EQ(b->getMoves(), 29 - move);
     }
     // The last group still pops, the board still refills, and only then is the end asked for.
-    EXPECT_EQ(kind(), RefillState::kEliminate);
+    EXPECT_EQ(kind(), refill_kind::kEliminate);
     EXPECT_EQ(screen->count("result"), 0);
     ASSERT_TRUE(stepUntil([&] { return screen->count("result") > 0; }));
-    EXPECT_EQ(kind(), RefillState::kRunning);
+    EXPECT_EQ(kind(), refill_kind::kRunning);
     EXPECT_EQ(b->getLeftStarNum(), 100);
     EXPECT_EQ(flyingPoints().size(), 60u);
     // No 31st group: touch stays shut and a tap that comes anyway takes nothing.
     EXPECT_FALSE(screen->touchOpen);
     paint(pairAtBottomLeft());
     tap(0, 0);
-    EXPECT_EQ(kind(), RefillState::kRunning);
+    EXPECT_EQ(kind(), refill_kind::kRunning);
     EXPECT_TRUE(b->getSelectStars().empty());
     EXPECT_EQ(b->getMoves(), 0);
     steps(30);
@@ -216,7 +264,7 @@ TEST_F(RefillTest, TheThirtiethGroupEndsTheGameOnceItHasPoppedAndRefilled) {
 
 TEST_F(RefillTest, TheCountdownStartsWhenTheDealLandsAndBeepsForTheLastSixCounts) {
     TesselTime* b = startTime();
-    while (kind() == RefillState::kInit) {
+    while (kind() == refill_kind::kInit) {
         EXPECT_FALSE(b->isCountingDown());
         step();
     }
@@ -269,9 +317,9 @@ TEST_F(RefillTest, TimeRunningOutDuringAPopFinishesThePopAndTheRefillFirst) {
     ASSERT_TRUE(settle());
     paint(purplesAtTheBottom(10));
     tap(0, 0);
-    ASSERT_EQ(kind(), RefillState::kEliminate);
+    ASSERT_EQ(kind(), refill_kind::kEliminate);
     ASSERT_TRUE(stepUntil([&] { return b->getSeconds() == 0; }));
-    EXPECT_NE(kind(), RefillState::kRunning);
+    EXPECT_NE(kind(), refill_kind::kRunning);
     EXPECT_EQ(screen->count("result"), 0);
     ASSERT_TRUE(stepUntil([&] { return screen->count("result") > 0; }));
     EXPECT_EQ(flyingPoints().size(), 10u);
@@ -287,7 +335,7 @@ TEST_F(RefillTest, ABoardWhoseTopCornerCouldNotBeMadeStillStarts) {
     eng::SpriteFrameCache::instance().removeSpriteFrameByName(Star::framePathOf(missing));
     TesselStep* b = startStep(5);
     ASSERT_EQ(b->getStar(9, 9), nullptr);
-    ASSERT_TRUE(stepUntil([&] { return kind() == RefillState::kRunning; }, 600));
+    ASSERT_TRUE(stepUntil([&] { return kind() == refill_kind::kRunning; }, 600));
     EXPECT_LT(b->getLeftStarNum(), 100);
 }
 

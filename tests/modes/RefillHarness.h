@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "game/modes/RefillBoard.h"
-#include "game/modes/RefillStates.h"
+#include "game/modes/TesselStepState.h"
+#include "game/modes/TesselTimeState.h"
 #include "game/modes/TesselStep.h"
 #include "game/modes/TesselTime.h"
 #include "tests/board/BoardHarness.h"
@@ -52,7 +53,7 @@ protected:
     }
     // Until the board waits for a tap with every piece in place and touch open.
     bool settle(int limit = 2000) {
-        return stepUntil([&] { return kind() == RefillState::kRunning && screen->touchOpen; }, limit);
+        return stepUntil([&] { return kind() == refill_kind::kRunning && screen->touchOpen; }, limit);
     }
     void tap(int row, int col) {
         board_->onClick(board_->cellCentre(row, col));

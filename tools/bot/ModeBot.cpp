@@ -74,7 +74,7 @@ void ModeBot::screenChanged(eng::Node* screen) {
 
 void ModeBot::actOnGame(ModeScreen* screen) {
     RefillBoard* board = screen->getBoard();
-    if (!board || kindOf(*board) != RefillState::kRunning || !screenTakesTouches(screen)) {
+    if (!board || kindOf(*board) != refill_kind::kRunning || !screenTakesTouches(screen)) {
         // The bot opens no popup itself; whatever comes up is closed as a player would. A look
         // every half second is plenty (a popup under a tap shows as a tap that popped nothing).
         if (summary_.frames % 30 == 0 && !openPopups(screen).empty()) pressOnce("btn_back");
@@ -82,7 +82,7 @@ void ModeBot::actOnGame(ModeScreen* screen) {
     }
     if (board->getStateSerial() == tappedSerial_) return;
     const unsigned serial = board->getStateSerial();
-    if (!tapGroup(board->toGrid(), [board] { return kindOf(*board) == RefillState::kEliminate; })) return;
+    if (!tapGroup(board->toGrid(), [board] { return kindOf(*board) == refill_kind::kEliminate; })) return;
     tappedSerial_ = serial;
     ++groups_;
 }
