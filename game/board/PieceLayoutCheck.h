@@ -4,6 +4,8 @@
 // in it, and, once a collapse is done, no floating piece and no gap between columns. For
 // the per-frame checks of tests and bots.
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,6 +22,25 @@ inline std::string cellProblem(const char* what, int row, int col) {
     return buffer;
 }
 
+// The pieces seen so far on one board: the bots check every frame, so a piece is looked up
+// in a small open table instead of against every piece before it.
+class PieceSet {
+public:
+    // False when the piece was there already.
+    bool insert(const Star* piece) {
+        std::size_t slot = (reinterpret_cast<std::uintptr_t>(piece) >> 4) % kSlots;
+        for (; slots_[slot]; slot = (slot + 1) % kSlots)
+            if (slots_[slot] == piece) return false;
+        slots_[slot] = piece;
+        return true;
+    }
+
+private:
+    // Prime, and more than twice the cells, so that probes stay short.
+    static constexpr std::size_t kSlots = 211;
+    const Star* slots_[kSlots] = {};
+};
+
 template <typename Board>
 void checkPieceLayout(const Board& board, bool collapsed, std::vector<std::string>& out) {
     auto same = [](eng::Vec2 a, eng::Vec2 b) {
@@ -27,15 +48,12 @@ void checkPieceLayout(const Board& board, bool collapsed, std::vector<std::strin
     };
     const eng::Node* parent = board.getScreenNode();
     const VisibleArea area = BoardPlay::visibleArea();
-    const Star* seen[BoardGrid::kRows * BoardGrid::kCols] = {};
-    int seenCount = 0;
+    PieceSet seen;
     for (int r = 0; r < BoardGrid::kRows; ++r) {
         for (int c = 0; c < BoardGrid::kCols; ++c) {
             const Star* s = board.getStar(r, c);
             if (!s) continue;
-            for (int i = 0; i < seenCount; ++i)
-                if (seen[i] == s) out.push_back(cellProblem("piece in two cells", r, c));
-            seen[seenCount++] = s;
+            if (!seen.insert(s)) out.push_back(cellProblem("piece in two cells", r, c));
             if (s->getParent() != parent) out.push_back(cellProblem("piece not on the screen", r, c));
             const eng::Vec2 centre(board_geometry::cellCentreX(area, c), board_geometry::cellCentreY(area, r));
             if (!same(s->getDestPos(), centre)) out.push_back(cellProblem("piece heading elsewhere", r, c));

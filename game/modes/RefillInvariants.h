@@ -23,6 +23,8 @@ public:
     // The sum of the points of every piece popped so far.
     int expectedScore() const { return expectedScore_; }
     int pops() const { return pops_; }
+    // The moves (step) or the seconds (time) left after the last frame checked.
+    int counter() const { return counter_; }
 
 private:
     static int selectedLeft(const RefillBoard& board);
