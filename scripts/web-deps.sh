@@ -62,11 +62,25 @@ for path in ['/etc/apt/sources.list'] + glob.glob('/etc/apt/sources.list.d/*.lis
     for line in lines:
         m = re.match(r'^deb\s+(\[[^\]]*\]\s+)?(\S+)\s+(\S+)\s+(.*)$', line.strip())
         if m:
-            entries.append({'URIs': m.group(2), 'Suites': m.group(3), 'Components': m.group(4)})
-out = []
+            entry = {'URIs': m.group(2), 'Suites': m.group(3), 'Components': m.group(4)}
+            signed = re.search(r'signed-by=([^\s\]]+)', m.group(1) or '')
+            if signed:
+                entry['Signed-By'] = signed.group(1)
+            entries.append(entry)
+# One deb-src entry per mirror and suite: a machine may list the same mirror twice (a one-line
+# list beside a deb822 file), and apt refuses two entries of one mirror and suite whose
+# Signed-By differ. The keyring of whichever entry names one is kept.
+merged = {}
 for e in entries:
-    block = ['Types: deb-src', 'URIs: ' + e['URIs'], 'Suites: ' + e['Suites'], 'Components: ' + e['Components']]
-    if 'Signed-By' in e:
+    for suite in e['Suites'].split():
+        key = (e['URIs'], suite)
+        seen = merged.setdefault(key, {'Components': e['Components'], 'Signed-By': ''})
+        if not seen['Signed-By'] and e.get('Signed-By'):
+            seen['Signed-By'] = e['Signed-By']
+out = []
+for (uri, suite), e in merged.items():
+    block = ['Types: deb-src', 'URIs: ' + uri, 'Suites: ' + suite, 'Components: ' + e['Components']]
+    if e['Signed-By']:
         block.append('Signed-By: ' + e['Signed-By'])
     out.append('\n'.join(block))
 open(sys.argv[1], 'w').write('\n\n'.join(out) + '\n')
