@@ -42,6 +42,10 @@ struct Rect {
         return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
     }
     constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
+    // True when the two share some area (touching edges do not count).
+    constexpr bool intersects(const Rect& o) const {
+        return maxX() > o.minX() && minX() < o.maxX() && maxY() > o.minY() && minY() < o.maxY();
+    }
     // Smallest rectangle holding both.
     Rect unionWith(const Rect& o) const;
 };

@@ -80,7 +80,10 @@ Image Image::adoptStraightRgba(int width, int height, uint8_t* mallocBuffer) {
     image.height = height;
     // stb_image allocates with malloc too, so every buffer is freed the same way.
     image.data_.reset(mallocBuffer);
-    premultiplyAlpha(mallocBuffer, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    premultiplyAlpha(mallocBuffer, pixels);
+    image.opaque = true;
+    for (std::size_t i = 0; i < pixels && image.opaque; ++i) image.opaque = mallocBuffer[i * 4 + 3] == 255;
     return image;
 }
 

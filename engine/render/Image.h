@@ -12,6 +12,7 @@ class Image {
 public:
     int width = 0;
     int height = 0;
+    bool opaque = false;  // every pixel's alpha is 255
     // width * height * 4 bytes, top row first, premultiplied.
     uint8_t* pixels() { return data_.get(); }
     const uint8_t* pixels() const { return data_.get(); }

@@ -1,7 +1,7 @@
 #pragma once
-// Nodes emit textured, coloured quads into a RenderQueue; the queue merges consecutive
-// quads of one texture and blend mode into one batch and hands each batch to the backend
-// (GLES2, or the null renderer that only counts).
+// Nodes emit textured, coloured quads into a RenderQueue; the queue drops those wholly outside
+// the frame, merges consecutive quads of one texture and blend mode into one batch and hands
+// each batch to the backend (GLES2, or the null renderer that only counts).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +49,7 @@ public:
     std::string name;
     uint32_t handle = 0;
     uint32_t id = 0;  // unique per texture, what batching compares
+    bool opaque = false;  // every pixel fully opaque: a backend may draw it without blending
 };
 
 struct RenderStats {
@@ -87,6 +88,8 @@ private:
     BlendMode blend_ = BlendMode::Alpha;
     std::vector<Quad> pending_;
     RenderStats stats_;
+    Rect frame_;  // the frame in design units
+    bool cull_ = false;
 };
 
 // Counts and drops everything: headless runs and benchmarks.

@@ -103,6 +103,7 @@ Texture* loadTextureResource(const std::string& name) {
     auto* texture = new Texture();
     texture->width = image->width;
     texture->height = image->height;
+    texture->opaque = image->opaque;
     texture->name = name;
     texture->id = cache.nextTextureId();
     if (RenderBackend* backend = cache.getBackend()) {

@@ -127,18 +127,29 @@ Json::Value prefsSection() {
     return prefs;
 }
 
+// On the screen: a label that slid out of the visible area (the level banner's lines stay
+// behind as children) is not one the player can read. An empty label counts where it stands.
+bool onScreen(const eng::Node& node, const eng::Rect& visible) {
+    const eng::Rect box =
+        node.getParent() ? node.getParent()->nodeToWorldTransform().applyToRect(node.boundingBox()) : node.boundingBox();
+    if (box.size.width <= 0.f || box.size.height <= 0.f) return visible.containsPoint(box.origin);
+    return box.intersects(visible);
+}
+
 // Every visible label a screen named after its role, top-most last (a later one of the same
 // name wins, as the player would read the one drawn on top).
-void collectNamedLabels(const eng::Node* node, Json::Value& out) {
+void collectNamedLabels(const eng::Node* node, const eng::Rect& visible, Json::Value& out) {
     if (!node->isVisible()) return;
-    if (auto* label = dynamic_cast<const eng::Label*>(node); label && !label->getName().empty())
+    if (auto* label = dynamic_cast<const eng::Label*>(node);
+        label && !label->getName().empty() && onScreen(*label, visible))
         out[label->getName()] = label->getString();
-    for (const eng::Node* child : node->getChildren()) collectNamedLabels(child, out);
+    for (const eng::Node* child : node->getChildren()) collectNamedLabels(child, visible, out);
 }
 
 Json::Value labelsSection() {
     Json::Value labels(Json::objectValue);
-    if (eng::Scene* scene = eng::Director::instance().getRunningScene()) collectNamedLabels(scene, labels);
+    auto& director = eng::Director::instance();
+    if (eng::Scene* scene = director.getRunningScene()) collectNamedLabels(scene, director.getVisibleRect(), labels);
     return labels;
 }
 

@@ -12,6 +12,7 @@
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/TipsTable.h"
+#include "game/shell/StateDump.h"
 #include "game/shell/VisibleRect.h"
 #include "tests/classic/ClassicSession.h"
 
@@ -65,9 +66,21 @@ TEST_F(ClassicSession, FreshLevelRunsIntroBannerThenDealsAndOpensTouch) {
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->getString(), tips.get("game_scene_target") + "1000" + tips.get("game_scene_fen"));
 
+    // It starts beyond the right edge, where the player cannot read it yet.
+    EXPECT_FALSE(StateDump::instance().build(false)["labels"].isMember("banner_level"));
+    wait(0.9f);
+    EXPECT_TRUE(StateDump::instance().build(false)["labels"].isMember("banner_level")) << "in the middle";
+
     // Nothing can be tapped and no board exists for 3 s after the bar came in.
-    wait(2.9f);
+    wait(2.0f);
     EXPECT_EQ(board(), nullptr);
+    // The banner's lines slid off the left edge: they stay as children but are no longer
+    // among the labels the player can read.
+    EXPECT_NE(s->getChildByName("banner_level"), nullptr);
+    const Json::Value labels = StateDump::instance().build(false)["labels"];
+    EXPECT_FALSE(labels.isMember("banner_level"));
+    EXPECT_FALSE(labels.isMember("banner_target"));
+    EXPECT_TRUE(labels.isMember("stage"));
     EXPECT_FALSE(canPress("box_bomb"));
     tap({320.f, 400.f});
     ASSERT_TRUE(waitFor([&] { return board() != nullptr; }, 0.5f));

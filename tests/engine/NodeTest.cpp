@@ -121,7 +121,8 @@ protected:
     std::vector<std::string> drawOrder(Node* root) {
         OrderRecorder recorder;
         RenderQueue queue;
-        queue.begin(&recorder, 100, 100, AffineTransform::identity());
+        // The sprites sit around the origin: the frame is centred on it, so none is culled.
+        queue.begin(&recorder, 100, 100, AffineTransform{1.f, 0.f, 0.f, 1.f, 50.f, 50.f});
         root->visit(queue, AffineTransform::identity(), 255);
         queue.end();
         alphas = recorder.alphas;

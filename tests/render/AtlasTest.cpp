@@ -60,6 +60,12 @@ TEST_F(RenderTest, PngIsPremultipliedAndUploadedOnLoad) {
     EXPECT_EQ(backend.last[3], 128);
     // Held from now on: the same texture, no second decode.
     EXPECT_EQ(eng::TextureCache::instance().addImage("half.png"), t);
+    // Only a picture without a single see-through pixel may be drawn without blending.
+    EXPECT_FALSE(t->opaque);
+    writePng("solid.png", 4, 2, 200, 100, 50, 255);
+    eng::Texture* solid = eng::TextureCache::instance().addImage("solid.png");
+    ASSERT_NE(solid, nullptr);
+    EXPECT_TRUE(solid->opaque);
     eng::TextureCache::instance().setBackend(nullptr);
 }
 

@@ -37,6 +37,32 @@ TEST_F(RenderTest, InterleavedTexturesCostOneCallPerRun) {
     }
 }
 
+TEST_F(RenderTest, WhatLiesOutsideTheFrameCostsNothingAndDoesNotSplitARun) {
+    auto& cache = eng::TextureCache::instance();
+    eng::Texture* a = cache.addTexture("a", 8, 8);
+    eng::Texture* b = cache.addTexture("b", 8, 8);
+    struct Case {
+        const char* name;
+        eng::Vec2 at;  // where the B sprite (8 x 8, centred) stands
+        int calls;
+    } cases[] = {
+        {"inside", {320, 480}, 3},
+        {"across the left edge", {2, 480}, 3},
+        {"just past the left edge", {-4, 480}, 1},  // touching the edge is outside
+        {"far off to the right", {2000, 480}, 1},
+        {"above the frame", {320, 970}, 1},
+    };
+    for (const Case& c : cases) {
+        eng::RefPtr<eng::Node> root = eng::Node::create();
+        root->addChild(eng::Sprite::createWithTexture(a));
+        eng::Sprite* off = eng::Sprite::createWithTexture(b);
+        off->setPosition(c.at);
+        root->addChild(off);
+        root->addChild(eng::Sprite::createWithTexture(a));
+        EXPECT_EQ(drawCalls(*root), c.calls) << c.name;
+    }
+}
+
 TEST_F(RenderTest, HiddenNodesCostNothingAndDoNotSplitARun) {
     auto& cache = eng::TextureCache::instance();
     eng::Texture* a = cache.addTexture("a", 8, 8);

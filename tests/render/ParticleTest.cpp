@@ -188,7 +188,8 @@ TEST_F(ParticleTest, BatchNodeKeepsOneTextureAndItsCapacity) {
     run(*b, 6);
     eng::NullRenderBackend null;
     eng::RenderQueue queue;
-    queue.begin(&null, 640, 960, eng::AffineTransform::identity());
+    // The bursts spread around the origin: the frame is centred on it, so no spark is culled.
+    queue.begin(&null, 640, 960, eng::AffineTransform{1.f, 0.f, 0.f, 1.f, 320.f, 480.f});
     batch->visit(queue, eng::AffineTransform::identity(), 255);
     queue.end();
     EXPECT_EQ(null.quads, 60);  // 100 alive, capacity 60

@@ -72,7 +72,14 @@ void GlesRenderBackend::releaseAll() {
 void GlesRenderBackend::forgetContext() {
     program_ = 0;
     vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
-    blendKnown_ = false;
+    forgetState();
+}
+
+void GlesRenderBackend::forgetState() {
+    blend_ = Blending::Unknown;
+    boundTexture_ = 0;
+    pointedAt_ = ~std::size_t(0);
+    viewportSet_ = matrixSet_ = false;
 }
 
 bool GlesRenderBackend::initialize() {
@@ -128,6 +135,20 @@ bool GlesRenderBackend::initialize() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // The state that never changes is set once: one program, one vertex layout in one buffer.
+    glUseProgram(program_);
+    glUniform1i(uniformTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(static_cast<GLuint>(attrPosition_));
+    glEnableVertexAttribArray(static_cast<GLuint>(attrUv_));
+    glEnableVertexAttribArray(static_cast<GLuint>(attrColor_));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    forgetState();
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         logLine("gles: set-up failed (GL error 0x%x)", err);
@@ -146,63 +167,102 @@ void GlesRenderBackend::setOutput(int drawableWidth, int drawableHeight, int vie
     viewY_ = viewportY;
     viewW_ = viewportWidth;
     viewH_ = viewportHeight;
+    viewportSet_ = false;
 }
 
 void GlesRenderBackend::beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) {
-    if (!program_) return;
-    if (!outputSet_) {
+    if (!outputSet_ && (drawableW_ != pixelWidth || drawableH_ != pixelHeight)) {
         drawableW_ = viewW_ = pixelWidth;
         drawableH_ = viewH_ = pixelHeight;
         viewX_ = viewY_ = 0;
+        viewportSet_ = false;
     }
-    glViewport(0, 0, drawableW_, drawableH_);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glViewport(viewX_, viewY_, viewW_, viewH_);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    blendKnown_ = false;
-    glUseProgram(program_);
     // Frame pixels to clip space, after the director's design-to-pixels mapping.
     float w = pixelWidth > 0 ? static_cast<float>(pixelWidth) : 1.f;
     float h = pixelHeight > 0 ? static_cast<float>(pixelHeight) : 1.f;
-    AffineTransform toClip{2.f / w, 0.f, 0.f, 2.f / h, -1.f, -1.f};
-    AffineTransform m = toClip.concat(designToPixels);
-    const float matrix[9] = {m.a, m.b, 0.f, m.c, m.d, 0.f, m.tx, m.ty, 1.f};
-    glUniformMatrix3fv(uniformMatrix_, 1, GL_FALSE, matrix);
-    glUniform1i(uniformTexture_, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glEnableVertexAttribArray(static_cast<GLuint>(attrPosition_));
-    glEnableVertexAttribArray(static_cast<GLuint>(attrUv_));
-    glEnableVertexAttribArray(static_cast<GLuint>(attrColor_));
+    const AffineTransform toClip{2.f / w, 0.f, 0.f, 2.f / h, -1.f, -1.f};
+    frame_.begin(toClip.concat(designToPixels));
 }
 
 void GlesRenderBackend::drawBatch(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) {
-    if (!program_ || count == 0) return;
-    if (!blendKnown_ || blend != currentBlend_) {
+    frame_.add(texture, blend, quads, count);
+}
+
+void GlesRenderBackend::endFrame() {
+    if (!program_) return;
+    if (!viewportSet_) {
+        glViewport(viewX_, viewY_, viewW_, viewH_);
+        viewportSet_ = true;
+    }
+    const bool bars = viewX_ != 0 || viewY_ != 0 || viewW_ != drawableW_ || viewH_ != drawableH_;
+    // An opaque full-screen background paints every pixel: clearing under it is wasted.
+    if (bars || !frame_.firstRunCoversViewport()) glClear(GL_COLOR_BUFFER_BIT);
+    const std::vector<Quad>& quads = frame_.quads();
+    if (quads.empty()) return;
+
+    setMatrix(frame_.designToClip());
+    // The whole frame in one upload, then each run as a range of it.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data(),
+                 GL_STREAM_DRAW);
+    for (const DrawRun& run : frame_.runs()) {
+        setBlending(run.opaque ? Blending::Off : run.blend == BlendMode::Additive ? Blending::Additive
+                                                                                  : Blending::Alpha);
+        const GLuint handle = run.texture && run.texture->handle ? run.texture->handle : whiteTexture_;
+        if (handle != boundTexture_) {
+            glBindTexture(GL_TEXTURE_2D, handle);
+            boundTexture_ = handle;
+        }
+        drawRange(run.first, run.count);
+    }
+}
+
+void GlesRenderBackend::drawRange(std::size_t first, std::size_t count) {
+    // 16-bit indices reach kQuadsPerDraw quads past where the attributes point. They point at
+    // the buffer's start, across frames (a new upload keeps them), until a frame holds more.
+    while (count > 0) {
+        if (first < pointedAt_ || first - pointedAt_ >= kQuadsPerDraw) pointAttributesAt(first < kQuadsPerDraw ? 0 : first);
+        const std::size_t offset = first - pointedAt_;
+        const std::size_t n = std::min(count, kQuadsPerDraw - offset);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(offset * 6 * sizeof(uint16_t)));
+        first += n;
+        count -= n;
+    }
+}
+
+void GlesRenderBackend::pointAttributesAt(std::size_t quad) {
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    const std::size_t base = quad * sizeof(Quad);
+    glVertexAttribPointer(static_cast<GLuint>(attrPosition_), 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
+    glVertexAttribPointer(static_cast<GLuint>(attrUv_), 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
+    glVertexAttribPointer(static_cast<GLuint>(attrColor_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
+    pointedAt_ = quad;
+}
+
+void GlesRenderBackend::setBlending(Blending blending) {
+    if (blending == blend_) return;
+    if (blending == Blending::Off) {
+        glDisable(GL_BLEND);
+    } else {
+        if (blend_ == Blending::Off || blend_ == Blending::Unknown) glEnable(GL_BLEND);
         // Textures and vertex colours are premultiplied, so additive light is simply ONE, ONE.
-        if (blend == BlendMode::Additive) glBlendFunc(GL_ONE, GL_ONE);
+        if (blending == Blending::Additive) glBlendFunc(GL_ONE, GL_ONE);
         else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        currentBlend_ = blend;
-        blendKnown_ = true;
     }
-    GLuint handle = texture && texture->handle ? texture->handle : whiteTexture_;
-    glBindTexture(GL_TEXTURE_2D, handle);
-    for (std::size_t first = 0; first < count; first += kQuadsPerDraw) {
-        std::size_t n = std::min(kQuadsPerDraw, count - first);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Quad)), quads + first, GL_STREAM_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-        glVertexAttribPointer(static_cast<GLuint>(attrPosition_), 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(Vertex, x)));
-        glVertexAttribPointer(static_cast<GLuint>(attrUv_), 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(Vertex, u)));
-        glVertexAttribPointer(static_cast<GLuint>(attrColor_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void*>(offsetof(Vertex, color)));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
-    }
+    blend_ = blending;
+}
+
+void GlesRenderBackend::setMatrix(const AffineTransform& m) {
+    if (matrixSet_ && m.a == matrix_.a && m.b == matrix_.b && m.c == matrix_.c && m.d == matrix_.d &&
+        m.tx == matrix_.tx && m.ty == matrix_.ty)
+        return;
+    const float matrix[9] = {m.a, m.b, 0.f, m.c, m.d, 0.f, m.tx, m.ty, 1.f};
+    glUniformMatrix3fv(uniformMatrix_, 1, GL_FALSE, matrix);
+    matrix_ = m;
+    matrixSet_ = true;
 }
 
 bool GlesRenderBackend::uploadTexture(Texture& texture, const uint8_t* rgba) {
@@ -210,6 +270,7 @@ bool GlesRenderBackend::uploadTexture(Texture& texture, const uint8_t* rgba) {
     GLuint handle = texture.handle;
     if (!handle) glGenTextures(1, &handle);
     glBindTexture(GL_TEXTURE_2D, handle);
+    boundTexture_ = handle;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     // No mipmaps and clamped edges: what GLES2 allows for pictures of any size.
@@ -231,6 +292,7 @@ void GlesRenderBackend::destroyTexture(Texture& texture) {
     if (texture.handle) {
         GLuint handle = texture.handle;
         glDeleteTextures(1, &handle);
+        if (handle == boundTexture_) boundTexture_ = 0;
         texture.handle = 0;
     }
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Draws the render queue's batches with OpenGL ES 2: one shader (texture × premultiplied
-// vertex colour), one streamed vertex buffer and one fixed index buffer for quads. Needs a
-// current context for everything but construction.
+// vertex colour), one streamed vertex buffer and one fixed index buffer for quads. A frame's
+// batches are collected and handed over at its end in one upload; state that never changes
+// (program, vertex layout) is set once, the rest only when it changes. Needs a current
+// context for everything but construction.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/render/FrameBatches.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -31,7 +34,7 @@ public:
 
     void beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) override;
     void drawBatch(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) override;
-    void endFrame() override {}
+    void endFrame() override;
     bool uploadTexture(Texture& texture, const uint8_t* rgba) override;
     void destroyTexture(Texture& texture) override;
 
@@ -40,7 +43,14 @@ public:
     bool saveScreenshot(const std::string& path) const;
 
 private:
+    enum class Blending { Unknown, Off, Alpha, Additive };
     void releaseAll();
+    // What the context holds is not known (a new or restored context).
+    void forgetState();
+    void setBlending(Blending blending);
+    void setMatrix(const AffineTransform& designToClip);
+    void pointAttributesAt(std::size_t quad);
+    void drawRange(std::size_t first, std::size_t count);
 
     uint32_t program_ = 0;
     int attrPosition_ = -1, attrUv_ = -1, attrColor_ = -1;
@@ -50,8 +60,13 @@ private:
     bool outputSet_ = false;
     int drawableW_ = 0, drawableH_ = 0;
     int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;
-    BlendMode currentBlend_ = BlendMode::Alpha;
-    bool blendKnown_ = false;
+    FrameBatches frame_;
+    Blending blend_ = Blending::Unknown;
+    uint32_t boundTexture_ = 0;
+    std::size_t pointedAt_ = ~std::size_t(0);  // quad the vertex attributes start at
+    bool viewportSet_ = false;
+    AffineTransform matrix_;
+    bool matrixSet_ = false;
 };
 
 }  // namespace eng
