@@ -180,7 +180,8 @@ TEST_P(LeavingMidSpin, KeepsWhatThePressDecided) {
     EXPECT_EQ(store()->getIntegerForKey("isFirstDraw", -1), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FreeOrPaid, LeavingMidSpin, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(FreeOrPaid, LeavingMidSpin, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Free" : "Paid"; });
 
 TEST_F(LuckyDraw, CloseEmptiesThePopupInPlace) {
     openDraw(20, 0);
