@@ -4,14 +4,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <sstream>
-#include <climits>
-#include <cstdio>
-#include <cstring>
 #include <memory>
+#include <sstream>
+#include <thread>
 
 #include "engine/app/Director.h"
 #include "engine/audio/Audio.h"
@@ -31,8 +33,9 @@
 #include "hosts/common/StandInHostMethods.h"
 #include "game/shell/DesignFit.h"
 #include "hosts/desktop/DemoScene.h"
-#include "hosts/desktop/XdgOpen.h"
+#include "hosts/desktop/FramePacer.h"
 #include "hosts/desktop/InputRecorder.h"
+#include "hosts/desktop/XdgOpen.h"
 
 namespace {
 
@@ -65,6 +68,15 @@ double processAgeMs() {
     clock_gettime(CLOCK_BOOTTIME, &now);
     double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
     return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void sleepUntilSteady(double seconds) {
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))));
 }
 
 std::string chooseResources(const DesktopOptions& o, const char* argv0) {
@@ -126,6 +138,11 @@ private:
     void pointerUp(int id, float x, float y);
     void background();
     void foreground();
+    void hide();
+    void show();
+    // Nothing is drawn while nobody can see the window: the loop sleeps until an event,
+    // waking now and then for work other threads posted.
+    void waitWhileHidden();
     void shutdown();
 
     DesktopOptions options_;
@@ -137,6 +154,7 @@ private:
     AdOverlay ads_;
     InputRecorder recorder_;
     bool running_ = true;
+    bool hidden_ = false;  // minimised or unmapped
 };
 
 bool Host::openWindow() {
@@ -200,6 +218,27 @@ void Host::foreground() {
     game_.enterForeground();
 }
 
+void Host::hide() {
+    hidden_ = true;
+    background();
+}
+
+void Host::show() {
+    hidden_ = false;
+    foreground();
+}
+
+void Host::waitWhileHidden() {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 250)) {
+        handle(e);
+        while (running_ && SDL_PollEvent(&e)) handle(e);
+    }
+    // Answers other threads posted (an ad, an upload) and the store's hand-over still run; the
+    // game itself is in the background, so nothing moves and nothing is drawn.
+    if (running_ && hidden_ && !eng::Director::instance().isAnimating()) game_.step(0);
+}
+
 void Host::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: running_ = false; break;
@@ -207,8 +246,13 @@ void Host::handle(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: resizeToDrawable(); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST: background(); break;
+                case SDL_WINDOWEVENT_HIDDEN: hide(); break;
                 case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    if (hidden_) show();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: background(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: foreground(); break;
                 default: break;
             }
@@ -288,6 +332,10 @@ int Host::run() {
         eng::FileUtils::instance().setResourceRoot(resources);
         eng::prefetchImages(eng::atlasPicturesAtResourceRoot());
     }
+    // Mesa's software renderer (virtual servers, machines without a GPU driver) spreads every
+    // frame over a thread per core; for a picture this size, waking them all costs the main
+    // thread more than the drawing they take off it. A setting of the player's own wins.
+    setenv("LP_NUM_THREADS", "2", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
                      "gumdroprush: no display (%s); to play without a window use gumdroprush-headless\n",
@@ -367,39 +415,51 @@ int Host::run() {
     if (!options_.start.empty()) RunnerHooks::startMode(options_.start);
 
     auto& director = eng::Director::instance();
+    auto animationInterval = [&director] {
+        return director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;
+    };
     double elapsed = 0;
     bool firstFrame = true;
     const bool screenshot = !options_.screenshotFile.empty();
     int exitCode = 0;
+    FramePacer pacer(animationInterval());
+    pacer.restart(steadySeconds());
     while (running_) {
-        auto frameStart = std::chrono::steady_clock::now();
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
         if (!running_) break;
-
-        const double interval = director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;
-        game_.step(interval);
-
-        if (firstFrame) {
-            firstFrame = false;
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-            eng::logLine("desktop: first frame drawn %.1f ms after start (process age %.0f ms)", ms, processAgeMs());
-            eng::dropPrefetchedImages();
+        if (hidden_) {
+            waitWhileHidden();
+            pacer.restart(steadySeconds());  // a hidden window's time is not made up for
+            continue;
         }
+
+        const double interval = animationInterval();
+        if (interval != pacer.interval()) pacer.setInterval(interval, steadySeconds());
+        // Screenshot runs go flat out: one frame per turn, whatever the clock.
+        const int due = screenshot ? 1 : pacer.takeDueFrames(steadySeconds());
+        if (due == 0) {
+            sleepUntilSteady(pacer.nextDue());
+            continue;
+        }
+        for (int i = 0; i < due; ++i) {
+            game_.step(interval);
+            recorder_.advance(interval);
+            elapsed += interval;
+        }
+
         if (screenshot && elapsed + 1e-9 >= options_.screenshotAfter) {
             exitCode = renderer_.saveScreenshot(options_.screenshotFile) ? 0 : 1;
             running_ = false;
         }
         SDL_GL_SwapWindow(window_);
-        recorder_.advance(interval);
-        elapsed += interval;
-
-        // Every frame moves the game one fixed interval, so frames must not come faster than
-        // that: vsync may do nothing (virtual servers) or run at 144 Hz. Screenshot runs go flat out.
-        auto spent = std::chrono::steady_clock::now() - frameStart;
-        auto budget = std::chrono::duration<double>(interval);
-        if (!screenshot && spent < budget)
-            SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(budget - spent).count()));
+        if (firstFrame) {
+            firstFrame = false;
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            // The monotonic stamp lets a tool that started the process measure from its exec.
+            eng::logLine("desktop: first frame drawn %.1f ms after start (process age %.0f ms, monotonic %.6f s)", ms,
+                         processAgeMs(), steadySeconds());
+        }
     }
     shutdown();
     return exitCode;
