@@ -31,9 +31,23 @@ bool GameSceneLayer::init() {
     // before ended) plays its intro first.
     fresh_ = !progress->getSavedGame().inProgress || progress->isDealWaiting();
 
-    const eng::Rect stageBox = boneBox(top_, "box_stage");
-    const eng::Rect congratsBox = boneBox(top_, "box_congrats");
-    stageLabel_ = addLabelOverBox(this, "yellow_num.fnt", stageBox, 1.f, 3, "stage");
+    ScoreEffects::Parts parts = effects_.parts();
+    parts.bonusLine1 = bonusLine1_;
+    parts.bonusLine2 = bonusLine2_;
+    parts.congratsBox = boneBox(top_, "box_congrats");
+    effects_.setParts(parts);
+
+    // A fresh level waits for the top bar to come in; a resumed one starts at once.
+    if (!fresh_ || !playIntro("up1")) completeScreen();
+    return true;
+}
+
+void GameSceneLayer::addNumberLabels() {
+    stageLabel_ = addLabelOverBox(this, "yellow_num.fnt", boneBox(top_, "box_stage"), 1.f, 3, "stage");
+}
+
+// The leftover-bonus lines wait beyond the right edge until a level ends.
+void GameSceneLayer::addLineLabels() {
     const eng::Rect visible = VisibleRect::getVisibleRect();
     bonusLine1_ = addLabelAt(this, languageFont_, {}, 1.5f, 3, "bonus1");
     bonusLine2_ = addLabelAt(this, languageFont_, {}, 1.5f, 3, "bonus2");
@@ -42,15 +56,6 @@ bool GameSceneLayer::init() {
         const eng::Size size = line->getContentSize();
         line->setPosition({visible.maxX() + size.width, visible.midY() + 1.5f * size.height});
     }
-    ScoreEffects::Parts parts = effects_.parts();
-    parts.bonusLine1 = bonusLine1_;
-    parts.bonusLine2 = bonusLine2_;
-    parts.congratsBox = congratsBox;
-    effects_.setParts(parts);
-
-    // A fresh level waits for the top bar to come in; a resumed one starts at once.
-    if (!fresh_ || !playIntro("up1")) completeScreen();
-    return true;
 }
 
 void GameSceneLayer::completeScreen() {

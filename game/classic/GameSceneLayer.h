@@ -43,6 +43,9 @@ protected:
     eng::Node* makePicker(int row, int col, int colour) override;
     // stage, bonus1, bonus2
     eng::Label* modeLabel(const std::string& role) const override;
+    // The stage number, and the two leftover-bonus lines.
+    void addNumberLabels() override;
+    void addLineLabels() override;
 
 private:
     eng::Label* stageLabel_ = nullptr;

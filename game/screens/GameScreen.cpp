@@ -59,10 +59,12 @@ bool GameScreen::initGameScreen(const Art& art) {
     targetLabelName_ = art.targetLabel;
     bestLabel_ = addLabelOverBox(this, "yellow_num.fnt", boxes_.bestscore, 1.f, 3, "best");
     targetLabel_ = addLabelOverBox(this, "yellow_num.fnt", boxes_.target, 1.f, 3, targetLabelName_);
+    addNumberLabels();
     scoreLabel_ = addLabelOverBox(this, "white_num.fnt", boxes_.score, 1.2f, 3, "score");
     const eng::Rect visible = VisibleRect::getVisibleRect();
     infoLine_ = addLabelAt(this, languageFont_,
                            {visible.midX(), boxes_.score.midY() - 2.f * boxes_.score.size.height}, 0.8f, 3, "info");
+    addLineLabels();
 
     ScoreEffects::Parts parts;
     parts.screen = this;

@@ -133,6 +133,12 @@ protected:
     // The mode's colour picker, or null when it cannot be built.
     virtual eng::Node* makePicker(int row, int col, int colour) = 0;
     virtual eng::Label* modeLabel(const std::string&) const { return nullptr; }
+    // The mode's own HUD labels, made among the shared ones of their font: labels draw in
+    // the order they were made, and a run of one font is one draw call. Numbers in the
+    // yellow font come after best and target, lines in the language's font after the group
+    // line.
+    virtual void addNumberLabels() {}
+    virtual void addLineLabels() {}
 
     std::vector<eng::RefPtr<eng::Armature>> armatures_;
     eng::Menu* menu_ = nullptr;  // children of this layer, as are the raw pointers below

@@ -2,8 +2,11 @@
 // resumed level that is playable at once.
 #include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/armature/Armature.h"
+#include "engine/scene/BitmapFont.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "game/board/Tessel.h"
@@ -193,4 +196,22 @@ TEST_F(ClassicSession, LeavingTheStageSavesLevelScoreAndBoard) {
             const std::string key = std::to_string(r) + "_" + std::to_string(c);
             EXPECT_EQ(store->getIntegerForKey(key.c_str(), -1), kept->getBoard()->getColorIndex(r, c)) << key;
         }
+}
+
+// The HUD's labels are drawn in the order they were made, and a run of one font is one draw
+// call: the labels of each font come one after the other (stage after best and target, the
+// bonus lines after the group line), or the screen pays a draw call for every switch.
+TEST_F(ClassicSession, TheHudsLabelsOfOneFontDrawOneAfterAnother) {
+    boot();
+    GameSceneLayer* s = screen();
+    ASSERT_NE(s, nullptr);
+    s->sortAllChildren();
+    std::vector<std::string> fonts;  // in drawing order, one entry per run
+    for (eng::Node* child : s->getChildren()) {
+        auto* text = dynamic_cast<eng::Label*>(child);
+        if (!text || !text->getFont() || child->getLocalZOrder() != 3) continue;
+        if (fonts.empty() || fonts.back() != text->getFont()->name()) fonts.push_back(text->getFont()->name());
+    }
+    ASSERT_GE(fonts.size(), 3u);  // the yellow and white numbers and the language's lines
+    EXPECT_EQ(std::set<std::string>(fonts.begin(), fonts.end()).size(), fonts.size());
 }
