@@ -10,7 +10,9 @@ using GameRunningTimeState = RefillRunningState<TesselTime>;
 using GameEliminateTimeState = RefillEliminateState<TesselTime>;
 using GameSpawnTimeState = RefillSpawnState<TesselTime>;
 
-// The opening deal has landed and play begins: from here the seconds count.
+// The opening deal has landed and play begins: from here the seconds count. A specialisation
+// must be seen wherever the state is made, so whatever makes or names the time states includes
+// this header, never RefillStates.h alone.
 template <>
 inline void GameInitTimeState::exit() {
     if (board_) board_->setCountDownState(true);
