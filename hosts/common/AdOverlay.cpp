@@ -58,6 +58,8 @@ void AdOverlay::finishRewarded(bool watched) {
     if (onReward_) onReward_(watched);
 }
 
+void AdOverlay::answerRewarded(bool watched) { finishRewarded(watched); }
+
 void AdOverlay::update(float dt) {
     if (card_ != Card::Rewarded) return;
     remaining_ -= std::max(0.f, dt);

@@ -40,6 +40,10 @@ public:
     // Labels use this font when it exists ("zh/font1.fnt"); without it the cards are shapes only.
     void setFont(const std::string& fntName) { fontName_ = fntName; }
 
+    // The ad service's answer as a script gives it: ends the rewarded card if one is up and
+    // reports the outcome either way.
+    void answerRewarded(bool watched);
+
     void update(float dt) override;
     // A click in design units; true when the overlay took it.
     bool click(eng::Vec2 design, const eng::Rect& visible);

@@ -11,6 +11,10 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -35,6 +39,7 @@
 #include "hosts/desktop/DemoScene.h"
 #include "hosts/desktop/FramePacer.h"
 #include "hosts/desktop/InputRecorder.h"
+#include "hosts/desktop/ScriptPlayer.h"
 #include "hosts/desktop/XdgOpen.h"
 
 namespace {
@@ -144,6 +149,10 @@ private:
     // waking now and then for work other threads posted.
     void waitWhileHidden();
     void shutdown();
+    bool startScript();
+    void resizeWindow(int width, int height);
+    // A tap at a design point the way the player's pointer gives it (an ad card first).
+    void designTap(eng::Vec2 point);
 
     DesktopOptions options_;
     const char* argv0_;
@@ -153,6 +162,8 @@ private:
     GameRuntime game_;
     AdOverlay ads_;
     InputRecorder recorder_;
+    ScriptPlayer script_;
+    bool scripted_ = false;
     bool running_ = true;
     bool hidden_ = false;  // minimised or unmapped
 };
@@ -179,7 +190,7 @@ bool Host::openWindow() {
     }
     SDL_GL_MakeCurrent(window_, context_);
     // Tear-free when the driver can; pacing does not rely on it.
-    SDL_GL_SetSwapInterval(options_.screenshotFile.empty() ? 1 : 0);
+    SDL_GL_SetSwapInterval(options_.screenshotFile.empty() && !options_.fast ? 1 : 0);
     return true;
 }
 
@@ -291,6 +302,36 @@ void Host::handle(const SDL_Event& e) {
             break;
         default: break;
     }
+}
+
+bool Host::startScript() {
+    std::string problem;
+    if (!script_.load(options_.scriptFile, problem)) {
+        std::fprintf(stderr, "gumdroprush: %s\n", problem.c_str());
+        return false;
+    }
+    ScriptPlayer::Window window;
+    window.tap = [this](float x, float y) { designTap({x, y}); };
+    window.screenshot = [this](const std::string& path) { return renderer_.saveScreenshot(path); };
+    window.resize = [this](int width, int height) { resizeWindow(width, height); };
+    window.background = [this] { background(); };
+    window.foreground = [this] { foreground(); };
+    window.answerAd = [this](bool watched) { ads_.answerRewarded(watched); };
+    script_.setWindow(std::move(window));
+    scripted_ = true;
+    return true;
+}
+
+void Host::resizeWindow(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+    // The size-changed event comes later, or not at all without a window manager.
+    resizeToDrawable();
+}
+
+void Host::designTap(eng::Vec2 point) {
+    const eng::Vec2 at = game_.designToSurface(point);
+    game_.touchDown(0, at);
+    game_.touchUp(0, at);
 }
 
 void Host::shutdown() {
@@ -413,6 +454,10 @@ int Host::run() {
         if (const std::string& problem = eng::PreferenceFile::instance().loadProblem(); !problem.empty())
             std::fprintf(stderr, "gumdroprush: saved progress: %s\n", problem.c_str());
     if (!options_.start.empty()) RunnerHooks::startMode(options_.start);
+    if (!options_.scriptFile.empty() && !startScript()) {
+        shutdown();
+        return 2;
+    }
 
     auto& director = eng::Director::instance();
     auto animationInterval = [&director] {
@@ -421,6 +466,7 @@ int Host::run() {
     double elapsed = 0;
     bool firstFrame = true;
     const bool screenshot = !options_.screenshotFile.empty();
+    const bool flatOut = screenshot || options_.fast;
     int exitCode = 0;
     FramePacer pacer(animationInterval());
     pacer.restart(steadySeconds());
@@ -436,23 +482,37 @@ int Host::run() {
 
         const double interval = animationInterval();
         if (interval != pacer.interval()) pacer.setInterval(interval, steadySeconds());
-        // Screenshot runs go flat out: one frame per turn, whatever the clock.
-        const int due = screenshot ? 1 : pacer.takeDueFrames(steadySeconds());
+        // Screenshot and fast runs go flat out: one frame per turn, whatever the clock.
+        const int due = flatOut ? 1 : pacer.takeDueFrames(steadySeconds());
         if (due == 0) {
             sleepUntilSteady(pacer.nextDue());
             continue;
         }
-        for (int i = 0; i < due; ++i) {
+        bool drawn = false;
+        for (int i = 0; i < due && running_; ++i) {
+            if (scripted_) script_.beforeFrame();
+            const bool shotDue = screenshot && elapsed + interval + 1e-9 >= options_.screenshotAfter;
+            // Fast runs draw only what a screenshot shows (and the first frame, for the start-up figure).
+            const bool draw = !options_.fast || firstFrame || shotDue || (scripted_ && script_.frameIsSeen());
+            renderer_.setDrawing(draw);
+            drawn = drawn || draw;
             game_.step(interval);
             recorder_.advance(interval);
             elapsed += interval;
-        }
 
-        if (screenshot && elapsed + 1e-9 >= options_.screenshotAfter) {
-            exitCode = renderer_.saveScreenshot(options_.screenshotFile) ? 0 : 1;
-            running_ = false;
+            if (shotDue) {
+                exitCode = renderer_.saveScreenshot(options_.screenshotFile) ? 0 : 1;
+                running_ = false;
+            }
+            if (scripted_) {
+                script_.afterFrame();
+                if (script_.finished()) {
+                    exitCode = std::max(exitCode, script_.exitStatus());
+                    running_ = false;
+                }
+            }
         }
-        SDL_GL_SwapWindow(window_);
+        if (drawn) SDL_GL_SwapWindow(window_);
         if (firstFrame) {
             firstFrame = false;
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

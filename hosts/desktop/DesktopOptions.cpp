@@ -40,6 +40,9 @@ const char* desktopUsage() {
            "  --resources DIR        built resources (this build's, then <exe dir>/../resources)\n"
            "  --screenshot FILE      write a PNG of the frame after --after SECONDS of game time, then quit\n"
            "  --record FILE          write the player's input as a script for gumdroprush-headless\n"
+           "  --script FILE          play a scenario script in the window (docs/headless.md; also\n"
+           "                         screenshot FILE and resize WxH); quits when it ends\n"
+           "  --fast                 frames flat out, drawing only the ones a screenshot shows\n"
            "  --start MODE           classic, step or time: open that screen after launch, as the menu's button would\n"
            "  --demo                 a renderer demo instead of the game\n"
            "  --armature NAME        one armature of the game's art playing its first movement\n";
@@ -61,6 +64,10 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, s
             o.help = true;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
+        } else if (arg == "--fast") {
+            o.fast = true;
+        } else if (arg == "--script") {
+            if (!value(o.scriptFile)) return false;
         } else if (arg == "--demo") {
             o.demo = true;
         } else if (arg == "--armature") {

@@ -14,6 +14,8 @@ struct DesktopOptions {
     std::string screenshotFile;
     double screenshotAfter = 0;
     std::string recordFile;
+    std::string scriptFile;  // a scenario script played in the window
+    bool fast = false;       // frames flat out, drawing only those a screenshot shows
     bool demo = false;
     std::string armature;  // show one armature of the game's data playing its first movement
     std::string start;  // "classic", "step" or "time": open that screen as the menu's button would

@@ -45,6 +45,13 @@ bool parseReal(const std::string& s, double lowest, double highest, double& out)
     return end && *end == '\0' && std::isfinite(out) && out >= lowest && out <= highest;
 }
 
+// WxH, each side 1..16384 pixels.
+bool isWindowSize(const std::string& s) {
+    const std::size_t x = s.find('x');
+    long long w = 0, h = 0;
+    return x != std::string::npos && parseWhole(s.substr(0, x), 1, 16384, w) && parseWhole(s.substr(x + 1), 1, 16384, h);
+}
+
 // name → (minimum args, maximum args)
 const std::map<std::string, std::pair<int, int>>& arity() {
     static const std::map<std::string, std::pair<int, int>> table = {
@@ -53,6 +60,8 @@ const std::map<std::string, std::pair<int, int>>& arity() {
         {"background", {0, 0}}, {"foreground", {0, 0}}, {"ad", {1, 1}},    {"kill", {0, 0}},
         {"quit", {0, 0}},     {"pref", {1, 1 << 20}}, {"snapshot", {0, 0}}, {"dump", {0, 0}},
         {"expect", {3, 1 << 20}}, {"net", {0, 0}},
+        // Only a window can do these (gumdroprush --script): its picture and its size.
+        {"screenshot", {1, 1}}, {"resize", {1, 1}},
     };
     return table;
 }
@@ -78,6 +87,7 @@ std::string checkArgs(const ScriptCommand& c) {
     }
     if (c.name == "cell" && !(parseWhole(a[0], 0, 9, whole) && parseWhole(a[1], 0, 9, whole)))
         return "cell takes a row and a column, each 0..9";
+    if (c.name == "resize" && !isWindowSize(a[0])) return "resize takes WxH in pixels";
     if (c.name == "ad" && a[0] != "success" && a[0] != "failure") return "ad takes success or failure";
     if (c.name == "expect") {
         static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
@@ -156,6 +166,14 @@ bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, Scr
         out.push_back(std::move(c));
     }
     return true;
+}
+
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+    if (!isWindowSize(text)) return false;
+    const std::size_t x = text.find('x');
+    width = std::atoi(text.substr(0, x).c_str());
+    height = std::atoi(text.substr(x + 1).c_str());
+    return width > 0 && height > 0;
 }
 
 std::string encodeCommand(const ScriptCommand& command) {

@@ -19,6 +19,9 @@ struct ScriptError {
 // Parses and checks the shape of every command; stops at the first error.
 bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, ScriptError& error);
 
+// "WxH" as two whole numbers of pixels (the argument of `resize`).
+bool parseWindowSize(const std::string& text, int& width, int& height);
+
 // One command (without its block) as the child process receives it: name and args
 // separated by single spaces; the block follows as extra words for `snapshot`.
 std::string encodeCommand(const ScriptCommand& command);

@@ -185,11 +185,11 @@ void GlesRenderBackend::beginFrame(int pixelWidth, int pixelHeight, const Affine
 }
 
 void GlesRenderBackend::drawBatch(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) {
-    frame_.add(texture, blend, quads, count);
+    if (drawing_) frame_.add(texture, blend, quads, count);
 }
 
 void GlesRenderBackend::endFrame() {
-    if (!program_) return;
+    if (!program_ || !drawing_) return;
     if (!viewportSet_) {
         glViewport(viewX_, viewY_, viewW_, viewH_);
         viewportSet_ = true;

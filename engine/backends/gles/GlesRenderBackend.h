@@ -31,6 +31,9 @@ public:
     // shape differs from the frame the game was laid out for. Until set, the whole frame.
     void setOutput(int drawableWidth, int drawableHeight, int viewportX, int viewportY, int viewportWidth,
                    int viewportHeight) override;
+    // Off: frames run but nothing reaches the drawable (a script fast-forwarding to the
+    // next frame it looks at). Textures still upload.
+    void setDrawing(bool on) { drawing_ = on; }
 
     void beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) override;
     void drawBatch(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) override;
@@ -57,6 +60,7 @@ private:
     int uniformMatrix_ = -1, uniformTexture_ = -1;
     uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
     uint32_t whiteTexture_ = 0;
+    bool drawing_ = true;
     bool outputSet_ = false;
     int drawableW_ = 0, drawableH_ = 0;
     int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;

@@ -42,7 +42,7 @@ TEST(DesktopOptions, ParsesEveryOption) {
     const char* argv[] = {"gumdroprush", "--frame", "600x900", "--fullscreen", "--lang", "zh", "--data", "/tmp/d",
                           "--settings", "s.json", "--clock", "1700000000", "--resources", "/r",
                           "--screenshot", "shot.png", "--after", "2.5", "--record", "rec.scn", "--demo",
-                          "--start", "classic", "--armature", "popup_pause"};
+                          "--start", "classic", "--armature", "popup_pause", "--script", "walk.scn", "--fast"};
     DesktopOptions o;
     std::string error;
     ASSERT_TRUE(parseDesktopOptions(static_cast<int>(std::size(argv)), argv, o, error)) << error;
@@ -60,13 +60,15 @@ TEST(DesktopOptions, ParsesEveryOption) {
     EXPECT_TRUE(o.demo);
     EXPECT_EQ(o.start, "classic");
     EXPECT_EQ(o.armature, "popup_pause");
+    EXPECT_EQ(o.scriptFile, "walk.scn");
+    EXPECT_TRUE(o.fast);
 }
 
 TEST(DesktopOptions, RefusesBadValuesWithAReason) {
     const std::vector<std::vector<const char*>> bad = {
         {"--frame", "600"}, {"--frame", "600x"}, {"--frame", "10x10"}, {"--frame", "axb"},
         {"--lang", "fr"},   {"--clock", "soon"}, {"--after", "-1"},    {"--data"},
-        {"--bogus"},        {"--start", "endless"},
+        {"--bogus"},        {"--start", "endless"}, {"--script"},
     };
     for (const auto& args : bad) {
         std::vector<const char*> argv = {"gumdroprush"};
