@@ -10,6 +10,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,6 +120,36 @@ TEST(BuiltResources, AtlasesHoldEveryFrameInsideTheirTexture) {
                 EXPECT_FALSE(overlap) << all[i].first << " overlaps " << all[j].first;
             }
         }
+    }
+}
+
+// A stretched middle strip or a scaled frame samples a little past its edge: what it finds
+// there must be the frame's own edge, not the transparent gap to the next frame.
+TEST(BuiltResources, AtlasFramesRepeatTheirEdgePixelsIntoTheGapAround) {
+    for (const std::string& atlasName : manifest()["atlases"].getMemberNames()) {
+        SCOPED_TRACE(atlasName);
+        Atlas atlas = readAtlas(resourcePath(atlasName));
+        ASSERT_TRUE(atlas.ok);
+        int w = 0, h = 0, n = 0;
+        std::unique_ptr<unsigned char, void (*)(void*)> page(
+            stbi_load(resourcePath(parentDir(atlasName) + atlas.texture).c_str(), &w, &h, &n, 4), stbi_image_free);
+        ASSERT_TRUE(page);
+        auto pixel = [&](int x, int y) {
+            const unsigned char* p = page.get() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            return std::array<unsigned char, 4>{p[0], p[1], p[2], p[3]};
+        };
+        int wrong = 0;
+        for (const auto& [name, r] : atlas.frames) {
+            for (int y = r.y - 1; y <= r.y + r.h; ++y)
+                for (int x = r.x - 1; x <= r.x + r.w; ++x) {
+                    const bool ring = x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h;
+                    if (!ring || x < 0 || y < 0 || x >= w || y >= h) continue;
+                    const int ex = std::clamp(x, r.x, r.x + r.w - 1), ey = std::clamp(y, r.y, r.y + r.h - 1);
+                    if (pixel(x, y) != pixel(ex, ey) && wrong++ < 5)
+                        ADD_FAILURE() << name << ": (" << x << "," << y << ") is not a copy of its edge";
+                }
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

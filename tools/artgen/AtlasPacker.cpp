@@ -41,14 +41,33 @@ std::vector<PackedRect> packRects(const std::vector<std::pair<int, int>>& sizes,
     fail("frames do not fit a 4096 x 4096 page");
 }
 
+void extrudeEdges(Image& page, const PackedRect& r, int padding) {
+    if (r.w <= 0 || r.h <= 0) return;
+    for (int y = r.y - padding; y < r.y + r.h + padding; ++y) {
+        if (y < 0 || y >= page.height) continue;
+        const int sy = std::clamp(y, r.y, r.y + r.h - 1);
+        for (int x = r.x - padding; x < r.x + r.w + padding; ++x) {
+            if (x < 0 || x >= page.width) continue;
+            const bool inside = y >= r.y && y < r.y + r.h && x >= r.x && x < r.x + r.w;
+            if (inside) continue;
+            const int sx = std::clamp(x, r.x, r.x + r.w - 1);
+            std::copy_n(page.at(sx, sy), 4, page.at(x, y));
+        }
+    }
+}
+
 void writeAtlas(const std::vector<NamedImage>& frames, const std::string& outDir, const std::string& baseName) {
     std::vector<std::pair<int, int>> sizes;
     for (const auto& f : frames) sizes.emplace_back(f.image.width, f.image.height);
     int pageW = 0, pageH = 0;
-    std::vector<PackedRect> rects = packRects(sizes, 1, pageW, pageH);
+    constexpr int kPadding = 1;
+    std::vector<PackedRect> rects = packRects(sizes, kPadding, pageW, pageH);
 
     Image page(pageW, pageH);
-    for (size_t i = 0; i < frames.size(); ++i) copyInto(page, frames[i].image, rects[i].x, rects[i].y);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        copyInto(page, frames[i].image, rects[i].x, rects[i].y);
+        extrudeEdges(page, rects[i], kPadding);
+    }
     writePng(outDir + "/" + baseName + ".png", page);
 
     // Frames listed by name so the plist reads the same whatever order the recipes use.
