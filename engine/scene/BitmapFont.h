@@ -48,5 +48,7 @@ private:
 
 // UTF-8 to code points. Malformed bytes become U+FFFD, so a bad string still lays out.
 std::u32string decodeUtf8(const std::string& text);
+// Code points back to UTF-8 (what a label is given after its text was taken apart).
+std::string encodeUtf8(const std::u32string& codes);
 
 }  // namespace eng

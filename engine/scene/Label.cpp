@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/LineBreaker.h"
 
 namespace eng {
 
@@ -40,14 +41,21 @@ void Label::setAlignment(TextAlignment alignment) {
     layout();
 }
 
+void Label::setWrapWidth(float width) {
+    if (width == wrapWidth_) return;
+    wrapWidth_ = width;
+    layout();
+}
+
 void Label::layout() {
     placed_.clear();
+    lineCount_ = 0;
     if (!font_) {
         setContentSize(Size());
         return;
     }
     const BitmapFont& font = *font_;
-    std::u32string codes = decodeUtf8(text_);
+    std::u32string codes = wrapText(font, decodeUtf8(text_), wrapWidth_);
     float texW = texture_ && texture_->width > 0 ? static_cast<float>(texture_->width) : font.pageWidth();
     float texH = texture_ && texture_->height > 0 ? static_cast<float>(texture_->height) : font.pageHeight();
     if (texW <= 0) texW = 1;
@@ -87,6 +95,7 @@ void Label::layout() {
         previous = c;
     }
     lines.back().width = penX;
+    lineCount_ = static_cast<int>(lines.size());
 
     float width = 0;
     for (const Line& l : lines) width = std::max(width, l.width);

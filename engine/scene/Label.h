@@ -1,6 +1,6 @@
 #pragma once
-// A line (or lines, split at '\n') of text drawn from a bitmap font's page picture, one quad
-// per glyph. The anchor defaults to the centre, like a sprite's. A label whose font cannot be
+// A line (or lines, split at '\n', and at spaces or between CJK characters when given a
+// width to wrap at) of text drawn from a bitmap font's page picture, one quad per glyph. The anchor defaults to the centre, like a sprite's. A label whose font cannot be
 // read still exists and keeps its text, it just draws nothing: screens carry on without a font.
 #include <string>
 #include <vector>
@@ -24,6 +24,11 @@ public:
     const std::string& getString() const { return text_; }
     void setAlignment(TextAlignment alignment);
     TextAlignment getAlignment() const { return alignment_; }
+    // Lines longer than this (in the label's own units) break into balanced lines; 0 (the
+    // default) never breaks. The string stays as given.
+    void setWrapWidth(float width);
+    float getWrapWidth() const { return wrapWidth_; }
+    int getLineCount() const { return lineCount_; }
     BitmapFont* getFont() const { return font_.get(); }
     Texture* getTexture() const { return texture_.get(); }
 
@@ -43,6 +48,8 @@ private:
     std::string fntName_;
     std::string text_;
     TextAlignment alignment_ = TextAlignment::Left;
+    float wrapWidth_ = 0.f;
+    int lineCount_ = 0;
     RefPtr<BitmapFont> font_;
     RefPtr<Texture> texture_;
     std::vector<PlacedGlyph> placed_;

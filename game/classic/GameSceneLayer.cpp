@@ -43,7 +43,9 @@ bool GameSceneLayer::init() {
 }
 
 void GameSceneLayer::addNumberLabels() {
-    stageLabel_ = addLabelOverBox(this, "yellow_num.fnt", boneBox(top_, "box_stage"), 1.f, 3, "stage");
+    const eng::Rect stageBox = boneBox(top_, "box_stage");
+    stageLabel_ = addLabelOverBox(this, "yellow_num.fnt", stageBox, 1.f, 3, "stage");
+    keepsNumberInBox(stageLabel_, stageBox);
 }
 
 // The leftover-bonus lines wait beyond the right edge until a level ends.

@@ -1,7 +1,12 @@
 #include "game/screens/BoxLabels.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/action/Actions.h"
 #include "engine/scene/Label.h"
+#include "game/screens/TextFit.h"
 
 eng::Label* addLabelAt(eng::Node* parent, const std::string& font, eng::Vec2 position, float scale, int z,
                        const std::string& name) {
@@ -25,10 +30,10 @@ void pulseLabel(eng::Node* label, float peak, float rest, float legSeconds) {
     label->runAction(eng::Sequence::create({eng::ScaleTo::create(legSeconds, peak), eng::ScaleTo::create(legSeconds, rest)}));
 }
 
-void popInLabel(eng::Node* label, float from, float peak, float legSeconds) {
+void popInLabel(eng::Node* label, float from, float peak, float legSeconds, float rest) {
     if (!label) return;
     label->setScale(from);
-    pulseLabel(label, peak, 1.0f, legSeconds);
+    pulseLabel(label, peak, rest, legSeconds);
 }
 
 float currencyLabelScale(int balance) {
@@ -36,4 +41,18 @@ float currencyLabelScale(int balance) {
     if (balance <= 99) return 0.9f;
     if (balance <= 999) return 0.85f;
     return 0.8f;
+}
+
+float numberScaleInBox(const eng::Label* label, const eng::Rect& box, float preferred, float offset) {
+    if (!label || box.size.width <= 0.f) return preferred;
+    const float room = std::max(0.f, box.size.width * kNumberRoom - 2.f * std::fabs(offset));
+    // Only the width binds: a font's line height has room above and below its digits.
+    return scaleToFit({label->getContentSize().width, 0.f}, {room, 0.f}, preferred);
+}
+
+void showNumberInBox(eng::Label* label, int value, const eng::Rect& box, float peak, float rest) {
+    if (!label) return;
+    label->setString(std::to_string(value));
+    const float fitted = numberScaleInBox(label, box, rest);
+    pulseLabel(label, peak * fitted / rest, fitted, 0.04f);
 }

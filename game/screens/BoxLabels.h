@@ -20,8 +20,17 @@ eng::Label* addLabelOverBox(eng::Node* parent, const std::string& font, const en
 
 // Grows to `peak` and settles at `rest`, each leg taking `legSeconds`.
 void pulseLabel(eng::Node* label, float peak, float rest, float legSeconds);
-// Starts at `from`, then pulses as above (the group line and the item hints).
-void popInLabel(eng::Node* label, float from, float peak, float legSeconds);
+// Starts at `from`, then pulses as above, settling at `rest` (the group line and the item hints).
+void popInLabel(eng::Node* label, float from, float peak, float legSeconds, float rest = 1.f);
 
 // Scale of the currency label for a balance: longer numbers shrink to fit the box.
 float currencyLabelScale(int balance);
+
+// The share of a box's width a number may take, so it never touches the box's rounded ends.
+inline constexpr float kNumberRoom = 0.9f;
+// The scale at which a label's current text fits across a box, up to `preferred`, for a label
+// centred `offset` units left or right of the box's centre.
+float numberScaleInBox(const eng::Label* label, const eng::Rect& box, float preferred, float offset = 0.f);
+// A HUD number changed: shows it at the rest scale (or smaller, to fit its box) and gives it
+// the pulse, peaking as much above the rest as `peak` is above `rest`.
+void showNumberInBox(eng::Label* label, int value, const eng::Rect& box, float peak, float rest);

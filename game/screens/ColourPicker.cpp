@@ -86,7 +86,11 @@ void ColourPicker::choose(int colour) {
     eng::RefPtr<ColourPicker> keep(this);
     // A paint that found no piece did nothing, so it costs nothing and is not recorded.
     if (target_->onItemPaint(row_, col_, colour)) target_->usePaint();
+    target_->onPickerClosed();
     closePopup();
 }
 
-void ColourPicker::returnCallback() { closePopup(); }
+void ColourPicker::returnCallback() {
+    if (target_) target_->onPickerClosed();
+    closePopup();
+}

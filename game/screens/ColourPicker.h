@@ -16,6 +16,8 @@ public:
     // (the leftovers of a finished level are cleared under it).
     virtual bool onItemPaint(int row, int col, int colour) = 0;
     virtual void usePaint() = 0;
+    // The picker closed, painted or not (its hint in the info line has had its day).
+    virtual void onPickerClosed() {}
 };
 
 class ColourPicker : public ModalPopup {

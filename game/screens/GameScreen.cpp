@@ -14,6 +14,7 @@
 #include "game/screens/BoxLabels.h"
 #include "game/screens/HudBuilder.h"
 #include "game/screens/LanguageArt.h"
+#include "game/screens/TextFit.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/ScreenFactories.h"
 #include "game/shell/VisibleRect.h"
@@ -61,6 +62,9 @@ bool GameScreen::initGameScreen(const Art& art) {
     targetLabel_ = addLabelOverBox(this, "yellow_num.fnt", boxes_.target, 1.f, 3, targetLabelName_);
     addNumberLabels();
     scoreLabel_ = addLabelOverBox(this, "white_num.fnt", boxes_.score, 1.2f, 3, "score");
+    keepsNumberInBox(bestLabel_, boxes_.bestscore);
+    keepsNumberInBox(targetLabel_, boxes_.target);
+    keepsNumberInBox(scoreLabel_, boxes_.score);
     const eng::Rect visible = VisibleRect::getVisibleRect();
     infoLine_ = addLabelAt(this, languageFont_,
                            {visible.midX(), boxes_.score.midY() - 2.f * boxes_.score.size.height}, 0.8f, 3, "info");
@@ -77,6 +81,7 @@ bool GameScreen::initGameScreen(const Art& art) {
 
     ItemBar::Hooks hooks;
     hooks.displayInfo = [this](int type) { displayInfo(type); };
+    hooks.hintDone = [this](int type) { effects_.clearItemHint(type); };
     hooks.refreshBoard = [this] {
         if (board_) board_->OnItemRefresh();
     };
@@ -122,6 +127,9 @@ void GameScreen::completeHud(bool freshLevel) {
                              boxes_.starnum};
     items_.build(this, itemBoxes, freshLevel, armatures_);
     mascots_.build(this, barScale_, armatures_);
+    // The line keeps to the room left of the mascots (and right of the stage-clear badge
+    // once that shows).
+    effects_.setInfoRoom(infoLineRoom(top_, 0.f, mascots_.leftEdge()));
     items_.disarmAll();
 }
 
@@ -161,7 +169,8 @@ void GameScreen::showBanner(const std::string& upper, const std::string& lower, 
         eng::Label* line = eng::Label::createWithBMFont(languageFont_, *texts[i]);
         if (!line) continue;
         line->setName(names[i]);
-        line->setScale(1.5f);
+        // A long level or target shrinks the line rather than letting it run off the screen.
+        line->setScale(scaleToFit(line->getContentSize(), {visible.size.width - 48.f, visible.size.height}, 1.5f));
         const eng::Size size = line->getContentSize();
         const float y = i == 0 ? visible.midY() + 1.5f * size.height : visible.midY();
         line->setPosition({visible.maxX() + size.width, y});
@@ -191,6 +200,11 @@ void GameScreen::animationEvent2() {
 
 void GameScreen::showChangedNumber(eng::Label* label, int value, float peak, float rest) {
     if (!label) return;
+    for (const auto& [numberLabel, box] : numberBoxes_)
+        if (numberLabel == label) {
+            showNumberInBox(label, value, box, peak, rest);
+            return;
+        }
     label->setString(std::to_string(value));
     pulseLabel(label, peak, rest, 0.04f);
 }

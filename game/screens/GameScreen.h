@@ -68,6 +68,7 @@ public:
     void displayPainting(int row, int col, int colour);
     bool onItemPaint(int row, int col, int colour) override;
     void usePaint() override { items_.pay(ItemKind::Paint); }
+    void onPickerClosed() override { effects_.clearItemHint(0); }
     void useRefresh() { items_.pay(ItemKind::Refresh); }
 
     // --- buttons --------------------------------------------------------------------------
@@ -120,8 +121,10 @@ protected:
     // Blinks the labels, runs the banner, then creates the board 3 s later; the mascots come in.
     void startAfterBanner(std::initializer_list<eng::Label*> blinking);
     virtual void displayLevel() = 0;
-    // A HUD number changed: show it and give it the pulse.
-    static void showChangedNumber(eng::Label* label, int value, float peak, float rest);
+    // A HUD number changed: show it, fitted to its box (keepsNumberInBox), and give it the pulse.
+    void showChangedNumber(eng::Label* label, int value, float peak, float rest);
+    // The box a number label must keep to; the screen's own number labels know theirs.
+    void keepsNumberInBox(eng::Label* label, const eng::Rect& box) { numberBoxes_.emplace_back(label, box); }
     // The group line: value 0 empties it, anything else shows the group and its points.
     void showSelectInfo(int count, unsigned points);
 
@@ -164,6 +167,7 @@ protected:
 
 private:
     void buildMenu();
+    std::vector<std::pair<eng::Label*, eng::Rect>> numberBoxes_;
     std::string introMovement_;
     eng::RefPtr<eng::Node> boardNode_;
     PlayableBoard* board_ = nullptr;  // the same object as boardNode_

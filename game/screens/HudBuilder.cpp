@@ -1,7 +1,11 @@
 #include "game/screens/HudBuilder.h"
 
+#include <algorithm>
+
 #include "engine/armature/Armature.h"
 #include "engine/scene/Sprite.h"
+#include "game/board/BoardGeometry.h"
+#include "game/screens/BoneBox.h"
 #include "game/shell/VisibleRect.h"
 
 eng::Sprite* addScreenBackground(eng::Node* parent, const std::string& picture, int z) {
@@ -46,4 +50,17 @@ eng::Armature* addBottomBar(eng::Node* parent, const std::string& name, int z, f
     bar->setPosition(VisibleRect::getVisibleRect().origin);
     parent->addChild(bar, z);
     return bar;
+}
+
+eng::Rect infoLineRoom(eng::Armature* topBar, float leftEdge, float rightEdge) {
+    constexpr float kMargin = 8.f;
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    const float boardTop = visible.minY() + board_geometry::kBottomMargin + 10.f * board_geometry::kCellSize;
+    // The bar's picture, not its box bones: one of them hangs below it.
+    const eng::Rect bar = boneBox(topBar, "bg_top");
+    const float hem = bar.size.height > 0.f ? bar.minY() : visible.maxY();
+    const float left = std::max(leftEdge, visible.minX()) + kMargin;
+    const float right = std::min(rightEdge > 0.f ? rightEdge : visible.maxX(), visible.maxX()) - kMargin;
+    const float bottom = boardTop + kMargin * 0.5f, top = std::max(bottom, hem - kMargin * 0.5f);
+    return eng::Rect(left, bottom, std::max(0.f, right - left), top - bottom);
 }

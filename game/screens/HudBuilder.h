@@ -4,6 +4,8 @@
 // scaled to the visible width.
 #include <string>
 
+#include "engine/core/Geometry.h"
+
 namespace eng {
 class Armature;
 class Node;
@@ -15,6 +17,10 @@ eng::Sprite* addScreenBackground(eng::Node* parent, const std::string& picture, 
 
 // Uniformly scaled by visible width ÷ its width; anchor (0, 1) at the top-left corner.
 eng::Armature* addTopBar(eng::Node* parent, const std::string& armature, int z);
+// The room for the info line in the strip between the board's top edge and the top bar's
+// hem, from `leftEdge` (0: the screen's left margin) to `rightEdge` (where the mascots stand).
+eng::Rect infoLineRoom(eng::Armature* topBar, float leftEdge, float rightEdge);
+
 // Uniformly scaled by visible width ÷ its width; anchor (0, 0) at the visible origin.
 // barScale receives that factor (1 when the armature is missing).
 eng::Armature* addBottomBar(eng::Node* parent, const std::string& armature, int z, float* barScale);

@@ -26,7 +26,9 @@ void ItemBar::build(eng::Node* parent, const Boxes& boxes, bool freshLevel,
 
     // On a fresh level the number sits a little left so the "+" beside it stays clear while
     // the bar animates in.
-    eng::Vec2 at{boxes.starnum.midX() - (freshLevel ? 10.f : 0.f), boxes.starnum.midY()};
+    currencyBox_ = boxes.starnum;
+    currencyOffset_ = freshLevel ? 10.f : 0.f;
+    eng::Vec2 at{boxes.starnum.midX() - currencyOffset_, boxes.starnum.midY()};
     currencyLabel_ = addLabelAt(parent, "white_num.fnt", at, 1.f, 3, "currency");
     showCurrency();
 
@@ -35,13 +37,16 @@ void ItemBar::build(eng::Node* parent, const Boxes& boxes, bool freshLevel,
         const eng::Rect& box = countBoxes[i];
         eng::Vec2 corner{box.maxX() - 0.2f * box.size.width, box.minY() + 0.2f * box.size.height};
         countLabels_[i] = addLabelAt(parent, "yellow_num.fnt", corner, 1.f, 3, kCountNames[i]);
+        // The count keeps to its corner of the button: a strip 0.4 of the button wide.
+        countBoxes_[i] = eng::Rect(corner.x - 0.2f * box.size.width, box.minY(), 0.4f * box.size.width, box.size.height);
     }
 }
 
 void ItemBar::showCurrency() {
     if (!currencyLabel_) return;
     currencyLabel_->setString(std::to_string(currency_));
-    currencyLabel_->setScale(currencyLabelScale(currency_));
+    currencyLabel_->setScale(
+        numberScaleInBox(currencyLabel_, currencyBox_, currencyLabelScale(currency_), currencyOffset_));
 }
 
 void ItemBar::updateItems() {
@@ -50,8 +55,11 @@ void ItemBar::updateItems() {
     showCurrency();
     const int counts[4] = {progress->getNumBombLeft(), progress->getNumPaintLeft(), progress->getNumRefreshLeft(),
                            progress->getNumLightningLeft()};
-    for (int i = 0; i < 4; ++i)
-        if (countLabels_[i]) countLabels_[i]->setString(std::to_string(counts[i]));
+    for (int i = 0; i < 4; ++i) {
+        if (!countLabels_[i]) continue;
+        countLabels_[i]->setString(std::to_string(counts[i]));
+        countLabels_[i]->setScale(numberScaleInBox(countLabels_[i], countBoxes_[i], 1.f));
+    }
 }
 
 int ItemBar::freeCount(ItemKind item) {
@@ -91,15 +99,27 @@ void ItemBar::pressArmable(ItemKind item, int face, bool& armed, int shopLabel, 
         return;
     }
     if (wasArmed) return;
-    armed = true;
+    setArmed(armed, true, info);
     if (hooks_.displayInfo) hooks_.displayInfo(info);
 }
 
-void ItemBar::pressBomb() { pressArmable(ItemKind::Bomb, 0, bombing_, 2, 1); }
+void ItemBar::setArmed(bool& flag, bool armed, int hint) {
+    const bool disarming = flag && !armed;
+    flag = armed;
+    if (disarming && hooks_.hintDone) hooks_.hintDone(hint);
+}
 
-void ItemBar::pressPaint() { pressArmable(ItemKind::Paint, 1, painting_, 3, 2); }
+void ItemBar::disarmAll() {
+    setIsBombing(false);
+    setIsPainting(false);
+    setIsLightning(false);
+}
 
-void ItemBar::pressLightning() { pressArmable(ItemKind::Lightning, 3, lightning_, 4, 4); }
+void ItemBar::pressBomb() { pressArmable(ItemKind::Bomb, 0, bombing_, 2, kBombHint); }
+
+void ItemBar::pressPaint() { pressArmable(ItemKind::Paint, 1, painting_, 3, kPaintHint); }
+
+void ItemBar::pressLightning() { pressArmable(ItemKind::Lightning, 3, lightning_, 4, kLightningHint); }
 
 void ItemBar::pressRefresh() {
     playFace(2, "click1");
@@ -138,6 +158,8 @@ void ItemBar::pay(ItemKind item) {
     }
     lmAnalysis::sharedlmAnalysis()->items_info_push(static_cast<int>(item), 1, -1, progress->getLevel(),
                                                     hooks_.analyticsScene, lmAnalysis::getTime_stamp());
+    // Whatever the line was telling the player to do with an item is done.
+    if (hooks_.hintDone) hooks_.hintDone(0);
 }
 
 int ItemBar::getBombNum() const { return getViveRazeManager()->getNumBombs(); }

@@ -27,6 +27,8 @@ public:
     };
     struct Hooks {
         std::function<void(int type)> displayInfo;
+        // The hint of this type (0: any) has had its day: its item was used or disarmed.
+        std::function<void(int type)> hintDone;
         std::function<void()> refreshBoard;         // the refresh acts at once on the board
         std::function<void(int itemLabel)> openShop;  // adds the shop over the screen
         // Opens the mode's colour picker over a tapped piece.
@@ -65,11 +67,11 @@ public:
     void updateItems();
 
     bool getIsBombing() const override { return bombing_; }
-    void setIsBombing(bool armed) override { bombing_ = armed; }
+    void setIsBombing(bool armed) override { setArmed(bombing_, armed, kBombHint); }
     bool getIsPainting() const override { return painting_; }
-    void setIsPainting(bool armed) override { painting_ = armed; }
+    void setIsPainting(bool armed) override { setArmed(painting_, armed, kPaintHint); }
     bool getIsLightning() const override { return lightning_; }
-    void setIsLightning(bool armed) override { lightning_ = armed; }
+    void setIsLightning(bool armed) override { setArmed(lightning_, armed, kLightningHint); }
     // What a tap with an armed item asks of the bar.
     void useBomb() override { pay(ItemKind::Bomb); }
     void useLightning() override { pay(ItemKind::Lightning); }
@@ -79,7 +81,7 @@ public:
     void displayPainting(int row, int col, int colour) override {
         if (hooks_.openPainter) hooks_.openPainter(row, col, colour);
     }
-    void disarmAll() { bombing_ = painting_ = lightning_ = false; }
+    void disarmAll();
     // "bomb", "paint", "lightning" or "none".
     std::string armedName() const;
 
@@ -94,6 +96,10 @@ public:
     eng::Label* countLabel(ItemKind item) const { return countLabels_[static_cast<int>(item) - 1]; }
 
 private:
+    // The info-line hints of the armed items (displayInfo's types).
+    static constexpr int kBombHint = 1, kPaintHint = 2, kLightningHint = 4;
+
+    void setArmed(bool& flag, bool armed, int hint);
     void playFace(int index, const char* movement);
     void shopOrNothing(int itemLabel);
     // What pressing the bomb, paint or lightning button does; `armed` is that item's flag.
@@ -105,6 +111,9 @@ private:
     eng::Armature* faces_[5] = {};  // bomb, paint, refresh, lightning, pause; children of the screen
     eng::Label* currencyLabel_ = nullptr;
     eng::Label* countLabels_[4] = {};
+    eng::Rect currencyBox_;
+    float currencyOffset_ = 0.f;  // the label's shift left of the box's centre
+    eng::Rect countBoxes_[4];
     int currency_ = 0;  // what the label shows; refreshed every second and on every change
     bool bombing_ = false;
     bool painting_ = false;

@@ -14,6 +14,10 @@ const char* const kColourNames[5] = {"blue", "green", "purple", "red", "yellow"}
 const char* const kBones[3] = {"body", "face_normal", "face_hurt"};
 constexpr float kScales[3][2] = {{0.35f, 0.1f}, {0.25f, 0.1f}, {0.22f, 0.1f}};
 constexpr float kSpeeds[3] = {0.4f, 0.2f, 0.2f};
+// Left to right the trio reads small (mascot 2), big (mascot 1), small (mascot 3).
+constexpr int kLeftToRight[3] = {1, 0, 2};
+constexpr float kEdgeMargin = 10.f;
+constexpr float kGap = 0.f;
 }  // namespace
 
 void MascotTrio::drawColours(int out[3]) { drawDistinctColours(out, 3); }
@@ -46,7 +50,8 @@ void MascotTrio::build(eng::Node* parent, float barScale, std::vector<eng::RefPt
     drawColours(colours_);
     const eng::Rect visible = VisibleRect::getVisibleRect();
     // Midway between the board's top edge and a line 124 below the top of the screen.
-    standY_ = visible.minY() + (visible.size.height + 640.f + 106.f * barScale - 124.f) / 2.f;
+    const float standY = visible.minY() + (visible.size.height + 640.f + 106.f * barScale - 124.f) / 2.f;
+    float widths[3] = {};
     for (int i = 0; i < 3; ++i) {
         eng::Armature* mascot = eng::Armature::create("arma_candy");
         if (!mascot) continue;
@@ -54,7 +59,7 @@ void MascotTrio::build(eng::Node* parent, float barScale, std::vector<eng::RefPt
         const float width = mascot->getContentSize().width;
         const float x = i < 2 ? visible.minX() - width : visible.maxX() + width;
         mascot->setAnchorPoint({0.5f, 0.5f});
-        mascot->setPosition({x, standY_});
+        mascot->setPosition({x, standY});
         mascot->setScale(kScales[i][0] * barScale + kScales[i][1]);
         mascot->getAnimation()->setSpeedScale(kSpeeds[i]);
         mascot->getAnimation()->play("normal");
@@ -65,19 +70,24 @@ void MascotTrio::build(eng::Node* parent, float barScale, std::vector<eng::RefPt
         parent->addChild(mascot, 3);
         armatures.emplace_back(mascot);
         mascots_[i] = mascot;
+        widths[i] = width * mascot->getScale();
     }
+    float right = visible.maxX() - kEdgeMargin;
+    for (int k = 2; k >= 0; --k) {
+        const int i = kLeftToRight[k];
+        places_[i] = {right - widths[i] * 0.5f, standY};
+        right -= widths[i] + kGap;
+    }
+    leftEdge_ = right + kGap;
 }
 
 void MascotTrio::moveIn() {
-    const eng::Rect visible = VisibleRect::getVisibleRect();
-    const float xs[3] = {visible.minX() + visible.size.width * 0.5f, visible.minX() + visible.size.width / 5.f,
-                         visible.minX() + visible.size.width * 4.f / 5.f};
     const float heights[3] = {80.f, 50.f, 50.f};
     const int jumps[3] = {3, 4, 4};
     for (int i = 0; i < 3; ++i) {
         if (!mascots_[i]) continue;
         mascots_[i]->getAnimation()->play("normal");
-        mascots_[i]->runAction(eng::JumpTo::create(1.f, {xs[i], standY_}, heights[i], jumps[i]));
+        mascots_[i]->runAction(eng::JumpTo::create(1.f, places_[i], heights[i], jumps[i]));
     }
 }
 

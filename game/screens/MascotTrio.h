@@ -1,6 +1,8 @@
 #pragma once
 // The three candy mascots above the board: three different colours, jumping in when the
-// level starts and flinching while pieces pop.
+// level starts and flinching while pieces pop. They stand together at the right end of the
+// strip between the board and the top bar, the big one between the two small ones, so the
+// rest of the strip stays free for the info line.
 #include <vector>
 
 #include "engine/armature/Armature.h"
@@ -31,11 +33,17 @@ public:
     void hitCandy1() override { hit("hit1"); }
     void hitCandy2() override { hit("hit2"); }
 
+    // Where mascot i stands once it has jumped in, and the left edge of the three standing
+    // together (the info line keeps to the left of it).
+    eng::Vec2 standingPlace(int i) const { return places_[i]; }
+    float leftEdge() const { return leftEdge_; }
+
     eng::Armature* mascot(int i) const { return mascots_[i]; }
     int colour(int i) const { return colours_[i]; }
 
 private:
     eng::Armature* mascots_[3] = {};  // children of the screen
     int colours_[3] = {0, 0, 0};
-    float standY_ = 0.f;
+    eng::Vec2 places_[3];
+    float leftEdge_ = 0.f;
 };

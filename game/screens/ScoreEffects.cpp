@@ -1,5 +1,6 @@
 #include "game/screens/ScoreEffects.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/action/Actions.h"
@@ -10,12 +11,44 @@
 #include "engine/scene/Sprite.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoxLabels.h"
+#include "game/screens/TextFit.h"
 #include "game/screens/TipsTable.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
 std::string tip(const TipsTable* tips, const char* key) { return tips ? tips->get(key) : std::string(); }
+
+// Lines over the board keep this far from the screen's edges.
+constexpr float kSideMargin = 24.f;
+
+// Shows a text in the info line, fitted to its room, with the pop-in around the fitted scale.
+void showInInfoLine(eng::Label* line, const std::string& text, const eng::Rect& box, float legSeconds) {
+    TextBox fit;
+    fit.size = box.size;
+    const float scale = setFittedText(line, text, fit);
+    line->setPosition({box.midX(), box.midY()});
+    popInLabel(line, 0.85f * scale, 1.2f * scale, legSeconds, scale);
+}
 }  // namespace
+
+void ScoreEffects::setInfoRoom(const eng::Rect& box) { infoRoom_ = box; }
+
+eng::Rect ScoreEffects::infoRoom() const {
+    if (infoRoom_.size.width > 0.f) {
+        // Once the stage-clear badge rests beside the line, the line keeps to its right.
+        const eng::Rect& badge = parts_.congratsBox;
+        const bool besideBadge = levelPass_ && badge.size.width > 0.f && badge.maxY() > infoRoom_.minY() &&
+                                 badge.minY() < infoRoom_.maxY() && badge.maxX() > infoRoom_.minX();
+        if (!besideBadge) return infoRoom_;
+        const float left = std::min(badge.maxX() + 8.f, infoRoom_.maxX());
+        return eng::Rect(left, infoRoom_.minY(), infoRoom_.maxX() - left, infoRoom_.size.height);
+    }
+    // Before the screen has placed its mascots: the visible width, at the line's own place.
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    const eng::Vec2 at = parts_.infoLine ? parts_.infoLine->getPosition() : visible.origin;
+    const float height = parts_.scoreBox.size.height * 1.5f;
+    return eng::Rect(visible.minX() + kSideMargin, at.y - height * 0.5f, visible.size.width - 2.f * kSideMargin, height);
+}
 
 void ScoreEffects::buildParticleBatches() {
     for (auto& batch : batches_) {
@@ -26,9 +59,11 @@ void ScoreEffects::buildParticleBatches() {
 
 void ScoreEffects::displayScore(int count, int points) {
     if (!parts_.infoLine) return;
-    parts_.infoLine->setString(std::to_string(count) + tip(parts_.tips, "game_scene_lian") + std::to_string(points) +
-                               tip(parts_.tips, "game_scene_fen"));
-    popInLabel(parts_.infoLine, 0.85f, 1.2f, 0.03f);
+    hint_ = 0;
+    showInInfoLine(parts_.infoLine,
+                   std::to_string(count) + tip(parts_.tips, "game_scene_lian") + std::to_string(points) +
+                       tip(parts_.tips, "game_scene_fen"),
+                   infoRoom(), 0.03f);
 }
 
 void ScoreEffects::displayInfo(int type) {
@@ -41,8 +76,14 @@ void ScoreEffects::displayInfo(int type) {
         case 4: key = "game_scene_lightning"; break;
         default: break;
     }
-    parts_.infoLine->setString(key ? tip(parts_.tips, key) : std::string());
-    popInLabel(parts_.infoLine, 0.85f, 1.2f, 0.06f);
+    hint_ = key ? type : 0;
+    showInInfoLine(parts_.infoLine, key ? tip(parts_.tips, key) : std::string(), infoRoom(), 0.06f);
+}
+
+void ScoreEffects::clearItemHint(int type) {
+    if (!parts_.infoLine || hint_ == 0 || (type != 0 && type != hint_)) return;
+    hint_ = 0;
+    parts_.infoLine->setString("");
 }
 
 void ScoreEffects::payOnLanding(float scale, std::function<void(int points)> land) {
@@ -134,7 +175,8 @@ void ScoreEffects::displayLevelPass() {
     badge->setPosition(VisibleRect::center());
     badge->setScale(2.5f);
     badge->setName("stage_clear");
-    parts_.screen->addChild(badge, 0);
+    // Over the bars: it flies from the board up to its place under the top bar's hem.
+    parts_.screen->addChild(badge, 3);
     const float height = badge->getContentSize().height;
     const float target = height > 0.f ? parts_.congratsBox.size.height / height : 1.f;
     badge->runAction(eng::Spawn::create({
@@ -151,12 +193,17 @@ void ScoreEffects::displayLeftScore(int count) {
                                  tip(parts_.tips, "game_scene_block"));
     parts_.bonusLine2->setString(tip(parts_.tips, "game_scene_jiang") + std::to_string(bonus) +
                                  tip(parts_.tips, "game_scene_fen"));
-    parts_.bonusLine1->setScale(2.f);
-    parts_.bonusLine2->setScale(2.f);
+    // Both lines share one scale, the largest up to 2 at which each fits between the margins.
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    const eng::Size room(visible.size.width - 2.f * kSideMargin, visible.size.height);
+    const float scale = std::min(scaleToFit(parts_.bonusLine1->getContentSize(), room, 2.f),
+                                 scaleToFit(parts_.bonusLine2->getContentSize(), room, 2.f));
+    parts_.bonusLine1->setScale(scale);
+    parts_.bonusLine2->setScale(scale);
     const eng::Vec2 centre = VisibleRect::center();
-    // Both lines are spaced by the first line's height, so they stay level with each other
-    // whatever the second line holds.
-    const float h = parts_.bonusLine1->getContentSize().height;
+    // Both lines are spaced by the first line's height as drawn, so they stay level with each
+    // other whatever the second line holds, and never overlap.
+    const float h = parts_.bonusLine1->getContentSize().height * scale;
     parts_.bonusLine1->setPosition({centre.x, centre.y + 0.5f * h});
     parts_.bonusLine2->setPosition({centre.x, centre.y - 0.5f * h});
     parts_.bonusLine1->setVisible(true);

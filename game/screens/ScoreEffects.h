@@ -37,6 +37,9 @@ public:
     void payOnLanding(float scale, std::function<void(int points)> land);
     // Numbers that were shown and have not landed yet.
     int numbersInFlight() const { return inFlight_; }
+    // The room the info line's texts must fit (once the screen knows where its mascots stand);
+    // until then they fit the visible width.
+    void setInfoRoom(const eng::Rect& box);
     // The five particle batches (colours 1..5) on "tessels05.png", added to the screen at
     // z-order 999. Missing texture: bursts are skipped.
     void buildParticleBatches();
@@ -50,6 +53,13 @@ public:
     void hideleftscore();
     // The item hints share the info line.
     void displayInfo(int type);
+    // A hint goes once its item has been used or disarmed: empties the info line when it shows
+    // the hint of this type (0: any hint). A group line stays.
+    void clearItemHint(int type);
+    int hintShown() const { return hint_; }
+    // Where the info line's texts must stay: the room the screen gave, less the badge once
+    // it rests beside the line; before that, the visible width at the line's place.
+    eng::Rect infoRoom() const;
 
     bool levelPassShown() const { return levelPass_; }
     eng::ParticleBatchNode* batch(int colour) const {
@@ -61,10 +71,13 @@ public:
     static std::string praisePicture(int count, long r1, long r2, float* startScale);
 
 private:
+
     Parts parts_;
+    eng::Rect infoRoom_;
     eng::RefPtr<eng::ParticleBatchNode> batches_[5];
     float flyingScale_ = 1.f;
     std::function<void(int)> land_;
     int inFlight_ = 0;
     bool levelPass_ = false;
+    int hint_ = 0;  // the item hint the info line shows, 0 for none
 };

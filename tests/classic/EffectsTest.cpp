@@ -122,13 +122,23 @@ TEST_F(Effects, StageClearBadgeShowsOnceAndSettlesOnItsBox) {
     s->displayLevelPass();
     EXPECT_EQ(childrenNamed("stage_clear"), 1);
     auto* badge = s->getChildByName("stage_clear");
-    EXPECT_EQ(badge->getLocalZOrder(), 0);
+    // Drawn over the bars, which it may cross on its way up from the board.
+    EXPECT_GT(badge->getLocalZOrder(), s->getTopBar()->getLocalZOrder());
     wait(1.f);
     const eng::Rect box = s->getTopBar()->getBoneBox("box_congrats");
     EXPECT_NEAR(badge->getPositionX(), box.midX(), 0.5f);
     EXPECT_NEAR(badge->getPositionY(), box.midY(), 0.5f);
     EXPECT_NEAR(badge->getScale(), box.size.height / badge->getContentSize().height, 1e-4);
     EXPECT_TRUE(badge->isVisible());
+    // It rests where a player sees it: above the board's top row, below the top bar's hem,
+    // beside the info line rather than over it.
+    const eng::Rect rest = badge->boundingBox();
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    EXPECT_GE(rest.minY(), visible.minY() + 106.f + 640.f);
+    EXPECT_LE(rest.maxY(), s->getTopBar()->getBoneBox("bg_top").minY());
+    EXPECT_GE(rest.minX(), visible.minX());
+    s->displayInfo(1);
+    EXPECT_FALSE(rest.intersects(s->labelFor("info")->boundingBox()));
 }
 
 TEST_F(Effects, BonusLinesAreSpacedByTheFirstLine) {
@@ -138,11 +148,21 @@ TEST_F(Effects, BonusLinesAreSpacedByTheFirstLine) {
     EXPECT_EQ(one->getString(), tips.get("game_scene_left") + "3" + tips.get("game_scene_block"));
     EXPECT_EQ(two->getString(), tips.get("game_scene_jiang") + "1820" + tips.get("game_scene_fen"));
     const eng::Vec2 centre = VisibleRect::center();
-    const float h = one->getContentSize().height;
+    // Spaced by the first line's height as drawn: one line above the centre, one below,
+    // touching and not overlapping; both at one scale, up to 2, that keeps them on screen.
+    const float scale = one->getScale();
+    EXPECT_FLOAT_EQ(two->getScale(), scale);
+    EXPECT_LE(scale, 2.f);
+    const float h = one->getContentSize().height * scale;
     EXPECT_FLOAT_EQ(one->getPositionY(), centre.y + 0.5f * h);
     EXPECT_FLOAT_EQ(two->getPositionY(), centre.y - 0.5f * h);
     EXPECT_FLOAT_EQ(one->getPositionX(), centre.x);
-    EXPECT_FLOAT_EQ(two->getScale(), 2.f);
+    EXPECT_GE(one->boundingBox().minY(), two->boundingBox().maxY() - 1e-3f);
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    for (eng::Label* line : {one, two}) {
+        EXPECT_GT(line->boundingBox().minX(), visible.minX()) << line->getString();
+        EXPECT_LT(line->boundingBox().maxX(), visible.maxX()) << line->getString();
+    }
     s->hideleftscore();
     EXPECT_FALSE(one->isVisible());
     EXPECT_FALSE(two->isVisible());

@@ -147,10 +147,21 @@ TEST_F(ClassicSession, MascotsShowThreeDifferentColoursAndJumpIn) {
     }
     EXPECT_EQ(colours.size(), 3u);
     wait(1.2f);
+    // They stand together at the right of the strip above the board, small, big, small, each
+    // whole on screen and clear of the others, leaving the strip's left for the info line.
     const eng::Rect visible = VisibleRect::getVisibleRect();
-    EXPECT_NEAR(mascots.mascot(0)->getPositionX(), visible.minX() + visible.size.width * 0.5f, 0.5f);
-    EXPECT_NEAR(mascots.mascot(1)->getPositionX(), visible.minX() + visible.size.width / 5.f, 0.5f);
-    EXPECT_NEAR(mascots.mascot(2)->getPositionX(), visible.minX() + visible.size.width * 4.f / 5.f, 0.5f);
+    eng::Rect boxes[3];
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(mascots.mascot(i)->getPositionX(), mascots.standingPlace(i).x, 0.5f);
+        boxes[i] = mascots.mascot(i)->boundingBox();
+        EXPECT_GE(boxes[i].minX(), visible.minX());
+        EXPECT_LE(boxes[i].maxX(), visible.maxX());
+    }
+    EXPECT_LE(boxes[1].maxX(), boxes[0].minX());
+    EXPECT_LE(boxes[0].maxX(), boxes[2].minX());
+    EXPECT_GT(boxes[0].size.height, boxes[1].size.height);
+    EXPECT_NEAR(mascots.leftEdge(), boxes[1].minX(), 0.5f);
+    EXPECT_GT(mascots.leftEdge(), visible.midX());
 }
 
 TEST(MascotColours, AlwaysThreeDifferentWhateverTheSeed) {

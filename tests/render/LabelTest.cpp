@@ -1,5 +1,6 @@
 // Bitmap fonts and the labels laid out from them.
 #include "engine/scene/Label.h"
+#include "engine/scene/LineBreaker.h"
 #include "tests/render/RenderFixture.h"
 
 namespace {
@@ -159,5 +160,46 @@ TEST(Utf8, DecodesAndReplacesBrokenSequences) {
         {"\xed\xa0\x80", U"\uFFFD"},           // a surrogate
         {"\xe4" "A", U"\uFFFD" "A"},           // lead byte then ASCII: the ASCII survives
     };
-    for (const Case& c : cases) EXPECT_EQ(eng::decodeUtf8(c.in), c.out);
+    for (const Case& c : cases) {
+        EXPECT_EQ(eng::decodeUtf8(c.in), c.out);
+        if (c.out.find(U'\uFFFD') == std::u32string::npos) {
+            EXPECT_EQ(eng::encodeUtf8(c.out), c.in);
+        }
+    }
 }
+
+namespace {
+// A, space, 中 and the Chinese comma with round advances: A 10, space 5, 中 and ， 20.
+const char* kWrapFont =
+    "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1\n"
+    "page id=0 file=\"wrap.png\"\n"
+    "char id=65 x=0 y=0 width=8 height=12 xoffset=1 yoffset=2 xadvance=10 page=0\n"
+    "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0\n"
+    "char id=20013 x=8 y=0 width=18 height=18 xoffset=1 yoffset=1 xadvance=20 page=0\n"
+    "char id=65292 x=26 y=0 width=6 height=6 xoffset=2 yoffset=12 xadvance=20 page=0\n";
+}  // namespace
+
+TEST_F(RenderTest, LineBreakerBreaksAtSpacesOrBetweenCharactersIntoEvenLines) {
+    eng::RefPtr<eng::BitmapFont> font(eng::BitmapFont::parse(kWrapFont, "wrap.fnt"));
+    ASSERT_TRUE(font);
+    struct Case {
+        const char* why;
+        std::u32string text;
+        float width;
+        std::u32string lines;
+    } cases[] = {
+        {"no width, no breaks", U"AA AA AA AA", 0.f, U"AA AA AA AA"},
+        {"fits", U"AA AA", 45.f, U"AA AA"},
+        // Greedy would give 'AA AA AA' and a lone 'AA'; the two lines come out even instead.
+        {"balanced", U"AA AA AA AA", 80.f, U"AA AA\nAA AA"},
+        {"a word wider than the line stays whole", U"AAAAAAAA AA", 30.f, U"AAAAAAAA\nAA"},
+        {"given line breaks stay", U"AA\nAA AA AA", 60.f, U"AA\nAA AA\nAA"},
+        // Chinese breaks between characters, but a comma never starts a line.
+        {"between characters", U"中中中中中中", 70.f, U"中中中\n中中中"},
+        {"not before the comma", U"中中中，中", 70.f, U"中中\n中，中"},
+        {"the comma ends the line", U"中中中，中中", 90.f, U"中中中，\n中中"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eng::wrapText(*font, c.text, c.width), c.lines) << c.why;
+    EXPECT_FLOAT_EQ(eng::lineWidth(*font, U" AA 中 "), 45.f);  // the spaces at the ends do not count
+}
+

@@ -1,0 +1,142 @@
+// Every text the classic screen fills in fits where it is shown, in both languages and in a
+// 2:3 and a tall frame: the hints and the longest group line in the info line's room (clear
+// of the mascots and the badge), seven-digit numbers in their boxes, the banner and the
+// bonus lines on screen.
+#include <string>
+#include <tuple>
+
+#include "engine/app/Director.h"
+#include "engine/scene/Label.h"
+#include "game/classic/GameSceneLayer.h"
+#include "game/progress/ViveRazeManager.h"
+#include "game/screens/BoneBox.h"
+#include "game/screens/TipsTable.h"
+#include "game/shell/VisibleRect.h"
+#include "tests/classic/ClassicSession.h"
+
+namespace {
+
+constexpr int kLongest = 9999999;
+// Glyph outlines may reach a hair past a label's box when it is centred on a box.
+constexpr float kSlack = 0.5f;
+
+bool inside(const eng::Rect& inner, const eng::Rect& outer) {
+    return inner.minX() >= outer.minX() - kSlack && inner.maxX() <= outer.maxX() + kSlack &&
+           inner.minY() >= outer.minY() - kSlack && inner.maxY() <= outer.maxY() + kSlack;
+}
+
+std::string describe(const eng::Rect& r) {
+    return "(" + std::to_string(r.minX()) + ", " + std::to_string(r.minY()) + ") .. (" + std::to_string(r.maxX()) +
+           ", " + std::to_string(r.maxY()) + ")";
+}
+
+class TextFitting : public ClassicSession,
+                    public ::testing::WithParamInterface<std::tuple<const char*, eng::Size>> {
+protected:
+    void SetUp() override {
+        ClassicSession::SetUp();
+        eng::Director::instance().setFrameSize(std::get<1>(GetParam()).width, std::get<1>(GetParam()).height);
+        saveBoard(boards::kRich);
+        boot(std::get<0>(GetParam()));
+        ASSERT_TRUE(waitUntilPlayable());
+        wait(1.2f);  // the mascots have jumped in to where they stand
+        ASSERT_TRUE(tips.load(std::get<0>(GetParam())));
+    }
+    // The pop-in and pulses have settled.
+    void settle() { wait(0.3f); }
+
+    TipsTable tips;
+};
+
+}  // namespace
+
+TEST_P(TextFitting, HintsAndTheLongestGroupLineStayInTheInfoLineRoom) {
+    GameSceneLayer* s = screen();
+    eng::Label* info = s->labelFor("info");
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    auto check = [&](const std::string& what) {
+        settle();
+        const eng::Rect room = s->getEffects().infoRoom();
+        const eng::Rect box = info->boundingBox();
+        EXPECT_TRUE(inside(box, room)) << what << ": " << describe(box) << " outside " << describe(room);
+        EXPECT_TRUE(inside(box, visible)) << what;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(box.intersects(s->getMascots().mascot(i)->boundingBox())) << what << " under mascot " << i;
+        // Readable: never shrunk past what a player reads on a phone.
+        EXPECT_GE(info->getScale(), 0.5f) << what;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        // The second pass has the stage-clear badge resting beside the line.
+        for (int type = 1; type <= 4; ++type) {
+            s->displayInfo(type);
+            check("hint " + std::to_string(type) + " \"" + info->getString() + "\"");
+        }
+        s->onGuiEvent(GUI_EVENT_SELECT_INFO, 100, 50000);
+        check("group line \"" + info->getString() + "\"");
+        if (pass == 0) {
+            s->displayLevelPass();
+            wait(1.f);
+            EXPECT_FALSE(s->getChildByName("stage_clear")->boundingBox().intersects(s->getEffects().infoRoom()));
+        }
+    }
+}
+
+TEST_P(TextFitting, SevenDigitNumbersFitTheirBoxes) {
+    GameSceneLayer* s = screen();
+    for (GUI_EVENT_TYPE event : {GUI_EVENT_SCORE, GUI_EVENT_BEST_SCORE, GUI_EVENT_LEVEL, GUI_EVENT_TARGET_SCORE})
+        s->onGuiEvent(event, kLongest, 0);
+    setItems(kLongest, kLongest, kLongest, kLongest, kLongest);
+    settle();
+    const struct {
+        const char* role;
+        eng::Armature* bar;
+        const char* box;
+    } numbers[] = {
+        {"score", s->getTopBar(), "box_score"},       {"best", s->getTopBar(), "box_bestscore"},
+        {"stage", s->getTopBar(), "box_stage"},       {"target", s->getTopBar(), "box_target"},
+        {"currency", s->getTopBar(), "box_starnum"},  {"bombs", s->getBottomBar(), "box_bomb"},
+        {"paints", s->getBottomBar(), "box_brush"},   {"refreshes", s->getBottomBar(), "box_refresh"},
+        {"lightnings", s->getBottomBar(), "box_lightning"},
+    };
+    for (const auto& number : numbers) {
+        eng::Label* label = s->labelFor(number.role);
+        ASSERT_NE(label, nullptr) << number.role;
+        EXPECT_EQ(label->getString(), std::to_string(kLongest)) << number.role;
+        const eng::Rect box = boneBox(number.bar, number.box);
+        const eng::Rect drawn = label->boundingBox();
+        // Across the box; up and down the digits may use the font's line room.
+        EXPECT_GE(drawn.minX(), box.minX() - kSlack) << number.role << " " << describe(drawn) << " in " << describe(box);
+        EXPECT_LE(drawn.maxX(), box.maxX() + kSlack) << number.role << " " << describe(drawn) << " in " << describe(box);
+    }
+    // The "+" beside the balance stays clear of it.
+    EXPECT_FALSE(s->labelFor("currency")->boundingBox().intersects(boneBox(s->getTopBar(), "btn_add")));
+}
+
+TEST_P(TextFitting, BannerAndBonusLinesStayOnScreen) {
+    GameSceneLayer* s = screen();
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    getViveRazeManager()->setLevel(kLongest);
+    s->displayLevel();
+    wait(0.9f);  // both lines have come in to the centre
+    for (const char* name : {"banner_level", "banner_target"}) {
+        eng::Node* line = s->getChildByName(name);
+        ASSERT_NE(line, nullptr) << name;
+        EXPECT_TRUE(inside(line->boundingBox(), visible)) << name << " " << describe(line->boundingBox());
+    }
+    for (int left : {0, 100}) {
+        s->displayLeftScore(left);
+        for (const char* role : {"bonus1", "bonus2"}) {
+            eng::Label* line = s->labelFor(role);
+            EXPECT_TRUE(inside(line->boundingBox(), visible)) << role << " \"" << line->getString() << "\"";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndShapes, TextFitting,
+                         ::testing::Combine(::testing::Values("en", "zh"),
+                                            ::testing::Values(eng::Size(640, 960), eng::Size(450, 975))),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    std::to_string(static_cast<int>(std::get<1>(info.param).width)) + "x" +
+                                    std::to_string(static_cast<int>(std::get<1>(info.param).height));
+                         });
