@@ -212,10 +212,17 @@ void Armature::updateChildArmatures(float dt) {
 }
 
 void Armature::draw(RenderQueue& queue, const AffineTransform& world, uint8_t opacity) {
-    drawBones(queue, world.concat(armatureToNodeTransform()), opacity / 255.f);
+    drawBones(queue, world.concat(armatureToNodeTransform()), opacity / 255.f, getColor());
 }
 
-void Armature::drawBones(RenderQueue& queue, const AffineTransform& base, float alpha) const {
+namespace {
+Color3B multiply(Color3B a, Color3B b) {
+    return Color3B(static_cast<uint8_t>(a.r * b.r / 255), static_cast<uint8_t>(a.g * b.g / 255),
+                   static_cast<uint8_t>(a.b * b.b / 255));
+}
+}  // namespace
+
+void Armature::drawBones(RenderQueue& queue, const AffineTransform& base, float alpha, Color3B tint) const {
     updateTransformsIfDirty();
     for (Bone* bone : drawOrder_) {
         float boneAlpha = alpha * bone->cascadedOpacity_;
@@ -226,6 +233,7 @@ void Armature::drawBones(RenderQueue& queue, const AffineTransform& base, float 
             // display is centred on the bone instead.
             if (!frameDrawer_) frameDrawer_ = Sprite::create();
             frameDrawer_->setDisplayFrame(frame);
+            frameDrawer_->setColor(multiply(tint, bone->getColor()));
             Size size = frame->getOriginalSize();
             AffineTransform centred = boneWorld.concat(translation(-size.width * 0.5f, -size.height * 0.5f));
             int byte = static_cast<int>(boneAlpha * 255.f + 0.5f);
@@ -233,7 +241,7 @@ void Armature::drawBones(RenderQueue& queue, const AffineTransform& base, float 
                        frameDrawer_->makeQuad(centred, static_cast<uint8_t>(std::clamp(byte, 0, 255))));
         }
         else if (Armature* child = bone->getChildArmature())
-            child->drawBones(queue, boneWorld, boneAlpha * (child->getOpacity() / 255.f));
+            child->drawBones(queue, boneWorld, boneAlpha * (child->getOpacity() / 255.f), multiply(tint, child->getColor()));
     }
 }
 

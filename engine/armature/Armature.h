@@ -65,8 +65,9 @@ private:
     void updateTransformsIfDirty() const;
     void buildDisplays();
     void buildDrawOrder();
-    // Draws the bones with `base` mapping bone space to design units.
-    void drawBones(RenderQueue& queue, const AffineTransform& base, float alpha) const;
+    // Draws the bones with `base` mapping bone space to design units; the tint (this node's
+    // colour, times a parent armature's) greys or colours every display alike.
+    void drawBones(RenderQueue& queue, const AffineTransform& base, float alpha, Color3B tint) const;
     // Advances the child armatures that are showing, once per frame.
     void updateChildArmatures(float dt);
 

@@ -9,6 +9,7 @@
 #include "engine/armature/ArmatureData.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 
@@ -54,6 +55,9 @@ public:
     // Opacity set by code; multiplies with the animated opacity and cascades to child bones.
     void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return opacity_; }
+    // Tint set by code for this bone's own display (a greyed-out button); white leaves it.
+    void setColor(Color3B color) { color_ = color; }
+    Color3B getColor() const { return color_; }
 
     const BonePose& getPose() const { return pose_; }
     void setPose(const BonePose& pose);
@@ -86,6 +90,7 @@ private:
     int pinnedIndex_ = 0;
     BonePose pose_;
     uint8_t opacity_ = 255;
+    Color3B color_;
     // Filled by the armature when it recomputes transforms.
     AffineTransform world_;
     float cascadedOpacity_ = 1.f;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/action/Actions.h"
 #include "engine/armature/Bone.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
@@ -19,6 +20,7 @@
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
+#include "game/screens/ButtonLook.h"
 #include "game/screens/HudBuilder.h"
 #include "game/screens/LanguageArt.h"
 #include "game/screens/MascotTrio.h"
@@ -98,6 +100,8 @@ bool MainSceneLayer::init() {
 
     tick(0.1f);
     schedule([this](float dt) { tick(dt); }, 2.5f, "newGiftCheck");
+    // The ad is answered while the shop is up; the shop's look follows at once.
+    schedule([this](float) { showShopLook(); }, 0.f, "shopLook");
 
     // The very first menu after an install stays quiet; the gift offers itself from the
     // second visit on.
@@ -220,9 +224,11 @@ eng::Armature* MainSceneLayer::addGiftBox(const eng::Rect& box, int shown) {
 }
 
 void MainSceneLayer::buildGiftBoxes() {
-    if (!store()->getBoolForKey("isNewGiftPopup", false)) newGift_ = addGiftBox(boneBox(scene_, "btn_box_draw"), 1);
+    const bool giftTaken = store()->getBoolForKey("isNewGiftPopup", false);
+    if (!giftTaken) newGift_ = addGiftBox(boneBox(scene_, "btn_box_draw"), 1);
     draw_ = addGiftBox(boneBox(scene_, "btn_box_gift"), 0);
     shop_ = addGiftBox(boneBox(scene_, "btn_box_shop"), 2);
+    if (giftTaken) layOutRewardRow(false);
 }
 
 void MainSceneLayer::buildMascots() {
@@ -249,8 +255,38 @@ void MainSceneLayer::click(eng::Armature* armature) {
 }
 
 void MainSceneLayer::tick(float) {
-    if (newGift_ && store()->getBoolForKey("isNewGiftPopup", false)) newGift_->setOpacity(0);
+    if (!store()->getBoolForKey("isNewGiftPopup", false)) return;
+    if (newGift_) newGift_->setOpacity(0);
+    if (!rewardRowClosed_) layOutRewardRow(newGift_ != nullptr);
 }
+
+void MainSceneLayer::layOutRewardRow(bool slide) {
+    rewardRowClosed_ = true;
+    const eng::Rect gift = boneBox(scene_, "btn_box_draw");
+    struct Slot {
+        const char* bone;
+        eng::Armature* picture;
+    } const slots[] = {{"btn_box_shop", shop_}, {"btn_box_gift", draw_}};
+    for (const Slot& slot : slots) {
+        const eng::Rect box = boneBox(scene_, slot.bone);
+        // Half-way towards the gift's place: two buttons spread over the row of three.
+        const float shift = (gift.midX() - box.midX()) * 0.5f;
+        eng::Node* item = menu_ ? menu_->getChildByName(slot.bone) : nullptr;
+        for (eng::Node* node : {static_cast<eng::Node*>(slot.picture), item}) {
+            if (!node) continue;
+            const eng::Vec2 to{box.midX() + shift, node->getPosition().y};
+            if (slide) node->runAction(eng::EaseSineOut::create(eng::MoveTo::create(0.3f, to)));
+            else node->setPosition(to);
+        }
+    }
+    // The gift's button stays in the menu and does nothing; it narrows to the gap the other
+    // two leave, so it never takes a tap meant for them.
+    eng::Node* item = menu_ ? menu_->getChildByName("btn_box_draw") : nullptr;
+    const float width = item ? item->getContentSize().width : 0.f;
+    if (width > 0.f) item->setScaleX(gift.size.width * 0.25f / width);
+}
+
+void MainSceneLayer::showShopLook() { showButtonEnabled(shop_, getViveRazeManager()->getAwardWatched() == 0); }
 
 void MainSceneLayer::onTouchEnded(eng::Touch* touch) {
     for (const auto& armature : armatures_) {

@@ -38,7 +38,8 @@ public:
     void exitgame();
     void giftCallback();
     void rollCallback();
-    // Hides the gift button's picture once the day's gift is taken.
+    // Hides the gift button's picture once the day's gift is taken, and closes the row of
+    // reward buttons up around the gap.
     void tick(float dt);
 
     // Inspection (runner dump, tests).
@@ -64,6 +65,11 @@ private:
     void buildGiftBoxes();
     void buildMascots();
     eng::Armature* addGiftBox(const eng::Rect& box, int shown);
+    // Shop, gift, draw in a row; without the gift the other two share the row evenly, so no
+    // hole is left where the gift was. `slide` moves them there instead of placing them.
+    void layOutRewardRow(bool slide);
+    // The shop greys out once the visit's one rewarded ad is spent (it does nothing then).
+    void showShopLook();
     void keep(eng::Armature* armature);
     static void click(eng::Armature* armature);
 
@@ -78,5 +84,6 @@ private:
     eng::Menu* menu_ = nullptr;
     eng::MenuItemToggle* toggle_ = nullptr;
     std::string language_;
+    bool rewardRowClosed_ = false;
     int colours_[5] = {0, 1, 2, 3, 4};
 };

@@ -47,6 +47,7 @@ Json::Value menuSection() {
         d["spinning"] = draw->isSpinning();
         eng::Armature* slots = draw->getDrawArmature();
         d["movement"] = slots ? slots->getAnimation()->getCurrentMovementID() : std::string();
+        d["price"] = draw->priceShown();
         // The shop and the award card open over the draw as its own children.
         Json::Value over(Json::arrayValue);
         for (eng::Node* popup : openPopups(draw)) over.append(StateDump::className(popup));

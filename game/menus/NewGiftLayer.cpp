@@ -2,7 +2,9 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/scene/Menu.h"
+#include "game/menus/ScenePrompt.h"
 #include "game/progress/UserDefaultEncrypt.h"
+#include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/LanguageArt.h"
 #include "game/shell/PlatformInfo.h"
@@ -74,7 +76,11 @@ void NewGiftLayer::checkClaim(float) {
     store()->setBoolForKey("popup_flag_gift", true);
     eng::RefPtr<NewGiftLayer> keep(this);
     exitStep();
+    // The 5 the player just got turn up on the award card, as every other reward does.
+    eng::Node* under = getParent();
     closePopup();
+    getViveRazeManager()->setisDrawOrNot(ScenePrompt::kDailyGift);
+    if (ScenePrompt* card = under ? ScenePrompt::create() : nullptr) under->addChild(card, 4);
 }
 
 void NewGiftLayer::returnCallback() {

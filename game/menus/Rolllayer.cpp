@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/armature/Armature.h"
+#include "engine/armature/Bone.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ParticleSystem.h"
@@ -19,8 +20,11 @@
 #include "game/shell/VisibleRect.h"
 
 namespace {
-UserDefaultEncrypt* store() { return UserDefaultEncrypt::sharedUserDefault(); }
 const std::string kStepPrefix = "roll3_";
+
+void setBoneOpacity(eng::Armature* armature, const char* bone, uint8_t opacity) {
+    if (eng::Bone* b = armature ? armature->getBone(bone) : nullptr) b->setOpacity(opacity);
+}
 }  // namespace
 
 Rolllayer* Rolllayer::create() { return eng::createAutoreleased<Rolllayer>(); }
@@ -46,6 +50,11 @@ bool Rolllayer::init() {
         draw_->getAnimation()->play("draw1");
         addLanguageDisplays(draw_, "text_draw_title", "sprites-text_draw_title.png", "sprites-text_draw_title_2.png",
                             language_);
+        addLanguageDisplays(draw_, "free_word", "sprites-text_draw_free.png", "sprites-text_draw_free_2.png",
+                            language_);
+        // Neither the price nor the free words show until the panel has popped in.
+        setBoneOpacity(draw_, "price_tag", 0);
+        setBoneOpacity(draw_, "free_word", 0);
         addChild(draw_, 1);
         keepArmature(draw_);
         draw_->setMovementEventCallFunc([this](eng::Armature* a, eng::MovementEventType type, const std::string& id) {
@@ -80,9 +89,10 @@ void Rolllayer::animationEvent(eng::Armature* armature, eng::MovementEventType t
     auto* animation = armature->getAnimation();
     if (movement == "draw1") {
         if (menu_) return;
-        // The look reads the stored key as it stands; before the first day change there is
-        // none, and the paid look shows although the button will still draw for free.
-        animation->play(store()->getIntegerForKey("isFirstDraw", 0) == 1 ? "draw2" : "draw3");
+        // The look tells what the button will do: before the first day change no key is
+        // stored and the button draws for free, so the free look shows then too.
+        animation->play(nextDrawIsFree() ? "draw2" : "draw3");
+        showPriceLook();
         buildButtons(armature);
     } else if (movement == "roll1") {
         animation->play("roll2");
@@ -108,6 +118,23 @@ void Rolllayer::animationEvent(eng::Armature* armature, eng::MovementEventType t
         if (step_ > prize_) showPrize();
         else animation->play(kStepPrefix + std::to_string(step_));
     }
+}
+
+bool Rolllayer::nextDrawIsFree() { return getViveRazeManager()->getIsFirstDraw() == 1; }
+
+void Rolllayer::showPriceLook() {
+    // Both rest visible in the art and no movement but their own pop-in touches them, so the
+    // one shown here stays through the spin and after it.
+    const bool free = nextDrawIsFree();
+    setBoneOpacity(draw_, "price_tag", free ? 0 : 255);
+    setBoneOpacity(draw_, "free_word", free ? 255 : 0);
+    priceKnown_ = true;
+}
+
+std::string Rolllayer::priceShown() const {
+    if (!priceKnown_ || !draw_) return {};
+    const eng::Bone* tag = draw_->getBone("price_tag");
+    return tag && tag->getOpacity() > 0 ? "paid" : "free";
 }
 
 void Rolllayer::buildButtons(eng::Armature* panel) {
@@ -206,6 +233,8 @@ void Rolllayer::showPrize() {
     onOpenTouch();
     fireworks({fireBox_.midX(), fireBox_.midY()});
     ViveRazeManager* progress = getViveRazeManager();
+    // The tag under the button now tells the price of the next press.
+    showPriceLook();
     progress->setisDrawOrNot(ScenePrompt::kDrawPrize);
     if (ScenePrompt* card = ScenePrompt::create()) addChild(card, 4);
 }

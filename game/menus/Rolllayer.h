@@ -35,10 +35,17 @@ public:
     int getStepCount() const { return step_; }
     bool isSpinning() const { return spinning_; }
     eng::Armature* getDrawArmature() const { return draw_; }
+    // What the tag under the button says the next press costs: "free" or "paid" (empty
+    // before the panel has popped in).
+    std::string priceShown() const;
     const eng::Rect& getFireBox() const { return fireBox_; }
 
 private:
     void buildButtons(eng::Armature* panel);
+    // The next press is free when the day's free draw is still to be taken.
+    static bool nextDrawIsFree();
+    // Shows the price tag of a paid draw or the words of the free one, whichever holds now.
+    void showPriceLook();
     void fireworks(eng::Vec2 at);
     // The end of the spin: fireworks and the award card for the prize already given.
     void showPrize();
@@ -54,4 +61,5 @@ private:
     int step_ = 0;
     bool spinning_ = false;
     bool closed_ = false;
+    bool priceKnown_ = false;
 };

@@ -61,5 +61,6 @@ void ScenePrompt::animationEvent_card(eng::Armature* armature, eng::MovementEven
     ViveRazeManager* progress = getViveRazeManager();
     const int marker = progress->getisDrawOrNot();
     if (marker == kDrawPrize) armature->getAnimation()->play(cardFaceFor(progress->getItemDrawed()));
+    else if (marker == kDailyGift) armature->getAnimation()->play(cardFaceFor(kGiftPrize));
     else if (marker == kAdReward) armature->getAnimation()->play("open2");
 }

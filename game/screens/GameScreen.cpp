@@ -125,6 +125,7 @@ void GameScreen::completeHud(bool freshLevel) {
     buildMenu();
     ItemBar::Boxes itemBoxes{boxes_.bomb, boxes_.brush, boxes_.refresh, boxes_.lightning, boxes_.pause,
                              boxes_.starnum};
+    items_.setPlusButton(top_ ? top_->getBone("btn_add") : nullptr);
     items_.build(this, itemBoxes, freshLevel, armatures_);
     mascots_.build(this, barScale_, armatures_);
     // The line keeps to the room left of the mascots (and right of the stage-clear badge

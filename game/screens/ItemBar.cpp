@@ -1,10 +1,12 @@
 #include "game/screens/ItemBar.h"
 
 #include "engine/armature/Armature.h"
+#include "engine/armature/Bone.h"
 #include "engine/scene/Label.h"
 #include "game/analytics/lmAnalysis.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoxLabels.h"
+#include "game/screens/ButtonLook.h"
 #include "game/screens/LanguageArt.h"
 
 namespace {
@@ -20,6 +22,10 @@ void ItemBar::build(eng::Node* parent, const Boxes& boxes, bool freshLevel,
     for (int i = 0; i < 5; ++i) {
         faces_[i] = makeFaceButtonArmature(faceBoxes[i], kFaceOf[i]);
         if (!faces_[i]) continue;
+        // A press squashes the face first; an item it armed starts pulsing after that.
+        faces_[i]->setMovementEventCallFunc([this, i](eng::Armature*, eng::MovementEventType type, const std::string& id) {
+            if (type == eng::MovementEventType::Complete && id == "click1" && faceIsArmed(i)) showArmed(i, true);
+        });
         parent->addChild(faces_[i], 3);
         armatures.emplace_back(faces_[i]);
     }
@@ -60,6 +66,14 @@ void ItemBar::updateItems() {
         countLabels_[i]->setString(std::to_string(counts[i]));
         countLabels_[i]->setScale(numberScaleInBox(countLabels_[i], countBoxes_[i], 1.f));
     }
+    showWhatActs();
+}
+
+void ItemBar::showWhatActs() {
+    const bool shopShut = getViveRazeManager()->getAwardWatched() != 0;
+    showButtonEnabled(plus_, !shopShut);
+    const ItemKind items[4] = {ItemKind::Bomb, ItemKind::Paint, ItemKind::Refresh, ItemKind::Lightning};
+    for (int i = 0; i < 4; ++i) showButtonEnabled(faces_[i], !shopShut || isAvailable(items[i]));
 }
 
 int ItemBar::freeCount(ItemKind item) {
@@ -83,6 +97,7 @@ void ItemBar::playFace(int index, const char* movement) {
 }
 
 void ItemBar::shopOrNothing(int itemLabel) {
+    showWhatActs();
     // Once a rewarded ad has finished or failed on this screen, the shop stays shut.
     if (getViveRazeManager()->getAwardWatched()) return;
     if (hooks_.openShop) hooks_.openShop(itemLabel);
@@ -99,14 +114,41 @@ void ItemBar::pressArmable(ItemKind item, int face, bool& armed, int shopLabel, 
         return;
     }
     if (wasArmed) return;
-    setArmed(armed, true, info);
+    setArmed(armed, true, info, face);
     if (hooks_.displayInfo) hooks_.displayInfo(info);
 }
 
-void ItemBar::setArmed(bool& flag, bool armed, int hint) {
-    const bool disarming = flag && !armed;
+void ItemBar::setArmed(bool& flag, bool armed, int hint, int face) {
+    if (flag == armed) return;
     flag = armed;
-    if (disarming && hooks_.hintDone) hooks_.hintDone(hint);
+    showArmed(face, armed);
+    if (!armed && hooks_.hintDone) hooks_.hintDone(hint);
+}
+
+bool ItemBar::faceIsArmed(int face) const {
+    switch (face) {
+        case kBombFace: return bombing_;
+        case kPaintFace: return painting_;
+        case kLightningFace: return lightning_;
+        default: return false;
+    }
+}
+
+void ItemBar::showArmed(int face, bool armed) {
+    eng::Armature* armature = faces_[face];
+    if (!armature) return;
+    // The halo's own opacity says whether it shows; the movement only makes it pulse.
+    if (eng::Bone* halo = armature->getBone("armed_glow")) halo->setOpacity(armed ? 255 : 0);
+    eng::ArmatureAnimation* animation = armature->getAnimation();
+    const std::string& now = animation->getCurrentMovementID();
+    if (armed) {
+        // A squash still running hands over to the pulse when it ends.
+        if (now == "click1" && animation->isPlaying()) return;
+        animation->setSpeedScale(0.6f);
+        animation->play("armed");
+    } else if (now == "armed") {
+        animation->play("idle");
+    }
 }
 
 void ItemBar::disarmAll() {
@@ -115,14 +157,14 @@ void ItemBar::disarmAll() {
     setIsLightning(false);
 }
 
-void ItemBar::pressBomb() { pressArmable(ItemKind::Bomb, 0, bombing_, 2, kBombHint); }
+void ItemBar::pressBomb() { pressArmable(ItemKind::Bomb, kBombFace, bombing_, 2, kBombHint); }
 
-void ItemBar::pressPaint() { pressArmable(ItemKind::Paint, 1, painting_, 3, kPaintHint); }
+void ItemBar::pressPaint() { pressArmable(ItemKind::Paint, kPaintFace, painting_, 3, kPaintHint); }
 
-void ItemBar::pressLightning() { pressArmable(ItemKind::Lightning, 3, lightning_, 4, kLightningHint); }
+void ItemBar::pressLightning() { pressArmable(ItemKind::Lightning, kLightningFace, lightning_, 4, kLightningHint); }
 
 void ItemBar::pressRefresh() {
-    playFace(2, "click1");
+    playFace(kRefreshFace, "click1");
     if (!isAvailable(ItemKind::Refresh)) {
         shopOrNothing(4);
         return;
@@ -133,13 +175,14 @@ void ItemBar::pressRefresh() {
 }
 
 void ItemBar::pressPlus() {
+    showWhatActs();
     if (getViveRazeManager()->getAwardWatched()) return;
     disarmAll();
     if (hooks_.openShop) hooks_.openShop(5);
 }
 
 void ItemBar::pressPause() {
-    playFace(4, "click2");
+    playFace(kPauseFace, "click2");
     disarmAll();
 }
 

@@ -14,6 +14,7 @@
 
 namespace eng {
 class Armature;
+class Bone;
 class Label;
 class Node;
 }  // namespace eng
@@ -63,15 +64,18 @@ public:
     static int priceOf(ItemKind item) { return item == ItemKind::Lightning ? kLightningPrice : kPrice; }
     bool isAvailable(ItemKind item) const;
 
-    // Re-reads the stored balance and the free counts into the labels.
+    // Re-reads the stored balance and the free counts into the labels, and greys out the
+    // buttons that would do nothing now.
     void updateItems();
+    // The "+" beside the balance, a bone of the screen's top bar.
+    void setPlusButton(eng::Bone* plus) { plus_ = plus; }
 
     bool getIsBombing() const override { return bombing_; }
-    void setIsBombing(bool armed) override { setArmed(bombing_, armed, kBombHint); }
+    void setIsBombing(bool armed) override { setArmed(bombing_, armed, kBombHint, kBombFace); }
     bool getIsPainting() const override { return painting_; }
-    void setIsPainting(bool armed) override { setArmed(painting_, armed, kPaintHint); }
+    void setIsPainting(bool armed) override { setArmed(painting_, armed, kPaintHint, kPaintFace); }
     bool getIsLightning() const override { return lightning_; }
-    void setIsLightning(bool armed) override { setArmed(lightning_, armed, kLightningHint); }
+    void setIsLightning(bool armed) override { setArmed(lightning_, armed, kLightningHint, kLightningFace); }
     // What a tap with an armed item asks of the bar.
     void useBomb() override { pay(ItemKind::Bomb); }
     void useLightning() override { pay(ItemKind::Lightning); }
@@ -96,10 +100,19 @@ public:
     eng::Label* countLabel(ItemKind item) const { return countLabels_[static_cast<int>(item) - 1]; }
 
 private:
+    // The "+", and items the player can neither use nor buy, do nothing once the visit's one
+    // rewarded ad is spent.
+    void showWhatActs();
+
     // The info-line hints of the armed items (displayInfo's types).
     static constexpr int kBombHint = 1, kPaintHint = 2, kLightningHint = 4;
+    // Indexes into faces_.
+    static constexpr int kBombFace = 0, kPaintFace = 1, kRefreshFace = 2, kLightningFace = 3, kPauseFace = 4;
 
-    void setArmed(bool& flag, bool armed, int hint);
+    void setArmed(bool& flag, bool armed, int hint, int face);
+    // An armed item's face pulses with a halo until it is spent or disarmed.
+    void showArmed(int face, bool armed);
+    bool faceIsArmed(int face) const;
     void playFace(int index, const char* movement);
     void shopOrNothing(int itemLabel);
     // What pressing the bomb, paint or lightning button does; `armed` is that item's flag.
@@ -109,6 +122,7 @@ private:
 
     Hooks hooks_;
     eng::Armature* faces_[5] = {};  // bomb, paint, refresh, lightning, pause; children of the screen
+    eng::Bone* plus_ = nullptr;  // of the screen's top bar
     eng::Label* currencyLabel_ = nullptr;
     eng::Label* countLabels_[4] = {};
     eng::Rect currencyBox_;

@@ -80,6 +80,16 @@ void ScoreEffects::displayInfo(int type) {
     showInInfoLine(parts_.infoLine, key ? tip(parts_.tips, key) : std::string(), infoRoom(), 0.06f);
 }
 
+void ScoreEffects::refitInfoLine() {
+    eng::Label* line = parts_.infoLine;
+    const eng::Rect room = infoRoom();
+    TextBox fit;
+    fit.size = room.size;
+    line->stopAllActions();
+    line->setScale(setFittedText(line, line->getString(), fit));
+    line->setPosition({room.midX(), room.midY()});
+}
+
 void ScoreEffects::clearItemHint(int type) {
     if (!parts_.infoLine || hint_ == 0 || (type != 0 && type != hint_)) return;
     hint_ = 0;
@@ -177,6 +187,8 @@ void ScoreEffects::displayLevelPass() {
     badge->setName("stage_clear");
     // Over the bars: it flies from the board up to its place under the top bar's hem.
     parts_.screen->addChild(badge, 3);
+    // The line beside the badge's place makes room for it at once.
+    if (parts_.infoLine && !parts_.infoLine->getString().empty()) refitInfoLine();
     const float height = badge->getContentSize().height;
     const float target = height > 0.f ? parts_.congratsBox.size.height / height : 1.f;
     badge->runAction(eng::Spawn::create({

@@ -71,6 +71,8 @@ public:
     static std::string praisePicture(int count, long r1, long r2, float* startScale);
 
 private:
+    // Fits the line's current text to its room again, without the pop-in.
+    void refitInfoLine();
 
     Parts parts_;
     eng::Rect infoRoom_;

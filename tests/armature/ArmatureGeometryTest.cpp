@@ -200,3 +200,25 @@ TEST_F(ArmatureTest, DrawsBonesInZOrderWithOpacityReachingEveryBone) {
     armature->setVisible(false);
     EXPECT_TRUE(drawNode(scene).empty());
 }
+
+TEST_F(ArmatureTest, AnArmaturesColourTintsEveryDisplayItDrawsAndItsChildArmatures) {
+    Armature* armature = Armature::create("panel");
+    ASSERT_NE(armature, nullptr);
+    scene->addChild(armature);
+    // Greyed out (a button that does nothing now): every quad, the child armature's too.
+    armature->setColor({128, 128, 128});
+    std::vector<eng::Quad> quads = drawNode(scene);
+    ASSERT_EQ(quads.size(), 3u);
+    for (const eng::Quad& q : quads) {
+        EXPECT_EQ(q.tl.color.r, 128);
+        EXPECT_EQ(q.tl.color.b, 128);
+        EXPECT_EQ(q.tl.color.a, 255);
+    }
+    armature->setColor({255, 255, 255});
+    for (const eng::Quad& q : drawNode(scene)) EXPECT_EQ(q.br.color.g, 255);
+    // One bone's own tint greys its display only.
+    armature->getBone("btn")->setColor({100, 100, 100});
+    quads = drawNode(scene);
+    EXPECT_EQ(quads[2].tl.color.r, 100);
+    EXPECT_EQ(quads[1].tl.color.r, 255);
+}

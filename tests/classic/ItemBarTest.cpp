@@ -10,7 +10,10 @@
 #include "game/classic/Shadelayer.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
+#include "engine/armature/Armature.h"
+#include "engine/armature/Bone.h"
 #include "game/screens/BoxLabels.h"
+#include "game/screens/TipsTable.h"
 #include "game/shell/StateDump.h"
 #include "tests/classic/ClassicSession.h"
 
@@ -298,4 +301,45 @@ TEST_F(Items, APaintWhosePieceIsGoneIsFreeAndDoesNothing) {
     EXPECT_EQ(getViveRazeManager()->getNumBombs(), 20);
     EXPECT_EQ(getViveRazeManager()->getNumPaintLeft(), 0);
     EXPECT_EQ(itemRecords(), records);
+}
+
+// An armed item pulses with a halo until it is spent or disarmed, and its hint leaves the
+// info line with it (also "Pick a new colour" once the picker has painted).
+TEST_F(Items, ArmedItemsGlowAndTheirHintsGoWhenDone) {
+    start();
+    setItems(20, 1, 2, 1, 1);
+    auto face = [this](int index) { return screen()->getArmatures()[2 + static_cast<size_t>(index)].get(); };
+    auto glowing = [&](int index) {
+        const eng::Bone* halo = face(index)->getBone("armed_glow");
+        return halo && halo->getDisplayIndex() >= 0 && halo->getCascadedOpacity() > 0.f;
+    };
+    const std::pair<const char*, int> buttons[] = {{"box_bomb", 0}, {"box_brush", 1}, {"box_lightning", 3}};
+    for (const auto& [button, index] : buttons) {
+        press(button);
+        wait(0.9f);  // the press squash has ended
+        EXPECT_EQ(face(index)->getAnimation()->getCurrentMovementID(), "armed") << button;
+        EXPECT_TRUE(glowing(index)) << button;
+        press(button);
+        wait(0.9f);
+        EXPECT_FALSE(glowing(index)) << button << " disarmed";
+        EXPECT_EQ(label("info"), "") << button << ": the hint went with the disarm";
+    }
+    // Spent by a tap: the halo goes, and the group line replaces the hint.
+    press("box_bomb");
+    wait(0.9f);
+    tapCell(5, 5);
+    wait(0.9f);
+    EXPECT_FALSE(glowing(0));
+    EXPECT_NE(label("info"), TipsTable().get("game_scene_bomb"));
+    ASSERT_TRUE(waitUntilPlayable());
+    // Painting: the picker's hint goes once the colour is chosen, and a refresh after it
+    // brings nothing back.
+    spend(ItemKind::Paint);
+    frames(2);
+    EXPECT_TRUE(popupNames().empty());
+    EXPECT_EQ(label("info"), "");
+    ASSERT_TRUE(waitUntilPlayable());
+    press("box_refresh");
+    frames(2);
+    EXPECT_EQ(label("info"), "");
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/armature/Armature.h"
+#include "engine/armature/Bone.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "game/menus/Buylayer.h"
@@ -110,11 +111,41 @@ TEST_F(LuckyDraw, SecondDrawOfTheDayIsPaidAndExactlyFiveIsEnough) {
     EXPECT_EQ(progress()->getItemDrawed(), 7);
 }
 
-TEST_F(LuckyDraw, FreshInstallDrawsFreeUnderThePaidLook) {
+// What the tag under the button shows (the price or the free words), as drawn.
+float tagOpacity(Rolllayer* draw, const char* bone) {
+    return draw->getDrawArmature()->getBone(bone)->getCascadedOpacity();
+}
+
+TEST_F(LuckyDraw, FreshInstallDrawsFreeAndSaysSo) {
     openDraw(3, -1);
-    EXPECT_EQ(draw()->getDrawArmature()->getAnimation()->getCurrentMovementID(), "draw3");
+    // No day change stored yet: the button draws for free, and the look says the same.
+    EXPECT_EQ(draw()->getDrawArmature()->getAnimation()->getCurrentMovementID(), "draw2");
+    EXPECT_EQ(draw()->priceShown(), "free");
     drawFor(5);
     EXPECT_EQ(currency(), 3 + 5);
+    EXPECT_EQ(draw()->priceShown(), "paid");
+}
+
+TEST_F(LuckyDraw, ThePriceTagStaysThroughEverySpinOfAPaidDraw) {
+    openDraw(20, 1);
+    wait(1.f);
+    EXPECT_EQ(draw()->priceShown(), "free");
+    EXPECT_GT(tagOpacity(draw(), "free_word"), 0.9f);
+    EXPECT_EQ(tagOpacity(draw(), "price_tag"), 0.f);
+    drawFor(6);
+    // From now on every draw is paid, and the tag shows the price whatever movement plays.
+    for (int paid = 0; paid < 2; ++paid) {
+        EXPECT_EQ(draw()->priceShown(), "paid");
+        EXPECT_GT(tagOpacity(draw(), "price_tag"), 0.9f);
+        EXPECT_EQ(tagOpacity(draw(), "free_word"), 0.f);
+        ASSERT_TRUE(waitFor([this] { return cardOver(draw()) == nullptr; }));
+        srand48(seedForPrize(8));
+        press("box_menu");
+        wait(1.f);
+        EXPECT_EQ(draw()->priceShown(), "paid") << "while the slots run";
+        EXPECT_GT(tagOpacity(draw(), "price_tag"), 0.9f);
+        ASSERT_TRUE(waitFor([this] { return !draw()->isSpinning(); }, 20.f));
+    }
 }
 
 TEST_F(LuckyDraw, TooLittleCurrencyOpensTheShopAndChargesNothing) {

@@ -77,8 +77,9 @@ TEST_F(MainMenu, GiftBoxFadesWithinTwoAndAHalfSecondsOfAClaim) {
     ASSERT_TRUE(waitFor([this] { return canPress("btn_back_1"); }));
     press("btn_back_1");
     frames(1);
-    EXPECT_TRUE(popupNames().empty());
+    EXPECT_EQ(popupNames(), std::vector<std::string>{"ScenePrompt"});  // the award card shows the 5
     EXPECT_TRUE(waitFor([box] { return box->getOpacity() == 0; }, 2.6f));
+    ASSERT_TRUE(waitFor([this] { return popupNames().empty(); }));
     press("btn_box_draw");
     frames(1);
     EXPECT_TRUE(popupNames().empty());

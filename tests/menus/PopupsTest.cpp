@@ -6,6 +6,7 @@
 #include "game/menus/Helplayer.h"
 #include "game/menus/MainSceneLayer.h"
 #include "game/menus/NewGiftLayer.h"
+#include "game/menus/ScenePrompt.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/ScreenRoles.h"
@@ -23,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(GiftPopup, ClaimPaysFiveOnceAndClosesOnTheNextFrame) {
+TEST_F(GiftPopup, ClaimPaysFiveOnceClosesOnTheNextFrameAndShowsTheFiveOnTheCard) {
     openGift(20);
     EXPECT_FALSE(store()->getBoolForKey("isNewGiftHave", true));
     const std::vector<eng::MenuItem*> claim = eng::findMenuItemsByName(menu(), "btn_back_1");
@@ -35,12 +36,19 @@ TEST_F(GiftPopup, ClaimPaysFiveOnceAndClosesOnTheNextFrame) {
     EXPECT_EQ(currency(), 25);
     EXPECT_EQ(popupNames(), std::vector<std::string>{"NewGiftLayer"});
     frames(1);
-    EXPECT_TRUE(popupNames().empty());
+    // The gift popup is gone; the award card turns over to show the 5, like every reward.
+    ASSERT_EQ(popupNames(), std::vector<std::string>{"ScenePrompt"});
     EXPECT_EQ(currency(), 25);
     EXPECT_FALSE(store()->getBoolForKey("isNewGiftHave", true));
     EXPECT_TRUE(store()->getBoolForKey("isNewGiftPopup", false));
     EXPECT_TRUE(store()->getBoolForKey("popup_flag_gift", false));
-    frames(30);
+    ScenePrompt* card = nullptr;
+    for (eng::Node* child : menu()->getChildren())
+        if (auto* c = dynamic_cast<ScenePrompt*>(child)) card = c;
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitFor([card] { return card->getCard()->getAnimation()->getCurrentMovementID() != "close2"; }));
+    EXPECT_EQ(card->getCard()->getAnimation()->getCurrentMovementID(), "open5");
+    ASSERT_TRUE(waitFor([this] { return popupNames().empty(); }));
     EXPECT_EQ(currency(), 25);
 }
 
