@@ -40,6 +40,7 @@ void Director::teardown() {
     scheduler_.clear();
     scheduler_.setTimeScale(1.f);
     touches_.clear();
+    hover_.reset();
     NotificationCenter::instance().clear();
     SpriteFrameCache::instance().removeAll();
     TextureCache::instance().removeAll();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/app/Scheduler.h"
@@ -95,6 +96,11 @@ public:
     void touchCancelled(int id, Vec2 designPoint) { touches_.touchCancelled(id, designPoint); }
     void dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) { touches_.dispatch(phase, id, designPoint); }
     bool backKey() { return touches_.backKey(); }
+    // Where a mouse pointer rests over the picture (design units), for hosts that have one;
+    // nothing on a touch screen, or once the pointer has left the picture. Screens read it
+    // every frame for whatever they show under a pointer.
+    void setPointerHover(std::optional<Vec2> designPoint) { hover_ = designPoint; }
+    const std::optional<Vec2>& getPointerHover() const { return hover_; }
 
 private:
     Director();
@@ -123,6 +129,7 @@ private:
     RenderQueue queue_;
     Scheduler scheduler_;
     TouchDispatcher touches_;
+    std::optional<Vec2> hover_;
 };
 
 }  // namespace eng

@@ -56,6 +56,7 @@ bool PieceGrid::paint(int row, int col, int colour) {
     Star* piece = get(row, col);
     if (!piece || !grid_.paint(row, col, colour)) return false;
     recolour(*piece, colour);
+    piece->showRepaint();
     return true;
 }
 

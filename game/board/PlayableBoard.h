@@ -1,7 +1,9 @@
 #pragma once
-// What a game screen asks of its board, in every mode: a frame, a tap, and the two items
-// that act from the screen's side (the colour picker's paint, the refresh button).
+// What a game screen asks of its board, in every mode: a frame, a tap, the two items that
+// act from the screen's side (the colour picker's paint, the refresh button), and the group
+// a resting mouse pointer would pop.
 #include "engine/core/Geometry.h"
+#include "game/board/BoardPlay.h"
 
 class PlayableBoard {
 public:
@@ -12,4 +14,5 @@ public:
     // True when a piece was there to be painted (the picker pays only then).
     virtual bool OnItemPaint(int row, int col, int colour) = 0;
     virtual void OnItemRefresh() = 0;
+    virtual GroupUnder groupAt(eng::Vec2 point) const = 0;
 };

@@ -44,6 +44,9 @@ public:
 
     // One frame of motion; dt in seconds.
     void onUpdate(float dt);
+    // A piece given a new colour shrinks and grows back to its size (about 0.15 s), so the
+    // player sees the change happen rather than a silent swap.
+    void showRepaint() { setScale(destinationScale_ * kRepaintScale); }
 
     // Vertical speed of the opening deal for a remaining distance: far pieces start slow
     // and speed up as they close in, so the rows land one after another.
@@ -52,6 +55,7 @@ public:
     static constexpr float kSlideSpeed = 600.f;
     static constexpr float kFallSpeed = 650.f;
     static constexpr float kGrowSpeed = 3.f;
+    static constexpr float kRepaintScale = 0.55f;
 
 private:
     int colour_ = 1;

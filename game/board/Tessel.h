@@ -104,7 +104,7 @@ public:
     // The board as the rules see it; a piece's id is its current cell, row * 10 + col.
     const BoardGrid& toGrid() const { return play_.grid(); }
     // The group a tap at this design point would take, and its points; nothing is selected.
-    GroupUnder groupAt(eng::Vec2 point) const { return play_.groupAt(point); }
+    GroupUnder groupAt(eng::Vec2 point) const override { return play_.groupAt(point); }
     VisibleArea visibleArea() const { return BoardPlay::visibleArea(); }
     eng::Vec2 cellCentre(int row, int col) const { return BoardPlay::cellCentre(row, col); }
 

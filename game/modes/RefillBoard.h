@@ -74,7 +74,7 @@ public:
     PlayState* getState() const { return play_.state(); }
     unsigned getStateSerial() const { return play_.stateSerial(); }
     const std::vector<SelectStar>& getSelectStars() const { return play_.selection(); }
-    GroupUnder groupAt(eng::Vec2 point) const { return play_.groupAt(point); }
+    GroupUnder groupAt(eng::Vec2 point) const override { return play_.groupAt(point); }
     eng::SpriteBatchNode* getPieceBatch() const { return play_.pieceBatch(); }
     eng::Vec2 cellCentre(int row, int col) const { return BoardPlay::cellCentre(row, col); }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/action/Actions.h"
+#include "engine/app/Director.h"
 #include "engine/armature/Armature.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
@@ -17,6 +18,7 @@
 #include "game/screens/TextFit.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/ScreenFactories.h"
+#include "game/shell/ScreenRoles.h"
 #include "game/shell/VisibleRect.h"
 
 GameScreen::~GameScreen() {
@@ -78,6 +80,7 @@ bool GameScreen::initGameScreen(const Art& art) {
     parts.language = language_;
     effects_.setParts(parts);
     effects_.buildParticleBatches();
+    hover_.attach(this, &effects_);
 
     ItemBar::Hooks hooks;
     hooks.displayInfo = [this](int type) { displayInfo(type); };
@@ -227,6 +230,24 @@ void GameScreen::holdBoard(eng::Node* node, PlayableBoard* board) {
 
 void GameScreen::update(float dt) {
     if (board_) board_->onUpdate(dt);
+    previewUnderPointer();
+}
+
+void GameScreen::previewUnderPointer() {
+    const std::optional<eng::Vec2>& pointer = eng::Director::instance().getPointerHover();
+    const bool clickable = pointer && board_ && isTouchEnabled() && openPopups(this).empty() &&
+                           items_.armedName() == "none";
+    const GroupUnder group = clickable ? board_->groupAt(*pointer) : GroupUnder{};
+    hover_.show(group.cells, group.points, [](int row, int col) { return BoardPlay::cellCentre(row, col); });
+}
+
+Json::Value GameScreen::hoverSection() {
+    auto* screen = dynamic_cast<GameScreen*>(currentScreen());
+    if (!screen) return Json::Value::null;
+    Json::Value out(Json::objectValue);
+    out["cells"] = screen->hover_.shownCount();
+    out["points"] = screen->hover_.shownPoints();
+    return out;
 }
 
 bool GameScreen::onTouchBegan(eng::Touch* touch) {

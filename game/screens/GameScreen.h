@@ -4,6 +4,8 @@
 // score effects, the six buttons, the intro banner, the touch handling, and the side of a
 // screen every board talks to. The classic, step and time screens build on it and add what
 // their mode alone shows.
+#include <json/json.h>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "game/board/BoardScreen.h"
 #include "game/board/PlayableBoard.h"
 #include "game/screens/ColourPicker.h"
+#include "game/screens/HoverPreview.h"
 #include "game/screens/ItemBar.h"
 #include "game/screens/MascotTrio.h"
 #include "game/screens/ScoreEffects.h"
@@ -93,6 +96,7 @@ public:
     const ItemBar& getItemBar() const { return items_; }
     const ScoreEffects& getEffects() const { return effects_; }
     const MascotTrio& getMascots() const { return mascots_; }
+    const HoverPreview& getHoverPreview() const { return hover_; }
     eng::Menu* getMenu() const { return menu_; }
     const std::vector<eng::RefPtr<eng::Armature>>& getArmatures() const { return armatures_; }
     eng::Armature* getTopBar() const { return top_; }
@@ -102,6 +106,9 @@ public:
     // lightnings, the target box's label by its name, and what the mode adds. Null when it
     // was not built.
     eng::Label* labelFor(const std::string& role) const;
+    // The dump's "hover" section: the group lit under a resting mouse pointer on the game
+    // screen showing (its size and worth, 0 and 0 for none); null on other screens.
+    static Json::Value hoverSection();
 
 protected:
     // The frame of a game screen, up to and including its labels: tag, start sound, touch
@@ -156,6 +163,7 @@ protected:
     ItemBar items_;
     MascotTrio mascots_;
     ScoreEffects effects_;
+    HoverPreview hover_;
     std::string language_;
     std::string languageFont_;
     std::string targetLabelName_;
@@ -167,6 +175,8 @@ protected:
 
 private:
     void buildMenu();
+    // The group under a resting mouse pointer, while the board would take a click there.
+    void previewUnderPointer();
     std::vector<std::pair<eng::Label*, eng::Rect>> numberBoxes_;
     std::string introMovement_;
     eng::RefPtr<eng::Node> boardNode_;

@@ -60,6 +60,7 @@ void ScoreEffects::buildParticleBatches() {
 void ScoreEffects::displayScore(int count, int points) {
     if (!parts_.infoLine) return;
     hint_ = 0;
+    preview_ = false;
     showInInfoLine(parts_.infoLine,
                    std::to_string(count) + tip(parts_.tips, "game_scene_lian") + std::to_string(points) +
                        tip(parts_.tips, "game_scene_fen"),
@@ -77,6 +78,7 @@ void ScoreEffects::displayInfo(int type) {
         default: break;
     }
     hint_ = key ? type : 0;
+    preview_ = false;
     showInInfoLine(parts_.infoLine, key ? tip(parts_.tips, key) : std::string(), infoRoom(), 0.06f);
 }
 
@@ -88,6 +90,21 @@ void ScoreEffects::refitInfoLine() {
     line->stopAllActions();
     line->setScale(setFittedText(line, line->getString(), fit));
     line->setPosition({room.midX(), room.midY()});
+}
+
+void ScoreEffects::showPreview(int count, int points) {
+    if (!parts_.infoLine || hint_ != 0) return;
+    preview_ = true;
+    showInInfoLine(parts_.infoLine,
+                   std::to_string(count) + tip(parts_.tips, "game_scene_hover") + std::to_string(points) +
+                       tip(parts_.tips, "game_scene_fen"),
+                   infoRoom(), 0.03f);
+}
+
+void ScoreEffects::clearPreview() {
+    if (!parts_.infoLine || !preview_) return;
+    preview_ = false;
+    parts_.infoLine->setString("");
 }
 
 void ScoreEffects::clearItemHint(int type) {

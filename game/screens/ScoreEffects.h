@@ -57,6 +57,10 @@ public:
     // the hint of this type (0: any hint). A group line stays.
     void clearItemHint(int type);
     int hintShown() const { return hint_; }
+    // What the group under a mouse pointer is worth, before the click; it gives way to an
+    // item hint, and goes when the pointer leaves the group.
+    void showPreview(int count, int points);
+    void clearPreview();
     // Where the info line's texts must stay: the room the screen gave, less the badge once
     // it rests beside the line; before that, the visible width at the line's place.
     eng::Rect infoRoom() const;
@@ -82,4 +86,5 @@ private:
     int inFlight_ = 0;
     bool levelPass_ = false;
     int hint_ = 0;  // the item hint the info line shows, 0 for none
+    bool preview_ = false;  // the info line shows a pointer's preview
 };

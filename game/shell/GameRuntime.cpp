@@ -115,6 +115,12 @@ std::optional<eng::Vec2> GameRuntime::touchUp(int id, eng::Vec2 surfacePoint) {
     return start;
 }
 
+void GameRuntime::pointerHover(std::optional<eng::Vec2> surfacePoint) {
+    eng::Vec2 design;
+    if (surfacePoint && toDesign(*surfacePoint, design)) eng::Director::instance().setPointerHover(design);
+    else eng::Director::instance().setPointerHover(std::nullopt);
+}
+
 void GameRuntime::tapDesign(eng::Vec2 designPoint) {
     auto& director = eng::Director::instance();
     director.touchBegan(0, designPoint);

@@ -72,6 +72,9 @@ public:
     void touchDown(int id, eng::Vec2 surfacePoint);
     void touchMove(int id, eng::Vec2 surfacePoint);
     std::optional<eng::Vec2> touchUp(int id, eng::Vec2 surfacePoint);
+    // A mouse pointer resting over the surface (pixels), or gone (none): screens show what a
+    // click there would do. Outside the picture it counts as gone. Touch screens never call it.
+    void pointerHover(std::optional<eng::Vec2> surfacePoint);
     // A touch that begins and ends at a design point (the runner's and the bots' taps).
     void tapDesign(eng::Vec2 designPoint);
     // True when a layer took the back key.

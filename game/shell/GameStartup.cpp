@@ -5,6 +5,8 @@
 #include "game/classic/ClassicRegistration.h"
 #include "game/menus/MenuRegistration.h"
 #include "game/modes/ModeRegistration.h"
+#include "game/screens/GameScreen.h"
+#include "game/shell/StateDump.h"
 
 void registerSharedArmatureData() {
     // Every screen builds its armatures from this one registration.
@@ -12,6 +14,7 @@ void registerSharedArmatureData() {
     registerClassicScreen();  // the classic screen's hooks, before the first scene can need them
     registerModeScreens();    // the step and time screens behind the menu's two mode buttons
     registerMenus();          // the main menu is the first scene; the shop and menu factories
+    StateDump::instance().addSection("hover", GameScreen::hoverSection);
 }
 
 void startAnalytics() {

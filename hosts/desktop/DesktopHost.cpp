@@ -256,6 +256,7 @@ void Host::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: resizeToDrawable(); break;
+                case SDL_WINDOWEVENT_LEAVE: game_.pointerHover(std::nullopt); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN: hide(); break;
                 case SDL_WINDOWEVENT_RESTORED:
@@ -273,8 +274,11 @@ void Host::handle(const SDL_Event& e) {
                 pointerDown(0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID)
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
                 pointerMove(0, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                // The mouse over the picture: screens may show what a click there would do.
+                game_.pointerHover(toSurface(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
@@ -288,6 +292,8 @@ void Host::handle(const SDL_Event& e) {
             // Touch ids start after the mouse's 0 and stay small for the dispatcher.
             int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
             float x = e.tfinger.x * static_cast<float>(ww), y = e.tfinger.y * static_cast<float>(wh);
+            // A finger rests nowhere: a touch screen plays with taps alone.
+            game_.pointerHover(std::nullopt);
             if (e.type == SDL_FINGERDOWN) pointerDown(id, x, y);
             else if (e.type == SDL_FINGERMOTION) pointerMove(id, x, y);
             else pointerUp(id, x, y);

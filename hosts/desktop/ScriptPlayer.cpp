@@ -128,6 +128,7 @@ bool ScriptPlayer::runOne(const ScriptCommand& c) {
         if (c.name == "pref") store->setStringForKey(a[0].c_str(), a[1]);
         else storeBoardSnapshot(c.block);
         getViveRazeManager()->LoadDataFromLocal();
+    } else if (applyHover(c)) {
     } else if (c.name == "resize") {
         int width = 0, height = 0;
         if (parseWindowSize(a[0], width, height) && window_.resize) window_.resize(width, height);

@@ -120,6 +120,7 @@ CommandResult GameSession::run(const ScriptCommand& c) {
     } else if (c.name == "dump" || c.name == "peek") {
         bool consume = c.name == "dump";
         return {CommandResult::Kind::Dump, game_.runtime().dumpText(consume)};
+    } else if (applyHover(c)) {
     } else if (c.name == "screenshot" || c.name == "resize") {
         return {CommandResult::Kind::ScriptError, "'" + c.name + "' needs a window: play the script with gumdroprush --script"};
     } else if (c.name == "kill") {

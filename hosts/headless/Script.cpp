@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/app/Director.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Hex.h"
 #include "game/progress/JsonText.h"
@@ -59,7 +60,7 @@ const std::map<std::string, std::pair<int, int>>& arity() {
         {"tap", {2, 2}},      {"cell", {2, 2}},       {"press", {1, 1}},   {"back", {0, 0}},
         {"background", {0, 0}}, {"foreground", {0, 0}}, {"ad", {1, 1}},    {"kill", {0, 0}},
         {"quit", {0, 0}},     {"pref", {1, 1 << 20}}, {"snapshot", {0, 0}}, {"dump", {0, 0}},
-        {"expect", {3, 1 << 20}}, {"net", {0, 0}},
+        {"expect", {3, 1 << 20}}, {"net", {0, 0}}, {"hover", {1, 2}},
         // Only a window can do these (gumdroprush --script): its picture and its size.
         {"screenshot", {1, 1}}, {"resize", {1, 1}},
     };
@@ -88,6 +89,13 @@ std::string checkArgs(const ScriptCommand& c) {
     if (c.name == "cell" && !(parseWhole(a[0], 0, 9, whole) && parseWhole(a[1], 0, 9, whole)))
         return "cell takes a row and a column, each 0..9";
     if (c.name == "resize" && !isWindowSize(a[0])) return "resize takes WxH in pixels";
+    if (c.name == "hover") {
+        double y = 0.0;
+        const bool ok = a.size() == 1 ? a[0] == "off"
+                                      : parseReal(a[0], -kMaxTapCoordinate, kMaxTapCoordinate, real) &&
+                                            parseReal(a[1], -kMaxTapCoordinate, kMaxTapCoordinate, y);
+        if (!ok) return "hover takes two design coordinates (each within 1000000 of the origin), or off";
+    }
     if (c.name == "ad" && a[0] != "success" && a[0] != "failure") return "ad takes success or failure";
     if (c.name == "expect") {
         static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
@@ -198,4 +206,13 @@ ScriptCommand decodeCommand(const std::string& line) {
         c.args.clear();
     }
     return c;
+}
+
+bool applyHover(const ScriptCommand& command) {
+    if (command.name != "hover") return false;
+    if (command.args.size() == 1) eng::Director::instance().setPointerHover(std::nullopt);
+    else
+        eng::Director::instance().setPointerHover(
+            eng::Vec2(std::strtof(command.args[0].c_str(), nullptr), std::strtof(command.args[1].c_str(), nullptr)));
+    return true;
 }
