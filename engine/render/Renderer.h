@@ -72,6 +72,10 @@ public:
     // viewport origin bottom-left). Backends that draw nowhere ignore it.
     virtual void setOutput(int surfaceWidth, int surfaceHeight, int viewportX, int viewportY, int viewportWidth,
                            int viewportHeight) {}
+    // What the surface shows beside the picture: the texture covering the whole surface
+    // (cropped to keep its shape), tinted; null for plain black. The texture stays alive
+    // until this is called again. Backends that draw nowhere ignore it.
+    virtual void setBackdrop(const Texture* texture, Color3B tint) {}
 };
 
 class RenderQueue {

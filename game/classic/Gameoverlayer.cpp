@@ -31,6 +31,7 @@ bool Gameoverlayer::init() {
         return true;
     }
     panel->setPosition(VisibleRect::center());
+    keepClearOfBanner(panel);
     panel->getAnimation()->setSpeedScale(0.8f);
     panel->getAnimation()->play("popup_goon1");
     addLanguageDisplays(panel, "text_popupover_1", "sprites-text_popupover_1.png", "sprites-text_popupbuy_1_2.png",

@@ -37,6 +37,7 @@ bool Buylayer::init() {
         return true;
     }
     panel->setPosition(VisibleRect::center());
+    keepClearOfBanner(panel);
     panel->getAnimation()->play("popup_buy1");
     panel->getAnimation()->setSpeedScale(0.8f);
     addLanguageDisplays(panel, "popup_buy_title", "sprites-popup_buy_title.png", "sprites-popup_buy_title_2.png",

@@ -24,6 +24,7 @@ bool Helplayer::init() {
         return true;
     }
     panel_->setPosition(VisibleRect::center());
+    keepClearOfBanner(panel_);
     panel_->getAnimation()->play("popuphelp1");
     panel_->getAnimation()->setSpeedScale(0.8f);
     for (const char* bone : kLanguageBones) {

@@ -24,6 +24,7 @@ bool NewGiftLayer::init() {
     eng::Armature* panel = eng::Armature::create("popup_new");
     if (panel) {
         panel->setPosition(VisibleRect::center());
+        keepClearOfBanner(panel);
         panel->getAnimation()->play("popup_newgift1");
         panel->getAnimation()->setSpeedScale(0.8f);
         addLanguageDisplays(panel, "popup_newgift_title", "sprites-popup_newgift_title.png",

@@ -47,6 +47,7 @@ bool Rolllayer::init() {
     draw_ = eng::Armature::create("popup_draw1");
     if (draw_) {
         draw_->setPosition(VisibleRect::center());
+        keepClearOfBanner(draw_);
         draw_->getAnimation()->play("draw1");
         addLanguageDisplays(draw_, "text_draw_title", "sprites-text_draw_title.png", "sprites-text_draw_title_2.png",
                             language_);

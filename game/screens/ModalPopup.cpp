@@ -1,5 +1,7 @@
 #include "game/screens/ModalPopup.h"
 
+#include <algorithm>
+
 #include "engine/app/Director.h"
 #include "engine/armature/Armature.h"
 #include "engine/core/Log.h"
@@ -11,6 +13,7 @@
 #include "game/screens/LanguageArt.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/ScreenFactories.h"
+#include "game/shell/BannerStrip.h"
 #include "game/shell/StateDump.h"
 #include "game/shell/VisibleRect.h"
 
@@ -69,6 +72,17 @@ eng::Menu* ModalPopup::installPlainButtons(const std::vector<PlainButton>& butto
             word->setString(buttons[i].word);
     }
     return installMenu(items, priority, z);
+}
+
+void ModalPopup::keepClearOfBanner(eng::Armature* panel) {
+    if (!panel) return;
+    constexpr float kGap = 6.f;
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    const eng::Rect panelBox = panel->boundingBox();
+    const float needed = bannerStrip(visible).maxY() + kGap - panelBox.minY();
+    const float room = visible.maxY() - panelBox.maxY();
+    const float lift = std::max(0.f, std::min(needed, room));
+    if (lift > 0.f) panel->setPositionY(panel->getPositionY() + lift);
 }
 
 void ModalPopup::keepArmature(eng::Armature* armature) {

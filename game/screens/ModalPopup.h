@@ -46,6 +46,9 @@ protected:
     // stand in a column at the centre, each with its word over it.
     eng::Menu* installPlainButtons(const std::vector<PlainButton>& buttons, int priority, int z);
     void keepArmature(eng::Armature* armature);
+    // A popup that shows the banner keeps its panel above the banner's strip: moved up as
+    // far as its bottom needs, never past the top of the visible area.
+    static void keepClearOfBanner(eng::Armature* panel);
     // The close face over the popup's back button, at z, kept with the other armatures.
     void addCloseFace(const eng::Rect& backBox, int z);
     // Takes the popup off its parent (with clean-up); the popup survives to the frame's end.

@@ -27,6 +27,7 @@ bool PausePopupCore::initPause() {
         return true;
     }
     panel->setPosition(VisibleRect::center());
+    keepClearOfBanner(panel);
     panel->getAnimation()->play("pause1");
     addLanguageDisplays(panel, "popup_pause_title", "sprites-popup_pause_title.png",
                         "sprites-popup_pause_title_2.png", language_);

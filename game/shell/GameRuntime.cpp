@@ -57,7 +57,17 @@ bool GameRuntime::launch(RuntimeServices services) {
     inBackground_ = false;
     downAt_.clear();
     app_ = services.application ? std::move(services.application) : std::make_unique<GameApplication>();
-    return app_->run();
+    if (!app_->run()) return false;
+    showBackdrop();
+    return true;
+}
+
+void GameRuntime::showBackdrop() {
+    // The menu's sky and hills, dimmed so the bars stay calm beside the bright picture.
+    constexpr eng::Color3B kDimmed{120, 110, 130};
+    if (!renderer_) return;
+    if (!backdrop_) backdrop_ = eng::TextureCache::instance().addImage("bg1.jpg");
+    renderer_->setBackdrop(backdrop_.get(), kDimmed);
 }
 
 bool GameRuntime::create(const HostConfig& config, RuntimeServices services) {
@@ -168,6 +178,8 @@ void GameRuntime::shutdown() {
     if (recording_) StateDump::instance().stopRecording();
     recording_ = false;
     if (renderer_) {
+        renderer_->setBackdrop(nullptr, {});
+        backdrop_.reset();
         // Textures belong to the renderer's context: give them back while it still exists.
         eng::TextureCache::instance().removeAll();
         director.setRenderBackend(nullptr);

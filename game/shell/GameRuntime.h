@@ -105,6 +105,8 @@ public:
 
 private:
     void applyFraming();
+    // The bars beside a letterboxed picture show the game's own background, dimmed.
+    void showBackdrop();
     bool toDesign(eng::Vec2 surfacePoint, eng::Vec2& design) const;
 
     std::unique_ptr<eng::Application> app_;
@@ -116,4 +118,5 @@ private:
     bool inBackground_ = false;
     bool recording_ = false;
     std::map<int, eng::Vec2> downAt_;  // touch id → where it went down (design units)
+    eng::RefPtr<eng::Texture> backdrop_;  // what the bars beside the picture show
 };

@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+eng::Size Letterbox::frameFor(eng::Size surface) {
+    if (surface.width <= 0.f || surface.height <= 0.f) return surface;
+    const float shape = surface.width / surface.height;
+    // Whole pixels, never more than the surface has (rounding only takes away float noise).
+    auto whole = [](float pixels, float most) { return std::min(most, std::round(pixels)); };
+    if (shape > kWidestShape) return eng::Size(whole(surface.height * kWidestShape, surface.width), surface.height);
+    if (shape < kTallestShape) return eng::Size(surface.width, whole(surface.width / kTallestShape, surface.height));
+    return surface;
+}
+
 Letterbox Letterbox::fit(eng::Size frame, eng::Size window) {
     Letterbox box;
     if (frame.width <= 0 || frame.height <= 0 || window.width <= 0 || window.height <= 0) {

@@ -6,6 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
+#include "game/screens/TipsTable.h"
+#include "game/shell/BannerStrip.h"
 
 namespace {
 
@@ -30,9 +32,38 @@ void box(eng::RenderQueue& queue, const eng::Rect& r, eng::Color4B color) {
     queue.push(nullptr, eng::BlendMode::Alpha, q);
 }
 
+// A bar from `from` to `to`, `thickness` wide: the strokes of the close box's cross.
+void bar(eng::RenderQueue& queue, eng::Vec2 from, eng::Vec2 to, float thickness, eng::Color4B color) {
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length <= 0.f) return;
+    const float nx = -dy / length * thickness * 0.5f, ny = dx / length * thickness * 0.5f;
+    eng::Quad q;
+    auto set = [&](eng::Vertex& v, float x, float y) {
+        v.x = x;
+        v.y = y;
+        v.u = 0;
+        v.v = 0;
+        v.color = color;
+    };
+    set(q.bl, from.x + nx, from.y + ny);
+    set(q.br, from.x - nx, from.y - ny);
+    set(q.tl, to.x + nx, to.y + ny);
+    set(q.tr, to.x - nx, to.y - ny);
+    queue.push(nullptr, eng::BlendMode::Alpha, q);
+}
+
 }  // namespace
 
 AdOverlay::AdOverlay() = default;
+
+void AdOverlay::setLanguage(const std::string& languageCode) {
+    setFont(languageCode + "/font1.fnt");
+    TipsTable tips;
+    tips.load(languageCode);
+    closeHint_ = tips.get("ad_close_hint");
+    rewardHint_ = tips.get("ad_reward_hint");
+}
 AdOverlay::~AdOverlay() = default;
 
 void AdOverlay::showInterstitial() {
@@ -78,10 +109,7 @@ eng::Rect AdOverlay::closeRect(const eng::Rect& v) {
     return eng::Rect(c.maxX() - s * 1.15f, c.maxY() - s * 1.15f, s, s);
 }
 
-eng::Rect AdOverlay::bannerRect(const eng::Rect& v) {
-    float h = std::min(100.f, v.size.height * 0.1f);
-    return eng::Rect(v.minX(), v.minY(), v.size.width, h);
-}
+eng::Rect AdOverlay::bannerRect(const eng::Rect& v) { return bannerStrip(v); }
 
 bool AdOverlay::takeTouch(eng::Vec2 design, const eng::Rect& visible) {
     if (!blocksInput()) return false;
@@ -100,7 +128,7 @@ bool AdOverlay::click(eng::Vec2 p, const eng::Rect& visible) {
     return true;
 }
 
-void AdOverlay::drawText(eng::RenderQueue& queue, const std::string& text, eng::Vec2 at, float scale) {
+void AdOverlay::drawText(eng::RenderQueue& queue, const std::string& text, eng::Vec2 at, float scale, float width) {
     if (!labelTried_) {
         labelTried_ = true;
         if (!fontName_.empty()) label_ = eng::Label::createWithBMFont(fontName_, "", eng::TextAlignment::Center);
@@ -108,7 +136,8 @@ void AdOverlay::drawText(eng::RenderQueue& queue, const std::string& text, eng::
     if (!label_ || !label_->getFont()) return;
     label_->setString(text);
     label_->setPosition(at);
-    label_->setScale(scale);
+    const float natural = label_->getContentSize().width;
+    label_->setScale(width > 0.f && natural * scale > width ? width / natural : scale);
     label_->visit(queue, eng::AffineTransform::identity(), 255);
 }
 
@@ -126,14 +155,21 @@ void AdOverlay::draw(eng::RenderQueue& queue, const eng::Rect& visible) {
     box(queue, c, premultiplied(255, 250, 240, 255));
     box(queue, eng::Rect(c.minX(), c.maxY() - c.size.height * 0.18f, c.size.width, c.size.height * 0.18f),
         premultiplied(236, 84, 140, 255));
+    const float textWidth = c.size.width * 0.9f;
     if (card_ == Card::Interstitial) {
         drawText(queue, "AD", eng::Vec2(c.midX(), c.midY()), 2.f);
+        // Any click closes it; the card says so.
+        drawText(queue, closeHint_, eng::Vec2(c.midX(), c.minY() + c.size.height * 0.18f), 0.9f, textWidth);
         return;
     }
+    // The close box: a white cross on a dark square, plain to see at the card's corner.
     eng::Rect x = closeRect(visible);
     box(queue, x, premultiplied(60, 60, 60, 255));
-    box(queue, eng::Rect(x.minX() + x.size.width * 0.2f, x.midY() - 3, x.size.width * 0.6f, 6),
-        premultiplied(255, 255, 255, 255));
+    const float inset = x.size.width * 0.24f, stroke = std::max(4.f, x.size.width * 0.14f);
+    const eng::Color4B white = premultiplied(255, 255, 255, 255);
+    bar(queue, {x.minX() + inset, x.minY() + inset}, {x.maxX() - inset, x.maxY() - inset}, stroke, white);
+    bar(queue, {x.minX() + inset, x.maxY() - inset}, {x.maxX() - inset, x.minY() + inset}, stroke, white);
+    drawText(queue, rewardHint_, eng::Vec2(c.midX(), c.minY() + c.size.height * 0.3f), 0.8f, textWidth);
     // The bar empties as the countdown runs.
     float frac = std::clamp(remaining_ / kRewardSeconds, 0.f, 1.f);
     eng::Rect track(c.minX() + 20, c.minY() + 20, c.size.width - 40, 24);

@@ -39,6 +39,11 @@ public:
     void setCoverHandler(std::function<void(bool covered)> handler) { onCover_ = std::move(handler); }
     // Labels use this font when it exists ("zh/font1.fnt"); without it the cards are shapes only.
     void setFont(const std::string& fntName) { fontName_ = fntName; }
+    // The language's font and the words the cards say: how to close the interstitial, what
+    // watching the rewarded card to the end gives. Reads the game's tips table of the language.
+    void setLanguage(const std::string& languageCode);
+    const std::string& closeHint() const { return closeHint_; }
+    const std::string& rewardHint() const { return rewardHint_; }
 
     // The ad service's answer as a script gives it: ends the rewarded card if one is up and
     // reports the outcome either way.
@@ -58,7 +63,8 @@ public:
 
 private:
     void finishRewarded(bool watched);
-    void drawText(eng::RenderQueue& queue, const std::string& text, eng::Vec2 at, float scale);
+    // Centred at `at`, at `scale` or smaller so it stays within `width`.
+    void drawText(eng::RenderQueue& queue, const std::string& text, eng::Vec2 at, float scale, float width = 0.f);
 
     bool banner_ = false;
     Card card_ = Card::None;
@@ -66,6 +72,8 @@ private:
     std::function<void(bool)> onReward_;
     std::function<void(bool)> onCover_;
     std::string fontName_;
+    std::string closeHint_;
+    std::string rewardHint_;
     eng::RefPtr<eng::Label> label_;
     bool labelTried_ = false;
 };

@@ -174,9 +174,20 @@ bool Host::openWindow() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Gumdrop Rush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.frameWidth,
-                               options_.frameHeight, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = options_.frameWidth, h = options_.frameHeight;
+    SDL_DisplayMode screen;
+    if (options_.fullscreen && SDL_GetDesktopDisplayMode(0, &screen) == 0) {
+        // Made at the screen's size from the start: without a window manager nothing would
+        // grow a small window to fill the screen, and the game would lay out for a size the
+        // window never had.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        x = y = 0;
+        w = screen.w;
+        h = screen.h;
+    } else if (options_.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window_ = SDL_CreateWindow("Gumdrop Rush", x, y, w, h, flags);
     if (!window_) {
         std::fprintf(stderr, "gumdroprush: cannot open a window (%s); to play without one use gumdroprush-headless\n",
                      SDL_GetError());
@@ -419,7 +430,7 @@ int Host::run() {
     // The same taps on the same clock give the same sparks.
     eng::ParticleSystem::setSeedBase(static_cast<uint32_t>(eng::Clock::instance().seconds()));
 
-    ads_.setFont(options_.lang + "/font1.fnt");
+    ads_.setLanguage(options_.lang);
     // Watching a rewarded ad costs no play time: the game is in the background meanwhile (the
     // card itself keeps counting, so this goes to the application, not through the runtime).
     ads_.setCoverHandler([this](bool covered) {

@@ -69,7 +69,7 @@ bool WebHost::start() {
         return web_page::takeDecodedPicture(eng::FileUtils::instance().fullPathForResource(name));
     });
 
-    ads_.setFont(config.language + "/font1.fnt");
+    ads_.setLanguage(config.language);
     StandInHostServices services;
     services.ads = &ads_;
     services.channel = "web";

@@ -9,6 +9,10 @@
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/ButtonLook.h"
+#include "game/screens/ModalPopup.h"
+#include "game/shell/BannerStrip.h"
+#include "game/shell/ScreenRoles.h"
+#include "game/shell/VisibleRect.h"
 #include "tests/menus/MenuSession.h"
 
 namespace {
@@ -48,6 +52,36 @@ INSTANTIATE_TEST_SUITE_P(Frames, MenuShapes, ::testing::Values(eng::Size(640, 96
                              return std::to_string(static_cast<int>(info.param.width)) + "x" +
                                     std::to_string(static_cast<int>(info.param.height));
                          });
+
+// Every popup that shows the banner keeps each of its buttons above the banner's strip and
+// below the top of the screen, at every shape.
+TEST_P(MenuShapes, PopupButtonsStayAboveTheBanner) {
+    eng::Director::instance().setFrameSize(GetParam().width, GetParam().height);
+    boot();
+    for (const char* opener : {"box_help", "btn_box_shop", "btn_box_gift", "btn_box_draw"}) {
+        press(opener);
+        wait(2.5f);  // the panel has popped in and its buttons exist
+        const std::vector<eng::Node*> popups = openPopups(menu());
+        ASSERT_FALSE(popups.empty()) << opener;
+        auto* popup = dynamic_cast<ModalPopup*>(popups.back());
+        ASSERT_NE(popup, nullptr) << opener;
+        ASSERT_NE(popup->getMenu(), nullptr) << opener;
+        const eng::Rect visible = VisibleRect::getVisibleRect();
+        const float bannerTop = bannerStrip(visible).maxY();
+        int buttons = 0;
+        for (eng::Node* item : popup->getMenu()->getChildren()) {
+            const eng::Rect box = worldBoxOf(item);
+            EXPECT_GE(box.minY(), bannerTop) << opener << " " << item->getName();
+            EXPECT_LE(box.maxY(), visible.maxY()) << opener << " " << item->getName();
+            ++buttons;
+        }
+        EXPECT_GE(buttons, 1) << opener;
+        back();
+        if (!openPopups(menu()).empty()) press("btn_back");
+        wait(0.5f);
+        ASSERT_TRUE(openPopups(menu()).empty()) << opener;
+    }
+}
 
 using MenuLayout = MenuSession;
 

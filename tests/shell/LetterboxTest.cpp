@@ -52,3 +52,29 @@ TEST(Letterbox, DegenerateSizesDoNotDivideByZero) {
     eng::Vec2 p = box.windowToFrame({10, 10});
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
 }
+
+// Every window shape the desktop meets gets a frame the screens are made for: portrait, from
+// 2:3 to 9:21, as large as fits.
+TEST(Letterbox, FrameForASurfaceIsThePortraitShapeTheScreensAreMadeFor) {
+    struct Case {
+        eng::Size surface, frame;
+    } cases[] = {
+        {{480, 720}, {480, 720}},    // 2:3 itself
+        {{540, 960}, {540, 960}},    // 9:16
+        {{450, 975}, {450, 975}},    // 9:19.5
+        {{600, 720}, {480, 720}},    // a little wide: as high, narrower
+        {{720, 720}, {480, 720}},
+        {{960, 720}, {480, 720}},
+        {{1280, 720}, {480, 720}},
+        {{1920, 1080}, {720, 1080}},  // a landscape screen
+        {{360, 900}, {360, 840}},     // taller than 9:21: as wide, lower
+        {{0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const eng::Size frame = Letterbox::frameFor(c.surface);
+        EXPECT_EQ(frame, c.frame) << c.surface.width << "x" << c.surface.height;
+        const float shape = frame.height > 0.f ? frame.width / frame.height : 0.5f;
+        EXPECT_LE(shape, Letterbox::kWidestShape + 1e-6f);
+        EXPECT_GE(shape, Letterbox::kTallestShape - 1e-3f);
+    }
+}

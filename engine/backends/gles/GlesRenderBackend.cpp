@@ -190,13 +190,14 @@ void GlesRenderBackend::drawBatch(const Texture* texture, BlendMode blend, const
 
 void GlesRenderBackend::endFrame() {
     if (!program_ || !drawing_) return;
+    const bool bars = viewX_ != 0 || viewY_ != 0 || viewW_ != drawableW_ || viewH_ != drawableH_;
+    // An opaque full-screen background paints every pixel: clearing under it is wasted.
+    if (bars || !frame_.firstRunCoversViewport()) glClear(GL_COLOR_BUFFER_BIT);
+    if (bars) drawBackdrop();
     if (!viewportSet_) {
         glViewport(viewX_, viewY_, viewW_, viewH_);
         viewportSet_ = true;
     }
-    const bool bars = viewX_ != 0 || viewY_ != 0 || viewW_ != drawableW_ || viewH_ != drawableH_;
-    // An opaque full-screen background paints every pixel: clearing under it is wasted.
-    if (bars || !frame_.firstRunCoversViewport()) glClear(GL_COLOR_BUFFER_BIT);
     const std::vector<Quad>& quads = frame_.quads();
     if (quads.empty()) return;
 
@@ -214,6 +215,48 @@ void GlesRenderBackend::endFrame() {
         }
         drawRange(run.first, run.count);
     }
+}
+
+void GlesRenderBackend::drawBackdrop() {
+    if (!backdrop_ || backdrop_->width <= 0 || backdrop_->height <= 0 || drawableW_ <= 0 || drawableH_ <= 0) return;
+    const float dw = static_cast<float>(drawableW_), dh = static_cast<float>(drawableH_);
+    glViewport(0, 0, drawableW_, drawableH_);
+    viewportSet_ = false;  // the picture's own viewport comes back after
+    setMatrix(AffineTransform{2.f / dw, 0.f, 0.f, 2.f / dh, -1.f, -1.f});
+    // Cover the drawable and crop the picture's overflow evenly, keeping its shape.
+    const float picture = static_cast<float>(backdrop_->width) / static_cast<float>(backdrop_->height);
+    const float surface = dw / dh;
+    float u0 = 0.f, u1 = 1.f, v0 = 0.f, v1 = 1.f;
+    if (surface > picture) {
+        const float keep = picture / surface;
+        v0 = (1.f - keep) * 0.5f;
+        v1 = 1.f - v0;
+    } else {
+        const float keep = surface / picture;
+        u0 = (1.f - keep) * 0.5f;
+        u1 = 1.f - u0;
+    }
+    Quad q;
+    const Color4B tint{backdropTint_.r, backdropTint_.g, backdropTint_.b, 255};
+    auto corner = [&](Vertex& v, float x, float y, float u, float tv) {
+        v.x = x;
+        v.y = y;
+        v.u = u;
+        v.v = tv;
+        v.color = tint;
+    };
+    corner(q.bl, 0.f, 0.f, u0, v1);
+    corner(q.br, dw, 0.f, u1, v1);
+    corner(q.tl, 0.f, dh, u0, v0);
+    corner(q.tr, dw, dh, u1, v0);
+    setBlending(Blending::Off);
+    const GLuint handle = backdrop_->handle ? backdrop_->handle : whiteTexture_;
+    if (handle != boundTexture_) {
+        glBindTexture(GL_TEXTURE_2D, handle);
+        boundTexture_ = handle;
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Quad)), &q, GL_STREAM_DRAW);
+    drawRange(0, 1);
 }
 
 void GlesRenderBackend::drawRange(std::size_t first, std::size_t count) {

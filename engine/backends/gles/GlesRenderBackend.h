@@ -35,6 +35,11 @@ public:
     // next frame it looks at). Textures still upload.
     void setDrawing(bool on) { drawing_ = on; }
 
+    void setBackdrop(const Texture* texture, Color3B tint) override {
+        backdrop_ = texture;
+        backdropTint_ = tint;
+    }
+
     void beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) override;
     void drawBatch(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) override;
     void endFrame() override;
@@ -54,6 +59,8 @@ private:
     void setMatrix(const AffineTransform& designToClip);
     void pointAttributesAt(std::size_t quad);
     void drawRange(std::size_t first, std::size_t count);
+    // The backdrop over the whole drawable, beside a letterboxed picture.
+    void drawBackdrop();
 
     uint32_t program_ = 0;
     int attrPosition_ = -1, attrUv_ = -1, attrColor_ = -1;
@@ -61,6 +68,8 @@ private:
     uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
     uint32_t whiteTexture_ = 0;
     bool drawing_ = true;
+    const Texture* backdrop_ = nullptr;
+    Color3B backdropTint_;
     bool outputSet_ = false;
     int drawableW_ = 0, drawableH_ = 0;
     int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;
