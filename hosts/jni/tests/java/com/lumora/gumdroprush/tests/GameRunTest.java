@@ -138,7 +138,8 @@ public final class GameRunTest {
             game.press("btn_back_1");
             game.frames(2);
             equal(before + 5, Json.intAt(game.peek(), "progress.numBombs"), "the daily gift");
-            game.seconds(3);
+            // The award card shows the 5, then goes by itself.
+            waitFor(6, x -> List.of().equals(Json.at(x, "popups")));
         }
         check(!game.host.exitRequested(), "still playing");
         game.press("box_close");
