@@ -1,5 +1,6 @@
 #include "hosts/desktop/DemoScene.h"
 
+
 #include <cmath>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/screens/LanguageArt.h"
 
 namespace {
 
@@ -184,12 +186,13 @@ namespace {
 class ArmatureLayer : public eng::Layer {
 public:
     using eng::Layer::init;
-    bool init(const std::string& name) {
+    bool init(const std::string& name, const std::string& languageCode) {
         if (!eng::Layer::init()) return false;
         auto& armatures = eng::ArmatureDataManager::instance();
         if (!armatures.getArmatureData(name)) armatures.addArmatureFileInfo("Scenes.png", "Scenes.plist", "Scenes.xml");
         armature_ = eng::Armature::create(name);
         if (!armature_) return false;
+        showLanguage(languageCode);
         eng::Rect vis = eng::Director::instance().getVisibleRect();
         if (eng::Sprite* bg = eng::Sprite::createWithTexture(plainTexture())) {
             bg->setPosition(eng::Vec2(vis.midX(), vis.midY()));
@@ -211,6 +214,20 @@ public:
     }
 
 private:
+    // Every bone whose picture has a "_2" twin (the English words) wears the language's one,
+    // as the screens dress their bones.
+    void showLanguage(const std::string& languageCode) {
+        const auto& frames = eng::SpriteFrameCache::instance();
+        for (const eng::BoneData& bone : armature_->getArmatureData()->bones) {
+            if (bone.displays.empty() || bone.displays[0].type != eng::DisplayData::Type::Frame) continue;
+            const std::string& chinese = bone.displays[0].name;
+            const std::size_t dot = chinese.rfind(".png");
+            if (dot == std::string::npos) continue;
+            const std::string other = chinese.substr(0, dot) + "_2.png";
+            if (frames.hasSpriteFrame(other)) addLanguageDisplays(armature_, bone.name, chinese, other, languageCode);
+        }
+    }
+
     void playNext() {
         const auto* data = armature_->getArmatureData();
         if (!data || data->movements.empty()) return;
@@ -224,8 +241,8 @@ private:
 
 }  // namespace
 
-eng::Scene* createArmatureScene(const std::string& name) {
-    auto* layer = eng::createAutoreleased<ArmatureLayer>(name);
+eng::Scene* createArmatureScene(const std::string& name, const std::string& languageCode) {
+    auto* layer = eng::createAutoreleased<ArmatureLayer>(name, languageCode);
     if (!layer) return nullptr;
     eng::Scene* scene = eng::Scene::create();
     if (scene) scene->addChild(layer);

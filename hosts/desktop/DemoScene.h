@@ -10,5 +10,6 @@ eng::Scene* createDemoScene();
 
 // The game's armature `name` on the 640 × 960 design area, centred on the visible rectangle,
 // playing its first movement (then each of the others in turn, on a tap); artists check
-// their work with it. Null when the armature data has no such armature.
-eng::Scene* createArmatureScene(const std::string& name);
+// their work with it. Pictures with words show in the language, as the screens show them.
+// Null when the armature data has no such armature.
+eng::Scene* createArmatureScene(const std::string& name, const std::string& languageCode);

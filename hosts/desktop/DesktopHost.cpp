@@ -27,6 +27,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PreferenceFile.h"
+#include "engine/render/Image.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -95,7 +96,8 @@ std::string chooseResources(const DesktopOptions& o, const char* argv0) {
 // Stands for the game when --demo is given.
 class DemoApplication : public eng::Application {
 public:
-    explicit DemoApplication(std::string armature) : armature_(std::move(armature)) {}
+    DemoApplication(std::string armature, std::string language)
+        : armature_(std::move(armature)), language_(std::move(language)) {}
     bool applicationDidFinishLaunching() override {
         auto& director = eng::Director::instance();
         eng::Size frame = director.getFrameSize();
@@ -107,7 +109,7 @@ public:
         // The armature as the game lays it out: on the fitted 640 x 960 design area.
         eng::Size design = designSizeForFrame(frame);
         director.setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::NoBorder);
-        eng::Scene* scene = createArmatureScene(armature_);
+        eng::Scene* scene = createArmatureScene(armature_, language_);
         if (!scene) {
             std::fprintf(stderr, "gumdroprush: no armature named '%s' in Scenes.xml\n", armature_.c_str());
             return false;
@@ -126,6 +128,7 @@ public:
 
 private:
     std::string armature_;  // empty: the renderer demo
+    std::string language_;
 };
 
 class Host {
@@ -135,6 +138,8 @@ public:
 
 private:
     bool openWindow();
+    // The game's icon on the window (and in the task bar), from the built resources.
+    void showIcon(const std::string& resources);
     void resizeToDrawable();
     eng::Vec2 toSurface(float windowX, float windowY) const;
     void handle(const SDL_Event& e);
@@ -167,6 +172,22 @@ private:
     bool running_ = true;
     bool hidden_ = false;  // minimised or unmapped
 };
+
+void Host::showIcon(const std::string& resources) {
+    const std::optional<std::string> bytes = eng::FileUtils::readFile(resources + "/icon.png");
+    std::optional<eng::Image> icon = bytes ? eng::Image::decode(*bytes, "icon.png") : std::nullopt;
+    if (!icon) return;
+    // Decoded pictures are premultiplied; a window icon wants its colours straight.
+    uint8_t* p = icon->pixels();
+    for (std::size_t i = 0; i < icon->byteSize(); i += 4)
+        if (p[i + 3] > 0 && p[i + 3] < 255)
+            for (int c = 0; c < 3; ++c) p[i + c] = static_cast<uint8_t>(std::min(255, p[i + c] * 255 / p[i + 3]));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(p, icon->width, icon->height, 32, icon->width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
 
 bool Host::openWindow() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -415,6 +436,7 @@ int Host::run() {
         shutdown();
         return 2;
     }
+    showIcon(resources);
     if (!renderer_.initialize()) {
         shutdown();
         return 2;
@@ -458,7 +480,7 @@ int Host::run() {
     backends.audio = std::make_unique<eng::SdlMixerAudioBackend>();
     backends.overlay = &ads_;
     if (options_.demo || !options_.armature.empty())
-        backends.application = std::make_unique<DemoApplication>(options_.armature);
+        backends.application = std::make_unique<DemoApplication>(options_.armature, options_.lang);
     // The game itself never fails to start; an unknown --armature does.
     if (!game_.launch(std::move(backends))) {
         shutdown();
