@@ -43,9 +43,9 @@ bool GameSceneLayer::init() {
 }
 
 void GameSceneLayer::addNumberLabels() {
-    const eng::Rect stageBox = boneBox(top_, "box_stage");
-    stageLabel_ = addLabelOverBox(this, "yellow_num.fnt", stageBox, 1.f, 3, "stage");
-    keepsNumberInBox(stageLabel_, stageBox);
+    stageBox_ = boneBox(top_, "box_stage");
+    stageLabel_ = addLabelOverBox(this, "yellow_num.fnt", stageBox_, 1.f, 3, "stage");
+    keepsNumberInBox(stageLabel_, stageBox_);
 }
 
 // The leftover-bonus lines wait beyond the right edge until a level ends.
@@ -126,6 +126,12 @@ void GameSceneLayer::displayLevel() {
 void GameSceneLayer::pauseCallback() {
     items_.pressPause();
     if (Pauselayer* pause = Pauselayer::create()) addChild(pause, 4);
+}
+
+std::vector<std::pair<std::string, eng::Rect>> GameSceneLayer::hudBoxes() const {
+    std::vector<std::pair<std::string, eng::Rect>> boxes = GameScreen::hudBoxes();
+    boxes.emplace_back("stage", stageBox_);
+    return boxes;
 }
 
 eng::Label* GameSceneLayer::modeLabel(const std::string& role) const {

@@ -46,9 +46,11 @@ protected:
     // The stage number, and the two leftover-bonus lines.
     void addNumberLabels() override;
     void addLineLabels() override;
+    std::vector<std::pair<std::string, eng::Rect>> hudBoxes() const override;
 
 private:
     eng::Label* stageLabel_ = nullptr;
+    eng::Rect stageBox_;
     eng::Label* bonusLine1_ = nullptr;
     eng::Label* bonusLine2_ = nullptr;
     bool fresh_ = true;

@@ -241,6 +241,13 @@ void GameScreen::previewUnderPointer() {
     hover_.show(group.cells, group.points, [](int row, int col) { return BoardPlay::cellCentre(row, col); });
 }
 
+std::vector<std::pair<std::string, eng::Rect>> GameScreen::hudBoxes() const {
+    return {{"best", boxes_.bestscore}, {targetLabelName_, boxes_.target}, {"score", boxes_.score},
+            {"currency", boxes_.starnum}, {"add", boxes_.add},        {"bomb", boxes_.bomb},
+            {"paint", boxes_.brush},      {"refresh", boxes_.refresh}, {"lightning", boxes_.lightning},
+            {"pause", boxes_.pause}};
+}
+
 Json::Value GameScreen::hoverSection() {
     auto* screen = dynamic_cast<GameScreen*>(currentScreen());
     if (!screen) return Json::Value::null;

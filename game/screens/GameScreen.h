@@ -109,6 +109,8 @@ public:
     // The dump's "hover" section: the group lit under a resting mouse pointer on the game
     // screen showing (its size and worth, 0 and 0 for none); null on other screens.
     static Json::Value hoverSection();
+    // Every HUD box by name (its number's or its button's), in screen coordinates.
+    virtual std::vector<std::pair<std::string, eng::Rect>> hudBoxes() const;
 
 protected:
     // The frame of a game screen, up to and including its labels: tag, start sound, touch

@@ -6,6 +6,7 @@
 #include "game/menus/MenuRegistration.h"
 #include "game/modes/ModeRegistration.h"
 #include "game/screens/GameScreen.h"
+#include "game/screens/LayoutDump.h"
 #include "game/shell/StateDump.h"
 
 void registerSharedArmatureData() {
@@ -15,6 +16,7 @@ void registerSharedArmatureData() {
     registerModeScreens();    // the step and time screens behind the menu's two mode buttons
     registerMenus();          // the main menu is the first scene; the shop and menu factories
     StateDump::instance().addSection("hover", GameScreen::hoverSection);
+    registerLayoutDump();
 }
 
 void startAnalytics() {

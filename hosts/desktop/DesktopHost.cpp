@@ -283,6 +283,15 @@ void Host::waitWhileHidden() {
 }
 
 void Host::handle(const SDL_Event& e) {
+    // While a script plays, it is the player: the pointer, the fingers, the keys and the
+    // focus of the machine it runs on must not change what the script sees (it sends the
+    // game away and back with its own lines).
+    const bool windowState = e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED &&
+                             e.window.event != SDL_WINDOWEVENT_CLOSE;
+    const bool input = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
+                       e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION ||
+                       e.type == SDL_KEYDOWN || windowState;
+    if (scripted_ && input) return;
     switch (e.type) {
         case SDL_QUIT: running_ = false; break;
         case SDL_WINDOWEVENT:

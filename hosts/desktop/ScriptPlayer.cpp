@@ -128,7 +128,8 @@ bool ScriptPlayer::runOne(const ScriptCommand& c) {
         if (c.name == "pref") store->setStringForKey(a[0].c_str(), a[1]);
         else storeBoardSnapshot(c.block);
         getViveRazeManager()->LoadDataFromLocal();
-    } else if (applyHover(c)) {
+    } else if (applyHover(c, problem)) {
+        if (!problem.empty()) fail(c, 2, problem);
     } else if (c.name == "resize") {
         int width = 0, height = 0;
         if (parseWindowSize(a[0], width, height) && window_.resize) window_.resize(width, height);

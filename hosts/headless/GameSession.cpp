@@ -120,7 +120,8 @@ CommandResult GameSession::run(const ScriptCommand& c) {
     } else if (c.name == "dump" || c.name == "peek") {
         bool consume = c.name == "dump";
         return {CommandResult::Kind::Dump, game_.runtime().dumpText(consume)};
-    } else if (applyHover(c)) {
+    } else if (std::string problem; applyHover(c, problem)) {
+        if (!problem.empty()) return {CommandResult::Kind::ScriptError, problem};
     } else if (c.name == "screenshot" || c.name == "resize") {
         return {CommandResult::Kind::ScriptError, "'" + c.name + "' needs a window: play the script with gumdroprush --script"};
     } else if (c.name == "kill") {

@@ -8,6 +8,7 @@
 #include "engine/app/Director.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Hex.h"
+#include "game/shell/RunnerHooks.h"
 #include "game/progress/JsonText.h"
 
 namespace {
@@ -60,7 +61,7 @@ const std::map<std::string, std::pair<int, int>>& arity() {
         {"tap", {2, 2}},      {"cell", {2, 2}},       {"press", {1, 1}},   {"back", {0, 0}},
         {"background", {0, 0}}, {"foreground", {0, 0}}, {"ad", {1, 1}},    {"kill", {0, 0}},
         {"quit", {0, 0}},     {"pref", {1, 1 << 20}}, {"snapshot", {0, 0}}, {"dump", {0, 0}},
-        {"expect", {3, 1 << 20}}, {"net", {0, 0}}, {"hover", {1, 2}},
+        {"expect", {3, 1 << 20}}, {"net", {0, 0}}, {"hover", {1, 3}},
         // Only a window can do these (gumdroprush --script): its picture and its size.
         {"screenshot", {1, 1}}, {"resize", {1, 1}},
     };
@@ -91,10 +92,13 @@ std::string checkArgs(const ScriptCommand& c) {
     if (c.name == "resize" && !isWindowSize(a[0])) return "resize takes WxH in pixels";
     if (c.name == "hover") {
         double y = 0.0;
-        const bool ok = a.size() == 1 ? a[0] == "off"
-                                      : parseReal(a[0], -kMaxTapCoordinate, kMaxTapCoordinate, real) &&
-                                            parseReal(a[1], -kMaxTapCoordinate, kMaxTapCoordinate, y);
-        if (!ok) return "hover takes two design coordinates (each within 1000000 of the origin), or off";
+        bool ok = false;
+        if (a.size() == 1) ok = a[0] == "off";
+        else if (a.size() == 2)
+            ok = parseReal(a[0], -kMaxTapCoordinate, kMaxTapCoordinate, real) &&
+                 parseReal(a[1], -kMaxTapCoordinate, kMaxTapCoordinate, y);
+        else ok = a[0] == "cell" && parseWhole(a[1], 0, 9, whole) && parseWhole(a[2], 0, 9, whole);
+        if (!ok) return "hover takes two design coordinates (each within 1000000 of the origin), cell ROW COL, or off";
     }
     if (c.name == "ad" && a[0] != "success" && a[0] != "failure") return "ad takes success or failure";
     if (c.name == "expect") {
@@ -208,11 +212,18 @@ ScriptCommand decodeCommand(const std::string& line) {
     return c;
 }
 
-bool applyHover(const ScriptCommand& command) {
+bool applyHover(const ScriptCommand& command, std::string& problem) {
     if (command.name != "hover") return false;
-    if (command.args.size() == 1) eng::Director::instance().setPointerHover(std::nullopt);
-    else
-        eng::Director::instance().setPointerHover(
-            eng::Vec2(std::strtof(command.args[0].c_str(), nullptr), std::strtof(command.args[1].c_str(), nullptr)));
+    const auto& a = command.args;
+    auto& director = eng::Director::instance();
+    if (a.size() == 1) {
+        director.setPointerHover(std::nullopt);
+    } else if (a.size() == 2) {
+        director.setPointerHover(eng::Vec2(std::strtof(a[0].c_str(), nullptr), std::strtof(a[1].c_str(), nullptr)));
+    } else {
+        eng::Vec2 centre;
+        if (RunnerHooks::boardCellCentre(std::atoi(a[1].c_str()), std::atoi(a[2].c_str()), centre, problem))
+            director.setPointerHover(centre);
+    }
     return true;
 }

@@ -22,9 +22,10 @@ bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, Scr
 // "WxH" as two whole numbers of pixels (the argument of `resize`).
 bool parseWindowSize(const std::string& text, int& width, int& height);
 
-// `hover X Y` / `hover off`: a mouse pointer resting over the picture, or gone. True when
-// the command was a hover (runner and window alike).
-bool applyHover(const ScriptCommand& command);
+// `hover X Y` / `hover cell R C` / `hover off`: a mouse pointer resting over the picture (at
+// a design point, or over a board cell's centre), or gone. True when the command was a hover
+// (runner and window alike); `problem` says why a cell could not be found.
+bool applyHover(const ScriptCommand& command, std::string& problem);
 
 // One command (without its block) as the child process receives it: name and args
 // separated by single spaces; the block follows as extra words for `snapshot`.

@@ -88,7 +88,9 @@ describe('playing with the menu', () => {
     const ratio = await page.evaluate(() => window.devicePixelRatio);
     assert.deepEqual(size, [Math.round(1000 * ratio), Math.round(700 * ratio)], 'the canvas follows the window');
     const shot = await screenshot(page);
-    assert.deepEqual(shot.pixel(5, 350), [0, 0, 0], 'a bar beside the picture');
+    // The bars show the game's background, dimmed: neither black nor as bright as the picture.
+    const bar = shot.pixel(5, 350);
+    assert.ok(bar.some((v) => v > 40) && bar.every((v) => v < 200), `a calm backdrop beside the picture: ${bar}`);
     assert.ok(shot.pixel(500, 350).some((v) => v > 60), 'the picture in the middle');
     await clickItem(page, 'box_help');
     await waitForDump(page, (d) => d.popups.includes('Helplayer'), 'a click through the new letterbox');

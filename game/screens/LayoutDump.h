@@ -1,0 +1,8 @@
+#pragma once
+// Where things are on screen, for tools that look at pictures of the game (the picture test
+// samples a screenshot at these places): the dump's "view", "hud" and "panel" sections, in
+// design units, rectangles as [x, y, width, height].
+//   view  — the frame in pixels, the visible rectangle, and pixels per design unit;
+//   hud   — the boxes of the game screen showing (its numbers and buttons), or null;
+//   panel — the panel of the top-most popup (its three parts together), or null.
+void registerLayoutDump();
