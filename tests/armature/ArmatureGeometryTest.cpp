@@ -204,6 +204,7 @@ TEST_F(ArmatureTest, DrawsBonesInZOrderWithOpacityReachingEveryBone) {
 TEST_F(ArmatureTest, AnArmaturesColourTintsEveryDisplayItDrawsAndItsChildArmatures) {
     Armature* armature = Armature::create("panel");
     ASSERT_NE(armature, nullptr);
+    armature->setPosition({300.f, 400.f});  // inside the frame: nothing is culled
     scene->addChild(armature);
     // Greyed out (a button that does nothing now): every quad, the child armature's too.
     armature->setColor({128, 128, 128});
