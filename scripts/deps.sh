@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential clang libclang-rt-dev cmake ninja-build pkg-config ccache python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libjsoncpp-dev libssl-dev libcurl4-openssl-dev
-  libsqlite3-dev libpq-dev postgresql libstb-dev
+  libsqlite3-dev libpq-dev postgresql libstb-dev libpng-dev
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev
   librsvg2-dev libcairo2-dev libfreetype-dev libmp3lame-dev
   fonts-wqy-microhei fonts-dejavu-core

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/PngDecoder.h"
 
 namespace eng {
 
@@ -91,6 +92,14 @@ std::optional<Image> Image::decode(const std::string& bytes, const std::string& 
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         logLine("image '%s': empty or too large", name.c_str());
         return std::nullopt;
+    }
+    if (pngDecoderTakes(bytes)) {
+        PngPixels png = decodePng(bytes);
+        if (!png.rgba) {
+            logLine("image '%s': cannot decode (%s)", name.c_str(), png.error.c_str());
+            return std::nullopt;
+        }
+        return adoptStraightRgba(png.width, png.height, png.rgba);
     }
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
