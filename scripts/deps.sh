@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev
   librsvg2-dev libcairo2-dev libfreetype-dev libmp3lame-dev
   fonts-wqy-microhei fonts-dejavu-core
-  xvfb xauth chromium
+  xvfb xauth chromium xdotool heaptrack
   openjdk-17-jdk-headless
 )
 

@@ -32,7 +32,7 @@ void RecordQueue::add(Json::Value record) {
     std::string one = writeCompactJson(record);
     one.pop_back();  // the writer's final line feed ends the whole array, not each record
     if (records_.empty()) {
-        text_ = "[";
+        text_.assign(1, '[');  // GCC 12 warns (-Wrestrict, wrongly) when a literal is assigned here
     } else {
         text_.resize(text_.size() - 2);  // "]\n"
         text_ += ',';

@@ -9,9 +9,12 @@ namespace {
 const char* const kKindNames[] = {"none", "board", "next_level", "restart", "new_game"};
 
 std::string describe(const RestMoment& m) {
-    std::string text = std::string(kKindNames[static_cast<int>(m.kind)]) + " level " + std::to_string(m.level) +
-                       " score " + std::to_string(m.score) + " balance " + std::to_string(m.balance) + " free";
-    for (int n : m.freeUses) text += " " + std::to_string(n);
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on a chain of string + literal.
+    std::string text = kKindNames[static_cast<int>(m.kind)];
+    text.append(" level ").append(std::to_string(m.level));
+    text.append(" score ").append(std::to_string(m.score));
+    text.append(" balance ").append(std::to_string(m.balance)).append(" free");
+    for (int n : m.freeUses) text.append(" ").append(std::to_string(n));
     return text;
 }
 
