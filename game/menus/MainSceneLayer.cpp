@@ -66,13 +66,21 @@ eng::Scene* MainSceneLayer::scene() {
     return scene;
 }
 
+namespace {
+const char* const kBackground = "bg1.jpg";
+const char* const kSoundOn = "btns/sound_on.png";
+const char* const kSoundOff = "btns/sound_off.png";
+}  // namespace
+
+std::vector<std::string> MainSceneLayer::picturesOnOpening() { return {kBackground, kSoundOn, kSoundOff}; }
+
 void MainSceneLayer::drawColourOrder(int out[5]) { MascotTrio::drawDistinctColours(out, 5); }
 
 bool MainSceneLayer::init() {
     if (!eng::Layer::init()) return false;
     ViveRazeManager* progress = getViveRazeManager();
 
-    addScreenBackground(this, "bg1.jpg", 0);
+    addScreenBackground(this, kBackground, 0);
     applyDailyReset();
 
     setTag(kTag);
@@ -144,8 +152,8 @@ void MainSceneLayer::buildMenu() {
     std::vector<eng::MenuItem*> items;
 
     const eng::Rect effectBox = boneBox(scene_, "box_effect");
-    eng::MenuItem* on = eng::MenuItemImage::create("btns/sound_on.png", "btns/sound_on.png", nullptr);
-    eng::MenuItem* off = eng::MenuItemImage::create("btns/sound_off.png", "btns/sound_off.png", nullptr);
+    eng::MenuItem* on = eng::MenuItemImage::create(kSoundOn, kSoundOn, nullptr);
+    eng::MenuItem* off = eng::MenuItemImage::create(kSoundOff, kSoundOff, nullptr);
     toggle_ = eng::MenuItemToggle::create([this](eng::Ref*) { musicCallback(); }, on, off);
     if (toggle_) {
         toggle_->setName("box_effect");

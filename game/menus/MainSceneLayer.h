@@ -21,6 +21,9 @@ public:
     static constexpr int kTag = 555;
 
     static MainSceneLayer* create();
+    // The loose pictures (outside the atlases) the menu shows on its first frame, so a host can
+    // decode them on workers while its window comes up.
+    static std::vector<std::string> picturesOnOpening();
     // A new scene holding a new menu; null when the menu could not be built.
     static eng::Scene* scene();
     bool init() override;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -11,13 +12,11 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <algorithm>
-#include <climits>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/app/Director.h"
 #include "engine/audio/Audio.h"
@@ -31,6 +30,7 @@
 #include "engine/render/TextureLoader.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "game/menus/MainSceneLayer.h"
 #include "game/shell/GameApplication.h"
 #include "game/shell/GameRuntime.h"
 #include "game/shell/RunnerHooks.h"
@@ -416,9 +416,12 @@ int Host::run() {
     }
     const std::string resources = chooseResources(options_, argv0_);
     if (!options_.demo) {
-        // The big atlases decode on workers while the window and its context come up.
+        // The atlases and the menu's own pictures decode on workers while the window and its
+        // context come up; the rest is decoded when first used.
         eng::FileUtils::instance().setResourceRoot(resources);
-        eng::prefetchImages(eng::atlasPicturesAtResourceRoot());
+        std::vector<std::string> pictures = eng::atlasPicturesAtResourceRoot();
+        for (const std::string& name : MainSceneLayer::picturesOnOpening()) pictures.push_back(name);
+        eng::prefetchImages(pictures);
     }
     // Mesa's software renderer (virtual servers, machines without a GPU driver) spreads every
     // frame over a thread per core; for a picture this size, waking them all costs the main

@@ -6,6 +6,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Scene.h"
@@ -38,6 +39,9 @@ TEST_F(MainMenu, FirstLaunchIsQuietAndRemembersTheFirstMenu) {
     EXPECT_EQ(menu()->getArmatures().size(), 1u + 3u + 2u + 8u);
     EXPECT_EQ(hostCallCount("hideBannerAd"), 1);
     EXPECT_EQ(hostCallCount("loadAwardAd"), 1);
+    // What a host decodes ahead for the first frame is what the menu shows.
+    for (const std::string& picture : MainSceneLayer::picturesOnOpening())
+        EXPECT_NE(eng::TextureCache::instance().getTexture(picture), nullptr) << picture;
 }
 
 TEST_F(MainMenu, SecondVisitOffersTheGiftByItself) {
