@@ -21,6 +21,9 @@
 #include "game/shell/VisibleRect.h"
 
 namespace {
+// The balance's size when it fits its box.
+constexpr float kCurrencyScale = 1.2f;
+
 // Where the buttons go when the panel is missing from the art: three boxes across the lower
 // part of the screen, so there is always a way on.
 eng::Rect fallbackBox(int index) {
@@ -70,9 +73,16 @@ bool Resultlayer::init() {
 
     const std::string font = PlatformInfo::getLanguage() + "/font1.fnt";
     // At the default z-order, as the shop the plus button opens later: the shop covers them.
-    currencyLabel_ = addLabelOverBox(this, font, boneBox(panel_, "box_starnum"), 1.2f, 0, "currency");
-    scoreLabel_ = addLabelAt(this, "yellow_num.fnt", VisibleRect::center(), 1.f, 0, "score");
-    if (scoreLabel_) scoreLabel_->setString(std::to_string(score_));
+    // Both numbers shrink to their plates when they are long.
+    currencyBox_ = boneBox(panel_, "box_starnum");
+    currencyLabel_ = addLabelOverBox(this, font, currencyBox_, kCurrencyScale, 0, "currency");
+    const eng::Rect plate = boneBox(panel_, "score_plate");
+    scoreLabel_ = addLabelAt(this, "yellow_num.fnt", panel_ ? eng::Vec2{plate.midX(), plate.midY()} : VisibleRect::center(),
+                             1.f, 0, "score");
+    if (scoreLabel_) {
+        scoreLabel_->setString(std::to_string(score_));
+        scoreLabel_->setScale(numberScaleInBox(scoreLabel_, plate, 1.f));
+    }
     showBalance();
     schedule([this](float) { showBalance(); }, 0.5f, "balance");
 
@@ -162,6 +172,7 @@ void Resultlayer::showBalance() {
     // The stored balance already holds every reward; the label counts them in as they show.
     const int balance = getViveRazeManager()->getNumBombs() - (rewards_ - shown_);
     currencyLabel_->setString(std::to_string(balance));
+    currencyLabel_->setScale(numberScaleInBox(currencyLabel_, currencyBox_, kCurrencyScale));
 }
 
 void Resultlayer::onCloseTouch() { setTouchAndMenu(this, menu_, false); }

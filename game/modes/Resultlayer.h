@@ -63,6 +63,7 @@ private:
     eng::Label* scoreLabel_ = nullptr;
     eng::Label* currencyLabel_ = nullptr;
     eng::Armature* panel_ = nullptr;
+    eng::Rect currencyBox_;
     eng::Rect rewardBoxes_[kMaxRewards];
     int rewards_ = 0;
     int shown_ = 0;

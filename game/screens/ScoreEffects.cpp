@@ -22,10 +22,12 @@ std::string tip(const TipsTable* tips, const char* key) { return tips ? tips->ge
 constexpr float kSideMargin = 24.f;
 
 // Shows a text in the info line, fitted to its room, with the pop-in around the fitted scale.
+// The pop-in of the text before goes: left running, it would end at that text's scale.
 void showInInfoLine(eng::Label* line, const std::string& text, const eng::Rect& box, float legSeconds) {
     TextBox fit;
     fit.size = box.size;
     const float scale = setFittedText(line, text, fit);
+    line->stopAllActions();
     line->setPosition({box.midX(), box.midY()});
     popInLabel(line, 0.85f * scale, 1.2f * scale, legSeconds, scale);
 }

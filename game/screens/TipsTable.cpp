@@ -21,6 +21,13 @@ bool TipsTable::load(const std::string& languageCode) {
 
 bool TipsTable::has(const std::string& key) const { return texts_.count(key) || fallback_.count(key); }
 
+std::set<std::string> TipsTable::keys() const {
+    std::set<std::string> out;
+    for (const auto* table : {&texts_, &fallback_})
+        for (const auto& entry : *table) out.insert(entry.first);
+    return out;
+}
+
 std::string TipsTable::get(const std::string& key) const {
     auto it = texts_.find(key);
     if (it != texts_.end()) return it->second;

@@ -3,6 +3,7 @@
 // player's language falls back to the English table, then to an empty text, so a gap in one
 // translation shows the English words rather than nothing.
 #include <map>
+#include <set>
 #include <string>
 
 class TipsTable {
@@ -12,6 +13,8 @@ public:
     bool load(const std::string& languageCode);
     std::string get(const std::string& key) const;
     bool has(const std::string& key) const;
+    // Every key the table answers, from its language or the fallback.
+    std::set<std::string> keys() const;
 
 private:
     static bool readInto(const std::string& resource, std::map<std::string, std::string>& out);

@@ -139,6 +139,12 @@ TEST_F(Items, PaintRecoloursOnePieceAndItsPicture) {
     // Nothing is said to the screen and nothing is scored.
     EXPECT_EQ(screen->count("gui"), 3);
     EXPECT_EQ(progress()->getScore(), 0);
+    // The change is seen happening: the piece shrinks at once and grows back to the size of
+    // the piece beside it within a fraction of a second.
+    const float full = b->getStar(0, 0)->getScale();
+    EXPECT_LT(b->getStar(0, 1)->getScale(), 0.7f * full);
+    frames(30);
+    EXPECT_FLOAT_EQ(b->getStar(0, 1)->getScale(), full);
 }
 
 struct BadPaint {
@@ -196,6 +202,7 @@ TEST_F(Items, RefreshRecoloursEveryPieceInPlaceTopRowFirst) {
     for (int r = 9; r >= 0; --r)
         for (int c = 9; c >= 0; --c)
             if (before[r][c]) expected[r][c] = static_cast<int>(lrand48() % 5) + 1;
+    const float full = before[0][0]->getScale();
     srand48(7);
     b->OnItemRefresh();
     for (int r = 0; r < 10; ++r)
@@ -210,6 +217,19 @@ TEST_F(Items, RefreshRecoloursEveryPieceInPlaceTopRowFirst) {
         }
     EXPECT_EQ(b->getLeftStarNum(), 8);
     EXPECT_EQ(stateKind(), TesselState::kInit);
+    // Every piece that took a new colour is seen taking it, as a paint is, and all are back
+    // at their size a moment later.
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c)
+            if (before[r][c] && expected[r][c] != 1) {
+                EXPECT_LT(before[r][c]->getScale(), 0.7f * full) << r << "," << c;
+            }
+    frames(30);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c)
+            if (before[r][c]) {
+                EXPECT_FLOAT_EQ(before[r][c]->getScale(), full) << r << "," << c;
+            }
 }
 
 // --- arming -----------------------------------------------------------------------------

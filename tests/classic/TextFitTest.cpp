@@ -1,34 +1,31 @@
 // Every text the classic screen fills in fits where it is shown, in both languages and in a
-// 2:3 and a tall frame: the hints and the longest group line in the info line's room (clear
-// of the mascots and the badge), seven-digit numbers in their boxes, the banner and the
-// bonus lines on screen.
+// 2:3 and a tall frame: the hints, the longest group line and the longest hover line in the
+// info line's room (clear of the mascots and the badge), seven-digit numbers in their boxes,
+// the banner and the bonus lines on screen. Every key of the tips table has such a check.
+#include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
 #include "engine/app/Director.h"
 #include "engine/scene/Label.h"
+#include "game/board/BoardPlay.h"
 #include "game/classic/GameSceneLayer.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/TipsTable.h"
 #include "game/shell/VisibleRect.h"
 #include "tests/classic/ClassicSession.h"
+#include "tests/support/FitChecks.h"
 
 namespace {
 
-constexpr int kLongest = 9999999;
-// Glyph outlines may reach a hair past a label's box when it is centred on a box.
-constexpr float kSlack = 0.5f;
+using fit::describe;
+using fit::inside;
+constexpr int kLongest = fit::kLongestNumber;
 
-bool inside(const eng::Rect& inner, const eng::Rect& outer) {
-    return inner.minX() >= outer.minX() - kSlack && inner.maxX() <= outer.maxX() + kSlack &&
-           inner.minY() >= outer.minY() - kSlack && inner.maxY() <= outer.maxY() + kSlack;
-}
-
-std::string describe(const eng::Rect& r) {
-    return "(" + std::to_string(r.minX()) + ", " + std::to_string(r.minY()) + ") .. (" + std::to_string(r.maxX()) +
-           ", " + std::to_string(r.maxY()) + ")";
-}
+// One colour everywhere: the pointer over any piece rests on the largest group there is.
+const std::vector<std::string> kOneColour(10, "1111111111");
 
 class TextFitting : public ClassicSession,
                     public ::testing::WithParamInterface<std::tuple<const char*, eng::Size>> {
@@ -36,7 +33,7 @@ protected:
     void SetUp() override {
         ClassicSession::SetUp();
         eng::Director::instance().setFrameSize(std::get<1>(GetParam()).width, std::get<1>(GetParam()).height);
-        saveBoard(boards::kRich);
+        saveBoard(kOneColour);
         boot(std::get<0>(GetParam()));
         ASSERT_TRUE(waitUntilPlayable());
         wait(1.2f);  // the mascots have jumped in to where they stand
@@ -50,7 +47,7 @@ protected:
 
 }  // namespace
 
-TEST_P(TextFitting, HintsAndTheLongestGroupLineStayInTheInfoLineRoom) {
+TEST_P(TextFitting, HintsAndTheLongestGroupAndHoverLinesStayInTheInfoLineRoom) {
     GameSceneLayer* s = screen();
     eng::Label* info = s->labelFor("info");
     const eng::Rect visible = VisibleRect::getVisibleRect();
@@ -58,6 +55,7 @@ TEST_P(TextFitting, HintsAndTheLongestGroupLineStayInTheInfoLineRoom) {
         settle();
         const eng::Rect room = s->getEffects().infoRoom();
         const eng::Rect box = info->boundingBox();
+        EXPECT_FALSE(info->getString().empty()) << what;
         EXPECT_TRUE(inside(box, room)) << what << ": " << describe(box) << " outside " << describe(room);
         EXPECT_TRUE(inside(box, visible)) << what;
         for (int i = 0; i < 3; ++i)
@@ -73,6 +71,14 @@ TEST_P(TextFitting, HintsAndTheLongestGroupLineStayInTheInfoLineRoom) {
         }
         s->onGuiEvent(GUI_EVENT_SELECT_INFO, 100, 50000);
         check("group line \"" + info->getString() + "\"");
+        // The whole board is one group under the pointer.
+        s->displayInfo(0);
+        eng::Director::instance().setPointerHover(BoardPlay::cellCentre(4, 4));
+        frames(2);
+        EXPECT_EQ(info->getString().rfind("100", 0), 0u) << info->getString();
+        check("hover line \"" + info->getString() + "\"");
+        eng::Director::instance().setPointerHover(std::nullopt);
+        frames(2);
         if (pass == 0) {
             s->displayLevelPass();
             wait(1.f);
@@ -105,8 +111,7 @@ TEST_P(TextFitting, SevenDigitNumbersFitTheirBoxes) {
         const eng::Rect box = boneBox(number.bar, number.box);
         const eng::Rect drawn = label->boundingBox();
         // Across the box; up and down the digits may use the font's line room.
-        EXPECT_GE(drawn.minX(), box.minX() - kSlack) << number.role << " " << describe(drawn) << " in " << describe(box);
-        EXPECT_LE(drawn.maxX(), box.maxX() + kSlack) << number.role << " " << describe(drawn) << " in " << describe(box);
+        EXPECT_TRUE(fit::across(drawn, box)) << number.role << " " << describe(drawn) << " in " << describe(box);
     }
     // The "+" beside the balance stays clear of it.
     EXPECT_FALSE(s->labelFor("currency")->boundingBox().intersects(boneBox(s->getTopBar(), "btn_add")));
@@ -140,3 +145,35 @@ INSTANTIATE_TEST_SUITE_P(LanguagesAndShapes, TextFitting,
                                     std::to_string(static_cast<int>(std::get<1>(info.param).width)) + "x" +
                                     std::to_string(static_cast<int>(std::get<1>(info.param).height));
                          });
+
+namespace {
+
+// Where every tips key is shown, so a new key cannot land without its text being fitted.
+// The classic screen's are checked above; the step and time banners' in
+// tests/modes/ModeTextFitTest.cpp; the stand-in ad cards' in the desktop host's tests.
+const std::map<std::string, const char*> kFitCheckedIn = {
+    {"game_scene_bomb", "info line"},         {"game_scene_paint1", "info line"},
+    {"game_scene_paint2", "info line"},       {"game_scene_lightning", "info line"},
+    {"game_scene_lian", "info line"},         {"game_scene_hover", "info line"},
+    {"game_scene_fen", "info line, banner"},  {"game_scene_di", "banner"},
+    {"game_scene_guan", "banner"},            {"game_scene_target", "banner"},
+    {"game_scene_left", "bonus lines"},       {"game_scene_block", "bonus lines"},
+    {"game_scene_jiang", "bonus lines"},      {"game_scene_step_mode", "mode banner"},
+    {"game_scene_time_mode", "mode banner"},  {"game_scene_get_ready", "mode banner"},
+    {"ad_close_hint", "ad cards"},            {"ad_reward_hint", "ad cards"},
+};
+
+class TipsKeys : public ClassicSession {};
+
+}  // namespace
+
+TEST_F(TipsKeys, EveryKeyInBothLanguagesHasItsFitCheck) {
+    for (const char* language : {"en", "zh"}) {
+        TipsTable tips;
+        ASSERT_TRUE(tips.load(language)) << language;
+        const std::set<std::string> keys = tips.keys();
+        EXPECT_FALSE(keys.empty()) << language;
+        for (const std::string& key : keys)
+            EXPECT_TRUE(kFitCheckedIn.count(key)) << language << ": \"" << key << "\" is shown somewhere no test fits it";
+    }
+}

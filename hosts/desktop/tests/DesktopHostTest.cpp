@@ -1,6 +1,7 @@
 // The desktop host's pieces that work without a window, and one smoke run with a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +11,13 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/host/HostCalls.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/ScratchFolder.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureLoader.h"
 #include "game/shell/PlatformInfo.h"
 #include "hosts/common/AdOverlay.h"
 #include "hosts/common/StandInHostMethods.h"
@@ -205,6 +208,53 @@ TEST(AdOverlay, DrawsAboveTheGameInDesignUnits) {
     EXPECT_EQ(queue.stats().drawCalls, 1);  // all plain boxes: one batch
 }
 
+namespace {
+
+// Where a card's words land: the font's quads (the card's boxes are drawn untextured).
+class TextExtent : public eng::NullRenderBackend {
+public:
+    void drawBatch(const eng::Texture* texture, eng::BlendMode blend, const eng::Quad* quads, std::size_t count) override {
+        NullRenderBackend::drawBatch(texture, blend, quads, count);
+        if (!texture) return;
+        for (std::size_t i = 0; i < count; ++i)
+            for (const eng::Vertex* v : {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr}) {
+                minX = std::min(minX, v->x), maxX = std::max(maxX, v->x);
+                minY = std::min(minY, v->y), maxY = std::max(maxY, v->y);
+            }
+    }
+    bool drewText() const { return maxX > minX; }
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+};
+
+}  // namespace
+
+TEST(AdOverlay, CardsSayHowToCloseAndWhatWatchingGivesWithinTheCardInBothLanguages) {
+    eng::FileUtils::instance().setResourceRoot(GR_RESOURCE_DIR);
+    eng::installResourceLoaders();
+    // A 2:3 frame and the tallest one the hosts give the game.
+    for (const eng::Rect& visible : {eng::Rect(0, 0, 640, 960), eng::Rect(0, 0, 640, 1493)})
+        for (const char* language : {"en", "zh"})
+            for (bool rewarded : {false, true}) {
+                const std::string what = std::string(language) + (rewarded ? " rewarded" : " interstitial") + " at " +
+                                         std::to_string(static_cast<int>(visible.size.height));
+                AdOverlay ads;
+                ads.setLanguage(language);
+                EXPECT_FALSE((rewarded ? ads.rewardHint() : ads.closeHint()).empty()) << what;
+                rewarded ? ads.showRewarded() : ads.showInterstitial();
+                TextExtent text;
+                eng::RenderQueue queue;
+                queue.begin(&text, 640, static_cast<int>(visible.size.height), eng::AffineTransform::identity());
+                ads.draw(queue, visible);
+                queue.end();
+                ASSERT_TRUE(text.drewText()) << what;
+                const eng::Rect card = AdOverlay::cardRect(visible);
+                EXPECT_GE(text.minX, card.minX()) << what;
+                EXPECT_LE(text.maxX, card.maxX()) << what;
+                EXPECT_GE(text.minY, card.minY()) << what;
+                EXPECT_LE(text.maxY, card.maxY()) << what;
+            }
+}
+
 TEST(HostUrls, OnlyPlainWebAddressesAreOpened) {
     struct Case {
         const char* url;
@@ -299,6 +349,36 @@ TEST(DesktopSmoke, ScreenshotUnderXvfbIsNotBlank) {
     EXPECT_EQ(slurp(log).find("ALSA lib"), std::string::npos) << slurp(log);
     std::remove(shot.c_str());
     std::remove(log.c_str());
+}
+
+// --armature shows a picture as the screens dress it: the words in the language asked for.
+TEST(DesktopSmoke, AnArmatureWearsTheWordsOfTheLanguageAskedFor) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    std::vector<eng::Image> shots;
+    for (const char* language : {"en", "zh"}) {
+        const std::string shot = tempPath(std::string("armature_") + language + ".png");
+        const std::string log = tempPath(std::string("armature_") + language + ".txt");
+        const std::string cmd =
+            std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a -s '-screen 0 800x1000x24' ") +
+            GR_DESKTOP_EXE + " --armature popup_pause --lang " + language + " --frame 480x720 --data " +
+            tempPath("armature_data") + " --screenshot " + shot + " --after 1 > " + log + " 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(log);
+        std::optional<std::string> bytes = eng::FileUtils::readFile(shot);
+        ASSERT_TRUE(bytes.has_value()) << slurp(log);
+        std::optional<eng::Image> image = eng::Image::decode(*bytes, shot);
+        ASSERT_TRUE(image.has_value());
+        shots.push_back(std::move(*image));
+        std::remove(shot.c_str());
+        std::remove(log.c_str());
+    }
+    ASSERT_EQ(shots[0].byteSize(), shots[1].byteSize());
+    // The title and the two buttons' words differ; the panel around them does not.
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < shots[0].byteSize(); i += 4)
+        if (std::abs(shots[0].pixels()[i] - shots[1].pixels()[i]) > 24) ++differing;
+    const std::size_t pixels = shots[0].byteSize() / 4;
+    EXPECT_GT(differing, pixels / 200) << "the English and the Chinese pictures look the same";
+    EXPECT_LT(differing, pixels / 4) << "more than the words changed";
 }
 
 TEST(DesktopSmoke, WithoutADisplayItSaysSoAndExitsTwo) {
