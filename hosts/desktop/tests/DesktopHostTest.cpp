@@ -23,6 +23,7 @@
 #include "hosts/common/StandInHostMethods.h"
 #include "hosts/desktop/DesktopOptions.h"
 #include "hosts/desktop/InputRecorder.h"
+#include "hosts/desktop/tests/VirtualDisplay.h"
 
 namespace {
 
@@ -313,11 +314,7 @@ TEST(DesktopSmoke, ScreenshotUnderXvfbIsNotBlank) {
     std::string shot = tempPath("shot.png");
     std::string data = tempPath("data");
     std::string log = tempPath("log.txt");
-    // Under the leak checker the GL driver and the session bus library, loaded and unloaded by
-    // SDL, report allocations nobody can free or even name; the host's own code is checked for
-    // leaks by the in-process tests, this run only looks at the picture.
-    std::string cmd = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a -s '-screen 0 800x1000x24' ") +
-                      GR_DESKTOP_EXE +
+    std::string cmd = onVirtualDisplay("800x1000") + GR_DESKTOP_EXE +
                       " --demo --frame 480x720 --clock 1700000000 --data " + data + " --screenshot " + shot +
                       " --after 0.5 > " + log + " 2>&1";
     int rc = std::system(cmd.c_str());
@@ -358,10 +355,9 @@ TEST(DesktopSmoke, AnArmatureWearsTheWordsOfTheLanguageAskedFor) {
     for (const char* language : {"en", "zh"}) {
         const std::string shot = tempPath(std::string("armature_") + language + ".png");
         const std::string log = tempPath(std::string("armature_") + language + ".txt");
-        const std::string cmd =
-            std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a -s '-screen 0 800x1000x24' ") +
-            GR_DESKTOP_EXE + " --armature popup_pause --lang " + language + " --frame 480x720 --data " +
-            tempPath("armature_data") + " --screenshot " + shot + " --after 1 > " + log + " 2>&1";
+        const std::string cmd = onVirtualDisplay("800x1000") + GR_DESKTOP_EXE + " --armature popup_pause --lang " +
+                                language + " --frame 480x720 --data " + tempPath("armature_data") + " --screenshot " +
+                                shot + " --after 1 > " + log + " 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(log);
         std::optional<std::string> bytes = eng::FileUtils::readFile(shot);
         ASSERT_TRUE(bytes.has_value()) << slurp(log);

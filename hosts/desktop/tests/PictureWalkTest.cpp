@@ -25,6 +25,7 @@
 #include "engine/io/Plist.h"
 #include "engine/render/Image.h"
 #include "game/shell/Letterbox.h"
+#include "hosts/desktop/tests/VirtualDisplay.h"
 
 namespace fs = std::filesystem;
 
@@ -234,12 +235,9 @@ protected:
         const std::string script = folder_ + "/walk.scn";
         std::ofstream(script) << expandWalk(names);
         const std::string log = folder_ + "/log.txt";
-        // The leak checker sees the GL driver's own allocations as leaks; the host's code is
-        // checked in the in-process tests, this run looks at pictures.
-        const std::string command = "cd " + folder_ + " && ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " +
-                                    "xvfb-run -a -s '-screen 0 1280x1024x24' " + GR_DESKTOP_EXE + " --script " +
-                                    script + " --fast --frame " + frameArg_ + " --lang " + language_ + " --data " +
-                                    folder_ + "/data --clock 1798027200 > " + log + " 2>&1";
+        const std::string command = "cd " + folder_ + " && " + onVirtualDisplay("1280x1024") + GR_DESKTOP_EXE +
+                                    " --script " + script + " --fast --frame " + frameArg_ + " --lang " + language_ +
+                                    " --data " + folder_ + "/data --clock 1798027200 > " + log + " 2>&1";
         const int status = std::system(command.c_str());
         EXPECT_EQ(status, 0) << slurp(log);
         std::vector<Json::Value> dumps;
