@@ -463,9 +463,9 @@ TEST_P(PictureWalk, EveryScreenShowsItsBoardItsHudAndWholePanelsAtEveryShape) {
     writeContactSheet(shots);
 }
 
-// 960x720 (landscape, letterboxed) and 480x720 in one run, 450x975 (tall) and 960x720 in the
-// other: every screen at the three shapes, each language.
+// Every screen in each language at 960x720 (landscape, letterboxed), 480x720 and 450x975
+// (tall); the tall runs are resized to a 9:16 window and to a wide 16:9 one.
 INSTANTIATE_TEST_SUITE_P(LanguagesAndShapes, PictureWalk,
-                         ::testing::Values(WalkCase{"en", "960x720", "480x720"}, WalkCase{"en", "450x975", "960x720"},
-                                           WalkCase{"zh", "960x720", "480x720"}, WalkCase{"zh", "450x975", "960x720"}),
+                         ::testing::Values(WalkCase{"en", "960x720", "480x720"}, WalkCase{"en", "450x975", "540x960"},
+                                           WalkCase{"zh", "960x720", "480x720"}, WalkCase{"zh", "450x975", "1280x720"}),
                          [](const auto& info) { return std::string(info.param.language) + "_" + info.param.start; });
