@@ -73,15 +73,14 @@ bool Resultlayer::init() {
 
     const std::string font = PlatformInfo::getLanguage() + "/font1.fnt";
     // At the default z-order, as the shop the plus button opens later: the shop covers them.
-    // Both numbers shrink to their plates when they are long.
+    // Both numbers shrink to their plates when they are long (the score's plate lies at the
+    // panel's centre, where the score is).
     currencyBox_ = boneBox(panel_, "box_starnum");
     currencyLabel_ = addLabelOverBox(this, font, currencyBox_, kCurrencyScale, 0, "currency");
-    const eng::Rect plate = boneBox(panel_, "score_plate");
-    scoreLabel_ = addLabelAt(this, "yellow_num.fnt", panel_ ? eng::Vec2{plate.midX(), plate.midY()} : VisibleRect::center(),
-                             1.f, 0, "score");
+    scoreLabel_ = addLabelAt(this, "yellow_num.fnt", VisibleRect::center(), 1.f, 0, "score");
     if (scoreLabel_) {
         scoreLabel_->setString(std::to_string(score_));
-        scoreLabel_->setScale(numberScaleInBox(scoreLabel_, plate, 1.f));
+        scoreLabel_->setScale(numberScaleInBox(scoreLabel_, boneBox(panel_, "score_plate"), 1.f));
     }
     showBalance();
     schedule([this](float) { showBalance(); }, 0.5f, "balance");
