@@ -85,6 +85,20 @@ void sleepUntilSteady(double seconds) {
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))));
 }
 
+// Without a session bus, SDL's D-Bus use (screen saver, input methods) makes libdbus fork a
+// helper to start one: a bus with nothing on it, for as long as the display lives. The fork
+// comes while the pictures decode on workers, and a child forked while a worker holds the
+// allocator's lock can hang on it, with SDL waiting for the child (it did under
+// AddressSanitizer, in about one start in four). An address of no bus makes libdbus give up at
+// once; programs the game starts later see the environment as it was.
+bool startSdlWithoutBusLaunch() {
+    const bool noBus = std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr;
+    if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    const bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    return ok;
+}
+
 std::string chooseResources(const DesktopOptions& o, const char* argv0) {
     if (!o.resourceDir.empty()) return o.resourceDir;
 #ifdef GR_RESOURCE_DIR
@@ -427,7 +441,7 @@ int Host::run() {
     // frame over a thread per core; for a picture this size, waking them all costs the main
     // thread more than the drawing they take off it. A setting of the player's own wins.
     setenv("LP_NUM_THREADS", "2", 0);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!startSdlWithoutBusLaunch()) {
         std::fprintf(stderr,
                      "gumdroprush: no display (%s); to play without a window use gumdroprush-headless\n",
                      SDL_GetError());
