@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -49,6 +50,28 @@ TEST_F(BadInputTest, BodyOverTheLimitIsRefusedBeforeItIsSent) {
         EXPECT_EQ(answer.status, 413);
         EXPECT_EQ(answer.body, "1");
         EXPECT_TRUE(closedByPeer(fd, 10.0));
+    }
+    // A client that does not wait for "100 Continue" sends the whole body before it reads: a
+    // body just over the limit must still get its refusal read, not a reset connection.
+    for (std::size_t over : {std::size_t{1}, std::size_t{512 * 1024}}) {
+        SCOPED_TRACE(over);
+        Sockets sockets;
+        int fd = connectLoopback(collector_.port());
+        ASSERT_GE(fd, 0);
+        sockets.fds.push_back(fd);
+        const std::size_t length = 1024 * 1024 + over;
+        ASSERT_TRUE(sendAll(fd, "POST /collect/ HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                                    std::to_string(length) + "\r\n\r\n"));
+        // In pieces, as a client's worker writes them, with the server answering meanwhile.
+        const std::string piece(64 * 1024, 'x');
+        for (std::size_t sent = 0; sent < length; sent += piece.size()) {
+            ASSERT_TRUE(sendAll(fd, piece.substr(0, std::min(piece.size(), length - sent))))
+                << "the connection was cut after " << sent << " bytes of the body";
+            usleep(2000);
+        }
+        RawAnswer answer = readAnswer(fd);
+        EXPECT_EQ(answer.status, 413);
+        EXPECT_EQ(answer.body, "1");
     }
     // Sent without a declared length, it is cut off where it crosses the limit.
     Sockets sockets;

@@ -25,8 +25,11 @@ using Clock = std::chrono::steady_clock;
 constexpr uint64_t kListenTag = 0;
 constexpr uint64_t kWakeTag = 1;
 // After an error answer, what the client still sends is read and dropped for a moment, so
-// closing does not reset the connection before the client has read why.
-constexpr std::size_t kLingerBytes = 256 * 1024;
+// closing does not reset the connection before the client has read why. A client that does
+// not wait for "100 Continue" (the game's own does not) sends its whole body at once: the
+// bytes dropped cover a body of twice the limit, so a body refused for being just over it
+// still gets its answer read; a longer one is cut off by a reset, as its sender asked for.
+constexpr std::size_t kLingerSlackBytes = 64 * 1024;
 constexpr std::chrono::milliseconds kLingerTime{1000};
 
 enum class Phase { Reading, Working, Writing, Lingering };
@@ -178,6 +181,10 @@ struct HttpListener::Impl {
         }
     }
 
+    std::size_t lingerBytes() const {
+        return 2 * (limits.parser.maxBodyBytes + limits.parser.maxHeaderBytes) + kLingerSlackBytes;
+    }
+
     // Answers on the listener's own behalf (bad or late requests) and closes afterwards.
     void refuse(Connection& c, int status, const std::string& reason) {
         log("refused a request: " + reason);
@@ -231,7 +238,7 @@ struct HttpListener::Impl {
             if (n > 0) {
                 if (c.phase == Phase::Lingering) {
                     c.lingered += static_cast<std::size_t>(n);
-                    if (c.lingered > kLingerBytes) return closeConnection(c.id);
+                    if (c.lingered > lingerBytes()) return closeConnection(c.id);
                     continue;
                 }
                 c.pending.append(buffer, static_cast<std::size_t>(n));
