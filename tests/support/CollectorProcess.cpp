@@ -133,20 +133,8 @@ bool CollectorProcess::startWith(const std::vector<std::string>& storeArgs) {
 }
 
 void CollectorProcess::stop() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        bool gone = false;
-        for (int i = 0; i < 300 && !gone; ++i) {
-            gone = waitpid(pid_, &status, WNOHANG) == pid_;
-            if (!gone) usleep(10000);
-        }
-        if (!gone) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-        pid_ = -1;
-    }
+    stopChild(pid_);
+    pid_ = -1;
     if (reader_.joinable()) reader_.join();
     if (out_ >= 0) {
         close(out_);
@@ -197,11 +185,11 @@ pid_t spawnChild(const std::vector<std::string>& args) {
     return pid;
 }
 
-void stopChild(pid_t pid) {
+void stopChild(pid_t pid, int signal, double seconds) {
     if (pid <= 0) return;
-    kill(pid, SIGTERM);
+    kill(pid, signal);
     int status = 0;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < static_cast<int>(seconds * 100); ++i) {
         if (waitpid(pid, &status, WNOHANG) == pid) return;
         usleep(10000);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The real collection server as a child process on a free loopback port. It dies with the
 // test process (parent-death signal), so a crashed test never leaves a server behind.
+#include <signal.h>
 #include <sys/types.h>
 
 #include <mutex>
@@ -51,6 +52,7 @@ std::string runCommand(const std::string& command);
 // Another helper server as a child that dies with the test process; stdout and stderr go
 // to /dev/null. Returns -1 when it cannot be started.
 pid_t spawnChild(const std::vector<std::string>& args);
-void stopChild(pid_t pid);
+// Asks a child to end with `signal`, waits up to `seconds` for it, then kills and reaps it.
+void stopChild(pid_t pid, int signal = SIGTERM, double seconds = 3.0);
 // True once something accepts connections on 127.0.0.1:port (bounded wait).
 bool waitForListener(int port, double seconds = 10.0);

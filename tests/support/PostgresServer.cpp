@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/CollectorProcess.h"
 #include "tests/support/ProgramPath.h"
 
 namespace fs = std::filesystem;
@@ -164,21 +165,9 @@ std::string PostgresServer::url(const std::string& database) {
 }
 
 void PostgresServer::stop() {
-    if (pid_ > 0) {
-        // Fast shutdown: open sessions are ended, the server exits.
-        kill(pid_, SIGINT);
-        int status = 0;
-        bool gone = false;
-        for (int i = 0; i < 1000 && !gone; ++i) {
-            gone = waitpid(pid_, &status, WNOHANG) == pid_;
-            if (!gone) usleep(10000);
-        }
-        if (!gone) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-        pid_ = -1;
-    }
+    // Fast shutdown: open sessions are ended, the server exits.
+    stopChild(pid_, SIGINT, 10.0);
+    pid_ = -1;
     if (!folder_.empty()) {
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
