@@ -16,20 +16,25 @@ eng::Color4B premultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return eng::Color4B{mul(r), mul(g), mul(b), a};
 }
 
-void box(eng::RenderQueue& queue, const eng::Rect& r, eng::Color4B color) {
+// An untextured quad with its four corners given: the overlay's boxes and strokes.
+void plainQuad(eng::RenderQueue& queue, eng::Vec2 bl, eng::Vec2 br, eng::Vec2 tl, eng::Vec2 tr, eng::Color4B color) {
     eng::Quad q;
-    auto set = [&](eng::Vertex& v, float x, float y) {
-        v.x = x;
-        v.y = y;
+    auto set = [&](eng::Vertex& v, eng::Vec2 at) {
+        v.x = at.x;
+        v.y = at.y;
         v.u = 0;
         v.v = 0;
         v.color = color;
     };
-    set(q.bl, r.minX(), r.minY());
-    set(q.br, r.maxX(), r.minY());
-    set(q.tl, r.minX(), r.maxY());
-    set(q.tr, r.maxX(), r.maxY());
+    set(q.bl, bl);
+    set(q.br, br);
+    set(q.tl, tl);
+    set(q.tr, tr);
     queue.push(nullptr, eng::BlendMode::Alpha, q);
+}
+
+void box(eng::RenderQueue& queue, const eng::Rect& r, eng::Color4B color) {
+    plainQuad(queue, {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.minX(), r.maxY()}, {r.maxX(), r.maxY()}, color);
 }
 
 // A bar from `from` to `to`, `thickness` wide: the strokes of the close box's cross.
@@ -38,19 +43,8 @@ void bar(eng::RenderQueue& queue, eng::Vec2 from, eng::Vec2 to, float thickness,
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length <= 0.f) return;
     const float nx = -dy / length * thickness * 0.5f, ny = dx / length * thickness * 0.5f;
-    eng::Quad q;
-    auto set = [&](eng::Vertex& v, float x, float y) {
-        v.x = x;
-        v.y = y;
-        v.u = 0;
-        v.v = 0;
-        v.color = color;
-    };
-    set(q.bl, from.x + nx, from.y + ny);
-    set(q.br, from.x - nx, from.y - ny);
-    set(q.tl, to.x + nx, to.y + ny);
-    set(q.tr, to.x - nx, to.y - ny);
-    queue.push(nullptr, eng::BlendMode::Alpha, q);
+    plainQuad(queue, {from.x + nx, from.y + ny}, {from.x - nx, from.y - ny}, {to.x + nx, to.y + ny},
+              {to.x - nx, to.y - ny}, color);
 }
 
 }  // namespace
