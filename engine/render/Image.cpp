@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/render/PngDecoder.h"
+#include "engine/render/PngCodec.h"
 
 namespace eng {
 
@@ -113,6 +113,12 @@ std::optional<Image> Image::decode(const std::string& bytes, const std::string& 
 
 bool Image::writePng(const std::string& path, int width, int height, const uint8_t* rgba, bool flipVertically) {
     if (width <= 0 || height <= 0 || !rgba) return false;
+    if (pngEncoderWorks()) {
+        std::string error;
+        const bool ok = encodePngFile(path, width, height, rgba, flipVertically, error);
+        if (!ok) logLine("image: cannot write PNG '%s' (%s)", path.c_str(), error.c_str());
+        return ok;
+    }
     stbi_flip_vertically_on_write(flipVertically ? 1 : 0);
     int ok = stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4);
     stbi_flip_vertically_on_write(0);

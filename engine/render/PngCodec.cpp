@@ -1,4 +1,4 @@
-#include "engine/render/PngDecoder.h"
+#include "engine/render/PngCodec.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -78,7 +78,27 @@ PngPixels decodePng(const std::string& bytes) {
     return out;
 }
 
-#else  // without libpng (the browser build): the fallback decodes every PNG
+bool pngEncoderWorks() { return true; }
+
+bool encodePngFile(const std::string& path, int width, int height, const uint8_t* rgba, bool flipVertically,
+                   std::string& error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    // Screenshots are looked at and compared, never shipped: a bigger file written quickly.
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    // A negative stride tells libpng the rows lie bottom row first.
+    const png_int_32 stride = (flipVertically ? -1 : 1) * width * 4;
+    const bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgba, stride, nullptr) != 0;
+    if (!ok) error = image.message;
+    png_image_free(&image);
+    return ok;
+}
+
+#else  // without libpng (the browser build): the fallback decodes and writes every PNG
 
 bool pngDecoderTakes(const std::string&) { return false; }
 
@@ -86,6 +106,13 @@ PngPixels decodePng(const std::string&) {
     PngPixels out;
     out.error = "no PNG decoder in this build";
     return out;
+}
+
+bool pngEncoderWorks() { return false; }
+
+bool encodePngFile(const std::string&, int, int, const uint8_t*, bool, std::string& error) {
+    error = "no PNG encoder in this build";
+    return false;
 }
 
 #endif

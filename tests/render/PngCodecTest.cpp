@@ -1,10 +1,13 @@
 // PNG files through libpng: the same bytes as the file holds, and only for files it decodes
 // exactly as the fallback does. A wrong byte would show as a wrong colour on every picture;
 // a file it wrongly takes would come out colour-corrected on one machine and not another.
+// Screenshots written through it read back as the pixels they were made from.
+#include <stb_image_write.h>
+
 #include <cstdlib>
 #include <sstream>
 
-#include "engine/render/PngDecoder.h"
+#include "engine/render/PngCodec.h"
 #include "tests/render/RenderFixture.h"
 
 namespace {
@@ -46,10 +49,16 @@ protected:
         GTEST_SKIP() << "built without libpng: the fallback decodes every PNG";
 #endif
     }
-    // A PNG file as the art tools write it.
-    std::string encode(int w, int h, const std::vector<uint8_t>& px) {
-        const std::string path = (root_ / "p.png").string();
-        EXPECT_TRUE(eng::Image::writePng(path, w, h, px.data()));
+    // A PNG file as the art tools write it (with the fallback's encoder).
+    static std::string encode(int w, int h, const std::vector<uint8_t>& px) {
+        std::string bytes;
+        auto append = [](void* out, void* data, int size) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        };
+        EXPECT_NE(stbi_write_png_to_func(append, &bytes, w, h, 4, px.data(), w * 4), 0);
+        return bytes;
+    }
+    std::string slurp(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
@@ -73,6 +82,37 @@ TEST_F(PngDecoder, GivesTheFilesBytesForPicturesOfEveryShape) {
         EXPECT_EQ(std::vector<uint8_t>(out.rgba, out.rgba + px.size()), px);
         std::free(out.rgba);
     }
+}
+
+// What the game writes (screenshots) it reads back pixel for pixel, in either row order, and
+// through the fast path: nothing in the file makes the decoder hand it to the fallback.
+TEST_F(PngDecoder, WrittenFilesReadBackAsThePixelsTheyWereMadeFrom) {
+    const int w = 37, h = 5;
+    const std::vector<uint8_t> px = testPixels(w, h);
+    std::vector<uint8_t> upsideDown;
+    for (int row = h - 1; row >= 0; --row)
+        upsideDown.insert(upsideDown.end(), px.begin() + row * w * 4, px.begin() + (row + 1) * w * 4);
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& given;
+        bool flip;
+    } cases[] = {{"top row first", px, false}, {"bottom row first", upsideDown, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (root_ / "shot.png").string();
+        ASSERT_TRUE(eng::Image::writePng(path, w, h, c.given.data(), c.flip));
+        const std::string file = slurp(path);
+        ASSERT_TRUE(eng::pngDecoderTakes(file));
+        eng::PngPixels out = eng::decodePng(file);
+        ASSERT_NE(out.rgba, nullptr) << out.error;
+        EXPECT_EQ(std::vector<uint8_t>(out.rgba, out.rgba + px.size()), px);
+        std::free(out.rgba);
+    }
+    // A folder that is not there: a failure with its reason, not a silent success.
+    std::string error;
+    EXPECT_FALSE(eng::encodePngFile((root_ / "missing" / "shot.png").string(), w, h, px.data(), false, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(eng::Image::writePng((root_ / "missing" / "shot.png").string(), w, h, px.data()));
 }
 
 TEST_F(PngDecoder, LeavesToTheFallbackWhatItWouldColourCorrectOrCannotRead) {

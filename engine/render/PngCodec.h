@@ -4,6 +4,9 @@
 // buffer of the same size: for the big atlas that is 16 MB less at the peak, and it is faster.
 // Files libpng would colour-correct (a gamma or colour profile chunk, 16-bit samples) are left
 // to the fallback, so every picture decodes to the same bytes whichever decoder ran.
+// It also writes the screenshots: libpng's compressor, compiled optimised outside our build,
+// is many times quicker than the fallback's, which in a debug or sanitizer build took most of
+// the time of every screenshot.
 #include <cstdint>
 #include <string>
 
@@ -19,5 +22,12 @@ struct PngPixels {
 // False when these bytes are not a PNG this decoder takes (the fallback decodes them).
 bool pngDecoderTakes(const std::string& bytes);
 PngPixels decodePng(const std::string& bytes);
+
+// True when this build writes PNG files through libpng.
+bool pngEncoderWorks();
+// Writes straight RGBA rows (top row first unless flipVertically) to `path`, favouring speed
+// over size. False with `error` set when it cannot.
+bool encodePngFile(const std::string& path, int width, int height, const uint8_t* rgba, bool flipVertically,
+                   std::string& error);
 
 }  // namespace eng
