@@ -1,11 +1,9 @@
 #include "engine/net/CurlHttpBackend.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/net/CurlLibrary.h"
 
 namespace eng {
 namespace {
@@ -36,22 +34,19 @@ int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // The slist and the handle are freed on every path out of perform().
 struct EasyHandle {
-    CURL* curl = curl_easy_init();
-    curl_slist* headers = nullptr;
+    explicit EasyHandle(const CurlLibrary& library) : lib(library), curl(library.easyInit()) {}
     ~EasyHandle() {
-        if (headers) curl_slist_free_all(headers);
-        if (curl) curl_easy_cleanup(curl);
+        if (headers) lib.slistFreeAll(headers);
+        if (curl) lib.easyCleanup(curl);
     }
+    const CurlLibrary& lib;
+    CURL* curl = nullptr;
+    curl_slist* headers = nullptr;
 };
 
 }  // namespace
 
-void CurlHttpBackend::globalInit() {
-    // curl_global_init is not thread-safe on every build of the library, so it runs once,
-    // before the worker thread exists.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+void CurlHttpBackend::globalInit() { curlLibrary(); }
 
 CurlHttpBackend::CurlHttpBackend() { globalInit(); }
 
@@ -62,7 +57,12 @@ void CurlHttpBackend::perform(const HttpRequest& request, const HttpOptions& opt
     response.body.clear();
     response.error.clear();
 
-    EasyHandle easy;
+    const CurlLibrary* lib = curlLibrary();
+    if (!lib) {
+        response.error = std::string("cannot open ") + kCurlLibraryName;
+        return;
+    }
+    EasyHandle easy(*lib);
     if (!easy.curl) {
         response.error = "cannot create a transfer";
         return;
@@ -70,43 +70,43 @@ void CurlHttpBackend::perform(const HttpRequest& request, const HttpOptions& opt
     CURL* curl = easy.curl;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib->easySetopt(curl, CURLOPT_URL, request.url.c_str());
+    lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // Signals cannot be used for timeouts on a worker thread.
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    lib->easySetopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    lib->easySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     BodySink sink{&response.body, options.maxResponseBytes, false};
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &aborting_);
+    lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    lib->easySetopt(curl, CURLOPT_WRITEDATA, &sink);
+    lib->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
+    lib->easySetopt(curl, CURLOPT_XFERINFODATA, &aborting_);
 
     if (request.type == HttpRequest::Type::Post) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        lib->easySetopt(curl, CURLOPT_POST, 1L);
         // The request stays alive and unchanged while in flight, so curl may read the body
         // in place.
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        lib->easySetopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        lib->easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     } else {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        lib->easySetopt(curl, CURLOPT_HTTPGET, 1L);
     }
     // curl adds "Expect: 100-continue" to larger POSTs, which costs a round trip and which
     // some small servers never answer.
-    easy.headers = curl_slist_append(easy.headers, "Expect:");
+    easy.headers = lib->slistAppend(easy.headers, "Expect:");
     for (const std::string& line : request.headers) {
-        easy.headers = curl_slist_append(easy.headers, line.c_str());
+        easy.headers = lib->slistAppend(easy.headers, line.c_str());
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, easy.headers);
+    lib->easySetopt(curl, CURLOPT_HTTPHEADER, easy.headers);
 
-    CURLcode result = curl_easy_perform(curl);
+    CURLcode result = lib->easyPerform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response.responseCode = status == 0 ? -1 : status;
     if (sink.overflowed) {
         response.body.clear();
@@ -115,7 +115,7 @@ void CurlHttpBackend::perform(const HttpRequest& request, const HttpOptions& opt
         return;
     }
     if (result != CURLE_OK) {
-        response.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+        response.error = errorBuffer[0] ? errorBuffer : lib->easyStrerror(result);
         return;
     }
     response.succeeded = status >= 200 && status < 300;

@@ -11,8 +11,8 @@ namespace eng {
 class CurlHttpBackend : public HttpBackend {
 public:
     CurlHttpBackend();
-    // Initialises the library (and its TLS library) once per process, on the main thread
-    // before any worker exists. The HTTP client calls it before it is itself complete, so
+    // Opens and initialises the library (and its TLS library) once per process, on the main
+    // thread before any worker exists. The HTTP client calls it before it is itself complete, so
     // at exit the client's worker is joined before the TLS library tears down its globals,
     // and the worker's per-thread TLS state is freed when it ends.
     static void globalInit();
