@@ -15,9 +15,11 @@ dir="$(cd "$dir" && pwd)"
 "$here/scripts/web-deps.sh" "$dir/deps"
 
 # The art is made by the native artgen; the web build packages what it made.
+# A native folder made here has the settings play.sh and test.sh give theirs.
 if [ ! -f "$native/CMakeCache.txt" ]; then
   "$here/scripts/deps.sh"
-  cmake -S "$here" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  source "$here/scripts/folders.sh"
+  "$here/scripts/build.sh" "$native" "${NORMAL_FLAGS[@]}" --target resources
 fi
 cmake --build "$native" -j "$jobs" --target resources
 

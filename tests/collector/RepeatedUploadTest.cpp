@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string launchBody(const FakeInstallation& phone, long long second) {
+std::string launchAndLevelBody(const FakeInstallation& phone, long long second) {
     Json::Value queues;
     queues["game_start"].append(launchRecord(second));
     queues["levels_info"].append(levelRecord(1, false, second + 10, second + 70, second));
@@ -22,7 +22,7 @@ class RepeatedUploadTest : public CollectorFixture {};
 
 TEST_F(RepeatedUploadTest, TheSameBodyThreeTimesIsOneUploadAndEveryAnswerIsZero) {
     ASSERT_TRUE(collector_.start(db_));
-    const std::string body = launchBody(FakeInstallation(), 1700000000);
+    const std::string body = launchAndLevelBody(FakeInstallation(), 1700000000);
     for (int n = 0; n < 3; ++n) {
         RawAnswer answer = post(body);
         EXPECT_EQ(answer.status, 200);
@@ -54,7 +54,7 @@ TEST_F(RepeatedUploadTest, TwoCollectorsOnOnePostgresServerStoreConcurrentDuplic
     constexpr int kGames = 24;
     std::vector<std::string> bodies;
     for (int i = 0; i < kGames; ++i) {
-        bodies.push_back(launchBody(FakeInstallation{"install-" + std::to_string(i)}, 1700000000 + i));
+        bodies.push_back(launchAndLevelBody(FakeInstallation{"install-" + std::to_string(i)}, 1700000000 + i));
     }
     // Every body goes to both collectors at the same moment, from two threads each.
     std::atomic<int> zeros{0}, others{0};
