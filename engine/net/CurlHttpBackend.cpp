@@ -59,7 +59,8 @@ void CurlHttpBackend::perform(const HttpRequest& request, const HttpOptions& opt
 
     const CurlLibrary* lib = curlLibrary();
     if (!lib) {
-        response.error = std::string("cannot open ") + kCurlLibraryName;
+        response.error = "cannot open ";
+        response.error += kCurlLibraryName;
         return;
     }
     EasyHandle easy(*lib);

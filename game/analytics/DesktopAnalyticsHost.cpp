@@ -71,9 +71,9 @@ std::string resolution() {
 std::string desktopInstallationId() {
     const std::string path = eng::FileUtils::instance().writablePath() + "/" + kIdFile;
     if (auto text = eng::FileUtils::readFile(path)) {
-        std::string id = *text;
-        while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
-        if (isIdText(id)) return id;
+        const std::size_t last = text->find_last_not_of("\r\n");
+        text->resize(last == std::string::npos ? 0 : last + 1);
+        if (isIdText(*text)) return *text;
     }
     std::string id = randomId();
     if (!eng::FileUtils::writeFileAtomically(path, id + "\n")) {
