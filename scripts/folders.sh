@@ -3,12 +3,9 @@
 # second builds only what the first did not.
 
 # The normal build: what the player runs, every test, the benchmarks. GCC, warnings as errors.
-# Optimised, with line tables for debug information: every backtrace, profile and heap trace
-# names its functions and lines, and the build compiles a fifth faster than with full debug
-# information (for stepping through locals, configure a folder with CMAKE_BUILD_TYPE=Debug).
+# Optimised, with line tables for debug information (CMakeLists.txt).
 NORMAL_DIR="$here/build"
-NORMAL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGR_WERROR=ON
-              "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+NORMAL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGR_WERROR=ON)
 
 # Every test again under AddressSanitizer + UndefinedBehaviorSanitizer, compiled by clang (the
 # browser toolchain's compiler family) with warnings as errors: one build is both the clang
