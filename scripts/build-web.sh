@@ -20,8 +20,9 @@ if [ ! -f "$native/CMakeCache.txt" ]; then
   "$here/scripts/deps.sh"
   source "$here/scripts/folders.sh"
   "$here/scripts/build.sh" "$native" "${NORMAL_FLAGS[@]}" --target resources
+else
+  cmake --build "$native" -j "$jobs" --target resources
 fi
-cmake --build "$native" -j "$jobs" --target resources
 
 # Emscripten's JavaScript optimiser loads Debian's acorn. (Debian ships its system
 # libraries prebuilt, in a cache it keeps frozen.)

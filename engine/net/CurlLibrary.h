@@ -1,8 +1,8 @@
 #pragma once
 // libcurl, opened when the HTTP client is first needed instead of when the program starts:
-// the library and the thirty it brings with it (TLS, compression, name lookup, Kerberos)
-// cost a launch about 8 ms of loading and symbol binding before its first frame, for an
-// upload that only starts after that frame.
+// the library and the 27 it brings with it (TLS, compression, name lookup, Kerberos) cost a
+// launch about 15 ms of loading and symbol binding before its first frame, for an upload
+// that only starts after that frame.
 #include <curl/curl.h>
 
 #include <string>
