@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/render/Image.h"
+
 namespace eng {
+
+bool RenderBackend::uploadImage(Texture& texture, Image& image) { return uploadTexture(texture, image.pixels()); }
 
 namespace {
 

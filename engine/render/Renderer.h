@@ -12,6 +12,8 @@
 
 namespace eng {
 
+class Image;
+
 struct Color4B {
     uint8_t r = 255, g = 255, b = 255, a = 255;
     constexpr bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
@@ -66,6 +68,9 @@ public:
     virtual void endFrame() = 0;
     // Uploads pixels (RGBA8, premultiplied) into texture->handle; false on failure.
     virtual bool uploadTexture(Texture& texture, const uint8_t* rgba) = 0;
+    // The same for a decoded picture. A backend that draws from main memory keeps the
+    // picture's own buffer (taking it out of `image`) instead of a copy; the others upload.
+    virtual bool uploadImage(Texture& texture, Image& image);
     virtual void destroyTexture(Texture& texture) = 0;
     // Where frames land on the host's surface: the host letterboxes the picture when the
     // surface's shape differs from the frame the game was laid out for (surface pixels,

@@ -107,7 +107,7 @@ Texture* loadTextureResource(const std::string& name) {
     texture->name = name;
     texture->id = cache.nextTextureId();
     if (RenderBackend* backend = cache.getBackend()) {
-        if (!backend->uploadTexture(*texture, image->pixels()))
+        if (!backend->uploadImage(*texture, *image))
             logLine("texture '%s': upload failed", name.c_str());
     }
     texture->autorelease();
@@ -122,7 +122,7 @@ int reloadTextureResources() {
         texture.handle = 0;  // the old handle died with the old context
         std::optional<std::string> bytes = FileUtils::instance().readResource(texture.name);
         std::optional<Image> image = bytes ? Image::decode(*bytes, texture.name) : std::nullopt;
-        if (!image || !backend || !backend->uploadTexture(texture, image->pixels())) {
+        if (!image || !backend || !backend->uploadImage(texture, *image)) {
             logLine("texture '%s': could not be restored", texture.name.c_str());
             ++failed;
         }
