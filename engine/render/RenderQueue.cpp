@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 
 namespace eng {
 
@@ -21,8 +22,8 @@ bool outside(const Quad& q, const Rect& frame) {
 void RenderQueue::begin(RenderBackend* backend, int pixelWidth, int pixelHeight,
                         const AffineTransform& designToPixels) {
     backend_ = backend;
-    texture_ = nullptr;
-    pending_.clear();
+    quads_.clear();
+    batches_.clear();
     stats_ = {};
     // A frame without a size (nothing set up yet) culls nothing.
     cull_ = pixelWidth > 0 && pixelHeight > 0;
@@ -36,22 +37,33 @@ void RenderQueue::push(const Texture* texture, BlendMode blend, const Quad& quad
     // What lies wholly outside the frame (a banner that slid off, a piece still above the
     // board) would cost a draw call and its vertices for no pixel.
     if (cull_ && outside(quad, frame_)) return;
-    if (!pending_.empty() && (texture != texture_ || blend != blend_)) flushBatch();
-    texture_ = texture;
-    blend_ = blend;
-    pending_.push_back(quad);
-    ++stats_.quads;
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend)
+        batches_.push_back({texture, blend, quads_.size(), 0});
+    quads_.push_back(quad);
+    ++batches_.back().count;
 }
 
-void RenderQueue::flushBatch() {
-    if (pending_.empty()) return;
-    if (backend_) backend_->drawBatch(texture_, blend_, pending_.data(), pending_.size());
-    ++stats_.drawCalls;
-    pending_.clear();
+void RenderQueue::loadDeferredTextures() {
+    std::vector<Texture*> deferred;
+    TextureCache& cache = TextureCache::instance();
+    for (const Batch& batch : batches_) {
+        if (!batch.texture || batch.texture->state != TextureState::Deferred) continue;
+        // Only the cache makes deferred textures, and it holds them by name.
+        Texture* held = cache.getTexture(batch.texture->name);
+        if (held == batch.texture && std::find(deferred.begin(), deferred.end(), held) == deferred.end())
+            deferred.push_back(held);
+    }
+    if (!deferred.empty()) cache.loadDeferred(deferred);
 }
 
 void RenderQueue::end() {
-    flushBatch();
+    loadDeferredTextures();
+    for (const Batch& batch : batches_) {
+        if (batch.texture && batch.texture->state != TextureState::Ready) continue;
+        if (backend_) backend_->drawBatch(batch.texture, batch.blend, quads_.data() + batch.first, batch.count);
+        ++stats_.drawCalls;
+        stats_.quads += static_cast<int>(batch.count);
+    }
     if (backend_) backend_->endFrame();
 }
 

@@ -43,6 +43,15 @@ enum class BlendMode : uint8_t {
     Additive = 1,  // particles (SRC_ALPHA, ONE)
 };
 
+// Whether a texture's pixels are with the backend. An atlas page beyond the first is known
+// by its size only until a quad of it is first drawn; a page that could not be had then is
+// never drawn (a backend would show a texture without pixels as a white box).
+enum class TextureState : uint8_t {
+    Ready,        // decoded (and uploaded when there is a backend)
+    Deferred,     // size known, pixels loaded when first drawn
+    Unavailable,  // missing or undecodable: its quads are dropped
+};
+
 // A texture owned by the texture cache. The backend keeps its own handle in `handle`.
 class Texture : public Ref {
 public:
@@ -52,6 +61,7 @@ public:
     uint32_t handle = 0;
     uint32_t id = 0;  // unique per texture, what batching compares
     bool opaque = false;  // every pixel fully opaque: a backend may draw it without blending
+    TextureState state = TextureState::Ready;
 };
 
 struct RenderStats {
@@ -83,6 +93,9 @@ public:
     virtual void setBackdrop(const Texture* texture, Color3B tint) {}
 };
 
+// The batches of a frame are handed to the backend at end(): by then the queue knows every
+// deferred page the frame draws from, and the texture cache loads them all at once (on
+// workers when there are several) before the first of them is needed.
 class RenderQueue {
 public:
     void begin(RenderBackend* backend, int pixelWidth, int pixelHeight, const AffineTransform& designToPixels);
@@ -91,11 +104,16 @@ public:
     const RenderStats& stats() const { return stats_; }
 
 private:
-    void flushBatch();
+    struct Batch {
+        const Texture* texture;
+        BlendMode blend;
+        std::size_t first;
+        std::size_t count;
+    };
+    void loadDeferredTextures();
     RenderBackend* backend_ = nullptr;
-    const Texture* texture_ = nullptr;
-    BlendMode blend_ = BlendMode::Alpha;
-    std::vector<Quad> pending_;
+    std::vector<Quad> quads_;
+    std::vector<Batch> batches_;
     RenderStats stats_;
     Rect frame_;  // the frame in design units
     bool cull_ = false;

@@ -29,6 +29,24 @@ Texture* TextureCache::addTexture(const std::string& name, int width, int height
     return texture.get();
 }
 
+Texture* TextureCache::addDeferredTexture(const std::string& name, int width, int height) {
+    if (Texture* held = getTexture(name)) return held;
+    Texture* texture = addTexture(name, width, height);
+    if (texture) texture->state = TextureState::Deferred;
+    return texture;
+}
+
+void TextureCache::loadDeferred(const std::vector<Texture*>& textures) {
+    if (deferredLoader_) {
+        deferredLoader_(textures);
+        return;
+    }
+    for (Texture* texture : textures) {
+        logLine("TextureCache: no loader for the deferred texture '%s'", texture->name.c_str());
+        texture->state = TextureState::Unavailable;
+    }
+}
+
 Texture* TextureCache::addTexture(Texture* texture, const std::string& name) {
     if (!texture) return nullptr;
     if (texture->id == 0) texture->id = nextTextureId();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 
@@ -16,6 +17,9 @@ public:
     // log line of its own when the file is missing or unreadable. It may upload through
     // getBackend().
     using ImageLoader = std::function<Texture*(const std::string& name)>;
+    // Brings deferred textures (atlas pages not drawn yet) to Ready, or to Unavailable with
+    // one log line each; all of them are needed by the frame being drawn.
+    using DeferredLoader = std::function<void(const std::vector<Texture*>& textures)>;
 
     static TextureCache& instance();
 
@@ -29,6 +33,11 @@ public:
     // (the loader logs its own failures).
     Texture* addImage(const std::string& name);
     Texture* getTexture(const std::string& name) const;
+    // A texture known by its size whose pixels come when it is first drawn (through the
+    // deferred loader). Re-adding a name returns the texture already held.
+    Texture* addDeferredTexture(const std::string& name, int width, int height);
+    // Loads these deferred textures now. Without a loader they become Unavailable.
+    void loadDeferred(const std::vector<Texture*>& textures);
     void removeTexture(const std::string& name);
     // Releases every texture (asking the backend to destroy its handle); keeps the loader.
     void removeAll();
@@ -36,6 +45,7 @@ public:
     void forEachTexture(const std::function<void(Texture&)>& visit) const;
 
     void setImageLoader(ImageLoader loader) { loader_ = std::move(loader); }
+    void setDeferredLoader(DeferredLoader loader) { deferredLoader_ = std::move(loader); }
     // The backend textures are uploaded to; the Director keeps it in step with its own.
     void setBackend(RenderBackend* backend) { backend_ = backend; }
     RenderBackend* getBackend() const { return backend_; }
@@ -45,6 +55,7 @@ public:
 private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     ImageLoader loader_;
+    DeferredLoader deferredLoader_;
     RenderBackend* backend_ = nullptr;
     uint32_t lastId_ = 0;
 };

@@ -40,7 +40,18 @@ void dropPrefetchedImages();
 // theirs. Returns how many could not be restored (each logged).
 int reloadTextureResources();
 
-// The atlas loader: adds every frame of the plist to the cache.
+// An atlas page beyond the first: the texture cache gets it at the size its file's header
+// gives, and decodes it when a quad of it is first drawn. A page whose size cannot be read
+// (missing, not a PNG) is Unavailable at once, with one log line: its frames still give
+// sprites their sizes, they are only never drawn.
+Texture* deferredTextureResource(const std::string& name);
+// The deferred loader: decodes the pages (the host's decoder first; on workers when there
+// are several), uploads them on this thread and makes them Ready; or Unavailable with one
+// log line. Main thread only.
+void loadDeferredTextureResources(const std::vector<Texture*>& textures);
+
+// The atlas loader: adds every frame of the plist to the cache. A frame with a `texture`
+// key lies on that page (relative to the plist) instead of the metadata's textureFileName.
 bool loadAtlasResource(const std::string& plistName, SpriteFrameCache& cache);
 // Same, from an already parsed plist (the texture is still fetched through the texture cache).
 bool loadAtlasFromPlist(const PlistValue& root, const std::string& plistName, SpriteFrameCache& cache);
