@@ -43,19 +43,37 @@ std::string parentDir(const std::string& name) {
     return slash == std::string::npos ? "" : name.substr(0, slash + 1);
 }
 
+using Pixels = std::unique_ptr<unsigned char, void (*)(void*)>;
+
+// One decoded page of an atlas, straight RGBA.
+struct Page {
+    Pixels pixels{nullptr, stbi_image_free};
+    int w = 0, h = 0;
+    const unsigned char* at(int x, int y) const { return pixels.get() + (size_t(y) * size_t(w) + size_t(x)) * 4; }
+};
+
+// Every page of an atlas by its picture's name.
+std::map<std::string, Page> readPages(const std::string& atlasName, const Atlas& atlas) {
+    std::map<std::string, Page> pages;
+    for (const std::string& name : atlas.pages()) {
+        Page& page = pages[name];
+        int n = 0;
+        page.pixels.reset(stbi_load(resourcePath(parentDir(atlasName) + name).c_str(), &page.w, &page.h, &n, 4));
+        if (!page.pixels) ADD_FAILURE() << atlasName << ": page " << name << " unreadable";
+    }
+    return pages;
+}
+
 // The RGBA pixels of every frame of an atlas, cut from its page.
 std::map<std::string, std::vector<unsigned char>> framePixels(const std::string& atlasName) {
     Atlas atlas = readAtlas(resourcePath(atlasName));
-    int w = 0, h = 0, n = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> pixels(
-        stbi_load(resourcePath(atlas.texture).c_str(), &w, &h, &n, 4), stbi_image_free);
+    std::map<std::string, Page> pages = readPages(atlasName, atlas);
     std::map<std::string, std::vector<unsigned char>> out;
-    if (!pixels) return out;
     for (const auto& [name, r] : atlas.frames) {
+        const Page& page = pages[atlas.pageOf[name]];
+        if (!page.pixels) continue;
         std::vector<unsigned char>& px = out[name];
-        for (int y = r.y; y < r.y + r.h; ++y)
-            px.insert(px.end(), pixels.get() + (size_t(y) * size_t(w) + size_t(r.x)) * 4,
-                      pixels.get() + (size_t(y) * size_t(w) + size_t(r.x + r.w)) * 4);
+        for (int y = r.y; y < r.y + r.h; ++y) px.insert(px.end(), page.at(r.x, y), page.at(r.x + r.w, y));
     }
     return out;
 }
@@ -90,31 +108,36 @@ TEST(BuiltResources, EveryListedFileExistsInAReadableForm) {
     }
 }
 
-TEST(BuiltResources, AtlasesHoldEveryFrameInsideTheirTexture) {
+TEST(BuiltResources, AtlasesHoldEveryFrameInsideItsPage) {
     const Json::Value& atlases = manifest()["atlases"];
     for (const std::string& atlasName : atlases.getMemberNames()) {
         SCOPED_TRACE(atlasName);
         Atlas atlas = readAtlas(resourcePath(atlasName));
         ASSERT_TRUE(atlas.ok);
-        std::string texture = parentDir(atlasName) + atlas.texture;
-        PngSize png = readPngSize(resourcePath(texture));
-        ASSERT_TRUE(png.ok) << texture;
-        EXPECT_EQ(png.width, atlas.width);
-        EXPECT_EQ(png.height, atlas.height);
-        // Older phones take no texture larger than 2048 on a side.
-        EXPECT_LE(atlas.width, 2048);
-        EXPECT_LE(atlas.height, 2048);
+        std::map<std::string, PngSize> pages;
+        for (const std::string& page : atlas.pages()) {
+            pages[page] = readPngSize(resourcePath(parentDir(atlasName) + page));
+            ASSERT_TRUE(pages[page].ok) << page;
+            // Older phones take no texture larger than 2048 on a side.
+            EXPECT_LE(pages[page].width, 2048) << page;
+            EXPECT_LE(pages[page].height, 2048) << page;
+        }
+        EXPECT_EQ(pages[atlas.texture].width, atlas.width);
+        EXPECT_EQ(pages[atlas.texture].height, atlas.height);
         for (const Json::Value& f : atlases[atlasName]) {
             std::string frame = f.asString();
             ASSERT_TRUE(atlas.frames.count(frame)) << "frame " << frame << " missing";
         }
-        // Every frame, listed or not, must lie on the page and must not overlap another.
+        // Every frame, listed or not, must lie on its page and must not overlap another there.
         std::vector<std::pair<std::string, Rect>> all(atlas.frames.begin(), atlas.frames.end());
         for (size_t i = 0; i < all.size(); ++i) {
             const Rect& r = all[i].second;
-            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= atlas.width && r.y + r.h <= atlas.height)
-                << all[i].first << " lies off the page";
+            const std::string& page = atlas.pageOf[all[i].first];
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= pages[page].width &&
+                        r.y + r.h <= pages[page].height)
+                << all[i].first << " lies off its page " << page;
             for (size_t j = i + 1; j < all.size(); ++j) {
+                if (atlas.pageOf[all[j].first] != page) continue;
                 const Rect& o = all[j].second;
                 bool overlap = r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h;
                 EXPECT_FALSE(overlap) << all[i].first << " overlaps " << all[j].first;
@@ -130,20 +153,19 @@ TEST(BuiltResources, AtlasFramesRepeatTheirEdgePixelsIntoTheGapAround) {
         SCOPED_TRACE(atlasName);
         Atlas atlas = readAtlas(resourcePath(atlasName));
         ASSERT_TRUE(atlas.ok);
-        int w = 0, h = 0, n = 0;
-        std::unique_ptr<unsigned char, void (*)(void*)> page(
-            stbi_load(resourcePath(parentDir(atlasName) + atlas.texture).c_str(), &w, &h, &n, 4), stbi_image_free);
-        ASSERT_TRUE(page);
-        auto pixel = [&](int x, int y) {
-            const unsigned char* p = page.get() + (size_t(y) * size_t(w) + size_t(x)) * 4;
-            return std::array<unsigned char, 4>{p[0], p[1], p[2], p[3]};
-        };
+        std::map<std::string, Page> pages = readPages(atlasName, atlas);
         int wrong = 0;
         for (const auto& [name, r] : atlas.frames) {
+            const Page& page = pages[atlas.pageOf[name]];
+            ASSERT_TRUE(page.pixels);
+            auto pixel = [&](int x, int y) {
+                const unsigned char* p = page.at(x, y);
+                return std::array<unsigned char, 4>{p[0], p[1], p[2], p[3]};
+            };
             for (int y = r.y - 1; y <= r.y + r.h; ++y)
                 for (int x = r.x - 1; x <= r.x + r.w; ++x) {
                     const bool ring = x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h;
-                    if (!ring || x < 0 || y < 0 || x >= w || y >= h) continue;
+                    if (!ring || x < 0 || y < 0 || x >= page.w || y >= page.h) continue;
                     const int ex = std::clamp(x, r.x, r.x + r.w - 1), ey = std::clamp(y, r.y, r.y + r.h - 1);
                     if (pixel(x, y) != pixel(ex, ey) && wrong++ < 5)
                         ADD_FAILURE() << name << ": (" << x << "," << y << ") is not a copy of its edge";
@@ -151,6 +173,60 @@ TEST(BuiltResources, AtlasFramesRepeatTheirEdgePixelsIntoTheGapAround) {
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// art/pages.json decides what the game decodes at launch (the first page: what the menu
+// draws) and what a player of one language loads: the built atlas must follow it.
+TEST(BuiltResources, ScenesFramesLieOnThePagesTheLayoutGivesThem) {
+    const Json::Value pages = [] {
+        std::ifstream in(std::string(GR_SOURCE_DIR) + "/art/pages.json", std::ios::binary);
+        ParsedJson parsed = parseJson(std::string(std::istreambuf_iterator<char>(in), {}));
+        EXPECT_TRUE(bool(parsed)) << parsed.error;
+        return parsed.value["Scenes"];
+    }();
+    const Json::Value recipes = [] {
+        std::ifstream in(std::string(GR_SOURCE_DIR) + "/art/pictures.json", std::ios::binary);
+        ParsedJson parsed = parseJson(std::string(std::istreambuf_iterator<char>(in), {}));
+        EXPECT_TRUE(bool(parsed)) << parsed.error;
+        return parsed.value["groups"]["Scenes"];
+    }();
+    ASSERT_TRUE(pages.isArray() && pages.size() > 1);
+    ASSERT_TRUE(recipes.isArray());
+    Atlas scenes = readAtlas(resourcePath("Scenes.plist"));
+    ASSERT_TRUE(scenes.ok);
+    EXPECT_EQ(scenes.texture, "Scenes.png") << "the game registers the armatures with this picture";
+
+    // Each frame a recipe makes, with the language of its words ("" for none).
+    std::map<std::string, std::string> made;
+    for (const Json::Value& entry : recipes) {
+        const std::string name = entry["name"].asString();
+        if (!entry.isMember("text")) {
+            made[name] = "";
+            continue;
+        }
+        if (entry["text"].isMember("zh")) made[entry.get("zh_name", name).asString()] = "zh";
+        if (entry["text"].isMember("en"))
+            made[entry.get("en_name", name.substr(0, name.size() - 4) + "_2.png").asString()] = "en";
+    }
+    std::map<std::string, std::string> expectedPage;  // the first page that claims the frame
+    std::set<std::string> pictures;
+    for (const Json::Value& page : pages) {
+        const std::string picture = page["picture"].asString();
+        pictures.insert(picture);
+        for (const Json::Value& f : page["frames"]) expectedPage.emplace(f.asString(), picture);
+        for (const auto& [frame, language] : made)
+            if (page.get("rest", false).asBool() || (!language.empty() && language == page.get("words", "").asString()))
+                expectedPage.emplace(frame, picture);
+    }
+    EXPECT_EQ(pages[0u]["picture"].asString(), scenes.texture);
+    EXPECT_GT(pages[0u]["frames"].size(), 0u);
+    for (const auto& [frame, language] : made) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(scenes.frames.count(frame)) << "made but on no page";
+        EXPECT_EQ(scenes.pageOf[frame], expectedPage[frame]);
+    }
+    EXPECT_EQ(scenes.frames.size(), made.size()) << "frames no recipe makes";
+    EXPECT_EQ(scenes.pages(), pictures);
 }
 
 TEST(BuiltResources, PiecesFillTheirCellAndDifferInShape) {

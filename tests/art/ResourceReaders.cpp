@@ -56,9 +56,17 @@ Atlas readAtlas(const std::string& path) {
         Rect r;
         if (std::sscanf(valueOf(dict, "frame").text().get(), "{{%d,%d},{%d,%d}}", &r.x, &r.y, &r.w, &r.h) != 4) return atlas;
         atlas.frames[k.text().get()] = r;
+        const std::string page = valueOf(dict, "texture").text().get();
+        atlas.pageOf[k.text().get()] = page.empty() ? atlas.texture : page;
     }
     atlas.ok = true;
     return atlas;
+}
+
+std::set<std::string> Atlas::pages() const {
+    std::set<std::string> out{texture};
+    for (const auto& entry : pageOf) out.insert(entry.second);
+    return out;
 }
 
 std::map<std::string, std::string> readStringTable(const std::string& path, bool* ok) {

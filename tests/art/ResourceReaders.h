@@ -19,9 +19,11 @@ struct Rect {
 
 struct Atlas {
     std::map<std::string, Rect> frames;
-    std::string texture;
-    int width = 0, height = 0;
+    std::map<std::string, std::string> pageOf;  // frame -> its page's picture, beside the plist
+    std::string texture;                        // the first page
+    int width = 0, height = 0;                  // of the first page
     bool ok = false;
+    std::set<std::string> pages() const;        // every page's picture, the first included
 };
 Atlas readAtlas(const std::string& path);
 

@@ -1,5 +1,7 @@
 #include "tools/artgen/ArmaturePreview.h"
 
+#include "tools/artgen/AtlasReader.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -28,39 +30,19 @@ struct Pose {
     int display = 0;
 };
 
-struct Frames {
-    Image page;
-    std::map<std::string, std::array<int, 4>> rects;
-};
+using Frames = AtlasPictures;
 
 Frames loadFrames(const std::string& resourceDir, const std::string& atlas) {
-    Frames f;
-    pugi::xml_document doc;
-    std::string plist = resourceDir + "/" + atlas + ".plist";
-    if (!doc.load_file(plist.c_str())) fail("preview: cannot read " + plist);
-    pugi::xml_node root = doc.child("plist").child("dict");
-    pugi::xml_node frames;
-    for (pugi::xml_node k = root.child("key"); k; k = k.next_sibling("key"))
-        if (std::string(k.text().get()) == "frames") frames = k.next_sibling("dict");
-    for (pugi::xml_node k = frames.child("key"); k; k = k.next_sibling("key")) {
-        pugi::xml_node dict = k.next_sibling("dict");
-        for (pugi::xml_node e = dict.child("key"); e; e = e.next_sibling("key"))
-            if (std::string(e.text().get()) == "frame") {
-                std::array<int, 4> r{};
-                std::sscanf(e.next_sibling("string").text().get(), "{{%d,%d},{%d,%d}}", &r[0], &r[1], &r[2], &r[3]);
-                f.rects[k.text().get()] = r;
-            }
-    }
-    f.page = readImage(resourceDir + "/" + atlas + ".png");
-    return f;
+    return readAtlasPictures(resourceDir, atlas + ".plist");
 }
 
 // Draws a frame centred on the origin of `m` (design units, y up) onto the canvas.
 void drawFrame(Image& canvas, const Frames& frames, const std::string& name, const Affine& m, double opacity,
                const uint8_t* tint) {
-    auto it = frames.rects.find(name);
-    if (it == frames.rects.end()) return;
-    auto [fx, fy, fw, fh] = it->second;
+    auto it = frames.frames.find(name);
+    if (it == frames.frames.end()) return;
+    const AtlasFrame& frame = it->second;
+    const int fw = frame.w, fh = frame.h;
     // Canvas pixel -> design point -> frame pixel, through the inverse transform.
     double det = m.a * m.d - m.b * m.c;
     if (std::fabs(det) < 1e-9) return;
@@ -77,7 +59,7 @@ void drawFrame(Image& canvas, const Frames& frames, const std::string& name, con
             double lx = ia * px + ic * py, ly = ib * px + id * py;
             int sx = int(std::floor(lx + fw / 2.0)), sy = int(std::floor(fh / 2.0 - ly));
             if (sx < 0 || sy < 0 || sx >= fw || sy >= fh) continue;
-            const uint8_t* s = frames.page.at(fx + sx, fy + sy);
+            const uint8_t* s = frames.pixel(frame, sx, sy);
             uint8_t px4[4] = {s[0], s[1], s[2], uint8_t(s[3] * opacity / 255.0)};
             if (tint) std::copy_n(tint, 4, px4);
             blendPixel(canvas.at(x, y), px4);
@@ -214,10 +196,10 @@ void drawArmature(Image& canvas, const pugi::xml_node& arm, const Frames& frames
         if (shown < 0 || shown >= int(displays.size())) continue;
         bool box = displays[size_t(shown)] == "sprites-hitbox.png";
         if (boxes) {
-            auto it = frames.rects.find(displays[size_t(shown)]);
-            if (it != frames.rects.end()) {
+            auto it = frames.frames.find(displays[size_t(shown)]);
+            if (it != frames.frames.end()) {
                 const Affine& m = world[b];
-                double hw = it->second[2] / 2.0, hh = it->second[3] / 2.0;
+                double hw = it->second.w / 2.0, hh = it->second.h / 2.0;
                 double ex = std::fabs(m.a) * hw + std::fabs(m.c) * hh, ey = std::fabs(m.b) * hw + std::fabs(m.d) * hh;
                 (*boxes)[b] = Box{m.tx, m.ty, 2 * ex, 2 * ey};
             }
@@ -245,9 +227,9 @@ Image renderOne(const pugi::xml_node& arm, const Frames& frames, const Image& ba
 
 // A frame stretched over a box, as the screens stretch button faces and pictures.
 void drawOnBox(Image& canvas, const Frames& frames, const std::string& frame, const Box& box, double fill = 1.0) {
-    auto it = frames.rects.find(frame);
-    if (it == frames.rects.end()) return;
-    double s = std::min(box.w / it->second[2], box.h / it->second[3]) * fill;
+    auto it = frames.frames.find(frame);
+    if (it == frames.frames.end()) return;
+    double s = std::min(box.w / it->second.w, box.h / it->second.h) * fill;
     drawFrame(canvas, frames, frame, Affine{s, 0, 0, s, box.x, box.y}, 255, nullptr);
 }
 

@@ -12,8 +12,8 @@ std::vector<PackedRect> packRects(const std::vector<std::pair<int, int>>& sizes,
     // Try pages by growing area; the first that holds everything wins, so the result
     // depends only on the frame sizes and their order.
     std::vector<std::pair<int, int>> pages;
-    for (int w = 64; w <= 4096; w *= 2)
-        for (int h = w / 2; h <= w * 2 && h <= 4096; h *= 2)
+    for (int w = 64; w <= kMaxPageWidth; w *= 2)
+        for (int h = w / 2; h <= w * 2 && h <= kMaxPageHeight; h *= 2)
             if (h >= 64) pages.emplace_back(w, h);
     std::stable_sort(pages.begin(), pages.end(), [](auto a, auto b) {
         long long aa = 1LL * a.first * a.second, bb = 1LL * b.first * b.second;
@@ -38,7 +38,8 @@ std::vector<PackedRect> packRects(const std::vector<std::pair<int, int>>& sizes,
         pageH = h;
         return out;
     }
-    fail("frames do not fit a 4096 x 4096 page");
+    fail("frames do not fit a " + std::to_string(kMaxPageWidth) + " x " + std::to_string(kMaxPageHeight) +
+         " page: move some to another page in art/pages.json");
 }
 
 void extrudeEdges(Image& page, const PackedRect& r, int padding) {
@@ -56,19 +57,49 @@ void extrudeEdges(Image& page, const PackedRect& r, int padding) {
     }
 }
 
-void writeAtlas(const std::vector<NamedImage>& frames, const std::string& outDir, const std::string& baseName) {
-    std::vector<std::pair<int, int>> sizes;
-    for (const auto& f : frames) sizes.emplace_back(f.image.width, f.image.height);
-    int pageW = 0, pageH = 0;
-    constexpr int kPadding = 1;
-    std::vector<PackedRect> rects = packRects(sizes, kPadding, pageW, pageH);
+namespace {
 
-    Image page(pageW, pageH);
-    for (size_t i = 0; i < frames.size(); ++i) {
-        copyInto(page, frames[i].image, rects[i].x, rects[i].y);
-        extrudeEdges(page, rects[i], kPadding);
+struct PlacedPage {
+    int width = 0, height = 0;
+};
+
+std::string rectText(const PackedRect& r) {
+    return "{{" + std::to_string(r.x) + "," + std::to_string(r.y) + "},{" + std::to_string(r.w) + "," +
+           std::to_string(r.h) + "}}";
+}
+
+// Packs the frames of one page, writes its picture and fills in their rectangles.
+PlacedPage writePage(const std::vector<NamedImage>& frames, const std::vector<size_t>& onPage, const std::string& path,
+                     std::vector<PackedRect>& rects) {
+    constexpr int kPadding = 1;
+    std::vector<std::pair<int, int>> sizes;
+    for (size_t i : onPage) sizes.emplace_back(frames[i].image.width, frames[i].image.height);
+    PlacedPage placed;
+    std::vector<PackedRect> packed = packRects(sizes, kPadding, placed.width, placed.height);
+    Image page(placed.width, placed.height);
+    for (size_t k = 0; k < onPage.size(); ++k) {
+        rects[onPage[k]] = packed[k];
+        copyInto(page, frames[onPage[k]].image, packed[k].x, packed[k].y);
+        extrudeEdges(page, packed[k], kPadding);
     }
-    writePng(outDir + "/" + baseName + ".png", page);
+    writePng(path, page);
+    return placed;
+}
+
+}  // namespace
+
+void writeAtlas(const std::vector<NamedImage>& frames, const std::vector<PageRecipe>& pages, const std::string& outDir,
+                const std::string& baseName) {
+    std::vector<size_t> pageOf = assignPages(frames, pages);
+    std::vector<PackedRect> rects(frames.size());
+    std::vector<PlacedPage> placed;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        std::vector<size_t> onPage;
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (pageOf[i] == p) onPage.push_back(i);
+        if (onPage.empty()) fail(baseName + ": page " + pages[p].picture + " would be empty");
+        placed.push_back(writePage(frames, onPage, outDir + "/" + pages[p].picture, rects));
+    }
 
     // Frames listed by name so the plist reads the same whatever order the recipes use.
     std::vector<size_t> order(frames.size());
@@ -81,18 +112,18 @@ void writeAtlas(const std::vector<NamedImage>& frames, const std::string& outDir
     for (size_t i : order) {
         const PackedRect& r = rects[i];
         p.beginDict(frames[i].name);
-        p.string("frame", "{{" + std::to_string(r.x) + "," + std::to_string(r.y) + "},{" + std::to_string(r.w) + "," +
-                              std::to_string(r.h) + "}}");
+        p.string("frame", rectText(r));
         p.string("offset", "{0,0}");
         p.boolean("rotated", false);
         p.string("sourceSize", "{" + std::to_string(r.w) + "," + std::to_string(r.h) + "}");
+        if (pageOf[i] != 0) p.string("texture", pages[pageOf[i]].picture);
         p.endDict();
     }
     p.endDict();
     p.beginDict("metadata");
     p.integer("format", 2);
-    p.string("textureFileName", baseName + ".png");
-    p.string("size", "{" + std::to_string(pageW) + "," + std::to_string(pageH) + "}");
+    p.string("textureFileName", pages.front().picture);
+    p.string("size", "{" + std::to_string(placed.front().width) + "," + std::to_string(placed.front().height) + "}");
     p.endDict();
     p.endDict();
     writeFileIfChanged(outDir + "/" + baseName + ".plist", p.finish());

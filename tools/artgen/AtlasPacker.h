@@ -1,5 +1,6 @@
 #pragma once
-// Packs frames into one texture with stb_rect_pack and writes the texture and its atlas plist.
+// Packs frames into pages with stb_rect_pack and writes the pages and their atlas plist.
+#include "tools/artgen/AtlasPages.h"
 #include "tools/artgen/Pictures.h"
 
 #include <string>
@@ -11,8 +12,13 @@ struct PackedRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-// Positions for every picture (same order) inside the smallest power-of-two page that holds
-// them all, with `padding` free pixels around each frame so filtering never bleeds.
+// The largest page: one page's decode, the hitch when a screen first needs it, stays short.
+constexpr int kMaxPageWidth = 2048;
+constexpr int kMaxPageHeight = 1024;
+
+// Positions for every picture (same order) inside the smallest power-of-two page (at most
+// kMaxPageWidth x kMaxPageHeight) that holds them all, with `padding` free pixels around
+// each frame so filtering never bleeds.
 std::vector<PackedRect> packRects(const std::vector<std::pair<int, int>>& sizes, int padding, int& pageW, int& pageH);
 
 // Repeats a placed frame's outermost pixels into the `padding` around it, corners included,
@@ -20,7 +26,9 @@ std::vector<PackedRect> packRects(const std::vector<std::pair<int, int>>& sizes,
 // finds the frame's own edge instead of transparency.
 void extrudeEdges(Image& page, const PackedRect& frame, int padding);
 
-// Writes <outDir>/<baseName>.png and <outDir>/<baseName>.plist.
-void writeAtlas(const std::vector<NamedImage>& frames, const std::string& outDir, const std::string& baseName);
+// Writes every page's picture and <outDir>/<baseName>.plist. Frames on a page other than the
+// first carry its picture's name under "texture".
+void writeAtlas(const std::vector<NamedImage>& frames, const std::vector<PageRecipe>& pages, const std::string& outDir,
+                const std::string& baseName);
 
 }  // namespace artgen

@@ -1,13 +1,13 @@
 #include "tools/artgen/ContactSheet.h"
 
 #include "tools/artgen/ArmaturePreview.h"
+#include "tools/artgen/AtlasReader.h"
 
 #include "tools/artgen/Image.h"
 #include "tools/artgen/Pictures.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,33 +28,10 @@ struct Entry {
     Image image;
 };
 
-// Frames of one atlas, cut out of its page by the rectangles of its plist.
+// Frames of one atlas, cut out of their pages by the rectangles of its plist.
 void addAtlas(const std::string& resourceDir, const std::string& plist, std::vector<Entry>& out) {
-    pugi::xml_document doc;
-    std::string path = resourceDir + "/" + plist;
-    if (!doc.load_file(path.c_str())) fail("contact sheet: cannot read " + path);
-    pugi::xml_node root = doc.child("plist").child("dict");
-    pugi::xml_node frames, meta;
-    for (pugi::xml_node k = root.child("key"); k; k = k.next_sibling("key")) {
-        if (std::string(k.text().get()) == "frames") frames = k.next_sibling("dict");
-        if (std::string(k.text().get()) == "metadata") meta = k.next_sibling("dict");
-    }
-    std::string texture;
-    for (pugi::xml_node k = meta.child("key"); k; k = k.next_sibling("key"))
-        if (std::string(k.text().get()) == "textureFileName") texture = k.next_sibling("string").text().get();
-    Image page = readImage(resourceDir + "/" + texture);
-    for (pugi::xml_node k = frames.child("key"); k; k = k.next_sibling("key")) {
-        pugi::xml_node dict = k.next_sibling("dict");
-        std::string rect;
-        for (pugi::xml_node f = dict.child("key"); f; f = f.next_sibling("key"))
-            if (std::string(f.text().get()) == "frame") rect = f.next_sibling("string").text().get();
-        int x = 0, y = 0, w = 0, h = 0;
-        if (std::sscanf(rect.c_str(), "{{%d,%d},{%d,%d}}", &x, &y, &w, &h) != 4) fail("contact sheet: bad frame " + rect);
-        Image frame(w, h);
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i) std::copy_n(page.at(x + i, y + j), 4, frame.at(i, j));
-        out.push_back({plist + ": " + k.text().get(), std::move(frame)});
-    }
+    AtlasPictures atlas = readAtlasPictures(resourceDir, plist);
+    for (const auto& [name, frame] : atlas.frames) out.push_back({plist + ": " + name, atlas.cut(frame)});
 }
 
 void drawLabel(Image& sheet, FT_Face face, const std::string& text, int x, int y, int maxWidth) {

@@ -115,13 +115,13 @@ void runEntry(const Recipes& r, const Json::Value& entry, bool render, std::vect
         std::string zhName = langDirs ? withLanguageDir("zh", name) : stringOr(entry, "zh_name", name);
         std::string enName = langDirs ? withLanguageDir("en", name) : stringOr(entry, "en_name", englishName(name));
         if (text.isMember("zh"))
-            out.push_back({zhName, render ? renderText(r, entry, text["zh"], true, where + " (zh)") : Image()});
+            out.push_back({zhName, render ? renderText(r, entry, text["zh"], true, where + " (zh)") : Image(), "zh"});
         if (text.isMember("en"))
-            out.push_back({enName, render ? renderText(r, entry, text["en"], false, where + " (en)") : Image()});
+            out.push_back({enName, render ? renderText(r, entry, text["en"], false, where + " (en)") : Image(), "en"});
         return;
     }
     if (!render) {
-        out.push_back({name, Image()});
+        out.push_back({name, Image(), ""});
         return;
     }
     std::string svg;
@@ -134,7 +134,7 @@ void runEntry(const Recipes& r, const Json::Value& entry, bool render, std::vect
     } else {
         fail(where + ": needs \"svg\", \"template\" or \"text\"");
     }
-    out.push_back({name, renderSized(svg, entry, where)});
+    out.push_back({name, renderSized(svg, entry, where), ""});
 }
 
 std::vector<NamedImage> runGroup(const std::string& artDir, const std::string& group, bool render) {

@@ -9,8 +9,9 @@
 namespace artgen {
 
 struct NamedImage {
-    std::string name;  // frame name, or a path below the resource folder for loose pictures
+    std::string name;      // frame name, or a path below the resource folder for loose pictures
     Image image;
+    std::string language;  // "zh" or "en" for a picture with words, empty for one without
 };
 
 // Every picture of one group ("stars", "Scenes", "loose", ...), in recipe order.

@@ -43,8 +43,12 @@ int main(int argc, char** argv) {
     }
     std::string group = argv[1], artDir = argv[2], outDir = argv[3];
     std::string stamp = argc > 4 ? argv[4] : "";
-    if (group == "stars") artgen::writeAtlas(artgen::buildPictureGroup(artDir, "stars"), outDir, "stars");
-    else if (group == "scenes") artgen::writeAtlas(artgen::buildPictureGroup(artDir, "Scenes"), outDir, "Scenes");
+    if (group == "stars" || group == "scenes") {
+        // The recipe group and the atlas share a name, which the game loads by.
+        const std::string atlas = group == "stars" ? "stars" : "Scenes";
+        artgen::writeAtlas(artgen::buildPictureGroup(artDir, atlas),
+                           artgen::loadPageRecipes(artDir, atlas, atlas + ".png"), outDir, atlas);
+    }
     else if (group == "loose") writeLoose(artDir, outDir);
     else if (group == "fonts") artgen::buildFonts(artDir, outDir);
     else if (group == "tips") artgen::buildTipsTables(artDir, outDir);

@@ -82,27 +82,33 @@ std::optional<Picture> loadPicture(const std::string& path) {
     return Picture{std::move(*image)};
 }
 
-// One atlas of the build's resources: a frame's pixel at a point of the frame (its top-left
-// origin, y down), composited premultiplied.
+// One atlas of the build's resources, all its pages: a frame's pixel at a point of the frame
+// (its top-left origin, y down), composited premultiplied.
 class Atlas {
 public:
     explicit Atlas(const std::string& plistName) {
         const std::string root = GR_RESOURCE_DIR;
         std::optional<eng::PlistValue> plist = eng::parsePlist(slurp(root + "/" + plistName), plistName);
         if (!plist) return;
+        const std::string first = (*plist)["metadata"]["textureFileName"].asString();
         const eng::PlistValue& frames = (*plist)["frames"];
-        for (const std::string& name : frames.keys())
-            if (auto r = eng::parsePlistRect(frames[name]["frame"].asString())) rects_[name] = *r;
-        page_ = loadPicture(root + "/" + (*plist)["metadata"]["textureFileName"].asString());
+        for (const std::string& name : frames.keys()) {
+            std::optional<eng::Rect> r = eng::parsePlistRect(frames[name]["frame"].asString());
+            if (!r) continue;
+            const std::string page = frames[name]["texture"].asString(first);
+            if (!pages_.count(page)) pages_[page] = loadPicture(root + "/" + page);
+            if (pages_[page]) frames_[name] = {*r, &*pages_[page]};
+        }
     }
-    bool has(const std::string& frame) const { return page_ && rects_.count(frame) > 0; }
-    eng::Size size(const std::string& frame) const { return rects_.at(frame).size; }
+    bool has(const std::string& frame) const { return frames_.count(frame) > 0; }
+    eng::Size size(const std::string& frame) const { return frames_.at(frame).rect.size; }
     // Premultiplied RGBA of the frame at (x, y) from its top-left; transparent outside it.
     std::array<int, 4> texel(const std::string& frame, float x, float y) const {
-        const eng::Rect& r = rects_.at(frame);
+        const Frame& f = frames_.at(frame);
+        const eng::Rect& r = f.rect;
         if (x < 0 || y < 0 || x >= r.size.width || y >= r.size.height) return {0, 0, 0, 0};
         const int px = static_cast<int>(r.origin.x + x), py = static_cast<int>(r.origin.y + y);
-        const uint8_t* p = page_->image.pixels() + (static_cast<std::size_t>(py) * page_->image.width + px) * 4;
+        const uint8_t* p = f.page->image.pixels() + (static_cast<std::size_t>(py) * f.page->image.width + px) * 4;
         return {p[0], p[1], p[2], p[3]};
     }
 
@@ -123,8 +129,12 @@ public:
     }
 
 private:
-    std::map<std::string, eng::Rect> rects_;
-    std::optional<Picture> page_;
+    struct Frame {
+        eng::Rect rect;
+        const Picture* page;
+    };
+    std::map<std::string, Frame> frames_;
+    std::map<std::string, std::optional<Picture>> pages_;
 };
 
 // Frames drawn one over another (premultiplied "over"), the last on top.
