@@ -1,0 +1,91 @@
+#pragma once
+// Draws the render queue's batches on the CPU, into a 32-bit target in main memory: the
+// window surface a host hands over each frame, or a buffer of the backend's own. Same pixels
+// as the GLES backend (bilinear, clamped textures; premultiplied blending; GL's pixel-centre
+// coverage), for machines whose only GL is a software rasteriser that costs far more.
+//
+// The calling thread only maps and clips the frame's quads; rows are drawn by a small pool of
+// threads that each own interleaved bands of rows, and endFrame returns when they are done.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backends/soft/SoftFrameSetup.h"
+#include "engine/backends/soft/SoftRasterizer.h"
+#include "engine/backends/soft/SoftTextureStore.h"
+#include "engine/render/FrameBatches.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class SoftWorkerPool;
+
+class SoftRenderBackend : public RenderBackend {
+public:
+    // `threads` rasterise; 1 draws on the calling thread itself, with no pool.
+    explicit SoftRenderBackend(int threads = 2);
+    ~SoftRenderBackend() override;
+    SoftRenderBackend(const SoftRenderBackend&) = delete;
+    SoftRenderBackend& operator=(const SoftRenderBackend&) = delete;
+
+    int threads() const { return threads_; }
+
+    // Where frames land: `pitchBytes` from one row to the next, top row first. The memory
+    // must stay valid until endFrame returns; pass null to draw nowhere. The host calls this
+    // each frame (a window surface can move on resize).
+    void setTarget(uint8_t* pixels, int width, int height, int pitchBytes, PixelOrder order);
+    // A width×height buffer of the backend's own becomes the target (tests, benchmarks).
+    void useOwnBuffer(int width, int height, PixelOrder order = PixelOrder::RGBX);
+    const SoftTarget& target() const { return target_; }
+
+    // As the GLES backend: the viewport inside the target (origin bottom-left) when the
+    // picture is letterboxed. Until set, the whole target.
+    void setOutput(int surfaceWidth, int surfaceHeight, int viewportX, int viewportY, int viewportWidth,
+                   int viewportHeight) override;
+    // Off: frames run but nothing is drawn into the target. Textures still upload.
+    void setDrawing(bool on) { drawing_ = on; }
+    void setBackdrop(const Texture* texture, Color3B tint) override {
+        backdrop_ = texture;
+        backdropTint_ = tint;
+    }
+
+    void beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) override;
+    void drawBatch(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) override;
+    void endFrame() override;
+    bool uploadTexture(Texture& texture, const uint8_t* rgba) override;
+    // Keeps the picture's own buffer: the pixels move out of `image`.
+    bool uploadImage(Texture& texture, Image& image) override;
+    void destroyTexture(Texture& texture) override;
+
+    // The target as opaque RGBA rows, top row first.
+    std::vector<uint8_t> readPixels(int& width, int& height) const;
+    bool saveScreenshot(const std::string& path) const;
+
+    // What the last frame drew, for tests that compare paths: primitives in drawing order.
+    const std::vector<SoftPrimitive>& primitives() const { return primitives_; }
+
+private:
+    SoftPicture pictureOf(const Texture* texture) const;
+    void viewport(int& x, int& y, int& w, int& h) const;
+    // The whole target black, then, when `backdrop` and one is set, the backdrop over it,
+    // cover-cropped.
+    void clearTarget(bool backdrop);
+    void rasterize(int worker);
+
+    int threads_;
+    std::unique_ptr<SoftWorkerPool> pool_;
+    std::vector<SoftRasterizer> rasterizers_;
+    SoftTarget target_;
+    std::vector<uint8_t> ownBuffer_;
+    SoftTextureStore textures_;
+    bool drawing_ = true;
+    const Texture* backdrop_ = nullptr;
+    Color3B backdropTint_;
+    bool outputSet_ = false;
+    int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;
+    FrameBatches frame_;
+    std::vector<SoftPrimitive> primitives_;
+};
+
+}  // namespace eng
