@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Measures the desktop window host under a virtual X server against the recorded goals.
 
-    bench/desktop_compare.py [--build DIR] [--rounds N] [--frame WxH]
+    bench/desktop_compare.py [--build DIR] [--rounds N] [--frame WxH] [--renderer auto|gl|software]
 
 Each round starts the game afresh (a new data folder, a fixed clock) several times:
 
   menu    exec to the first drawn frame; main-thread CPU in the first 3 s; main-thread CPU
-          per frame on the menu (seconds 4 to 9, per 1/60 s); peak RSS
+          per frame on the menu (seconds 4 to 9, per 1/60 s), and the whole process's (every
+          thread: a renderer's own threads too); peak RSS
   board   main-thread CPU per frame on an idle classic board (seconds 8 to 13)
   hidden  the window unmapped at second 4: CPU of the whole process, seconds 5 to 10
   heap    peak heap (heaptrack's peak heap memory consumption) over 6 s on the menu
@@ -43,6 +44,9 @@ GOALS = [
     ("board_frame_ms", "main-thread CPU per frame, idle board (ms)", 0.16 / 3 / 60 * 1000, "0.16 s / 3 s / 60"),
     ("hidden_pct", "CPU while hidden (% of a core)", 1.0, "under 1 %"),
 ]
+# Measured and shown, with no recorded goal.
+EXTRA = [("process_frame_ms", "whole-process CPU per frame, menu (ms)")]
+RENDERER = []  # extra arguments naming the renderer, from --renderer
 
 
 def thread_cpu_seconds(pid, tid):
@@ -98,7 +102,8 @@ class Game:
 
     def __init__(self, exe, frame, extra=(), wrapper=()):
         self.data = tempfile.mkdtemp(prefix="gr-compare-")
-        command = list(wrapper) + [exe, "--frame", frame, "--clock", CLOCK, "--data", self.data] + list(extra)
+        command = (list(wrapper) + [exe, "--frame", frame, "--clock", CLOCK, "--data", self.data] + RENDERER +
+                   list(extra))
         self.first_frame = None
         self.lines = []
         self.started = time.clock_gettime(time.CLOCK_MONOTONIC)
@@ -143,13 +148,15 @@ class Game:
 
 
 def cpu_per_frame_ms(game, start, end):
+    """(main thread, whole process) CPU per 1/60 s between those seconds after the exec."""
     game.at(start)
-    c0, t0 = game.main_cpu(), time.clock_gettime(time.CLOCK_MONOTONIC)
+    c0, p0, t0 = game.main_cpu(), process_cpu_seconds(game.pid), time.clock_gettime(time.CLOCK_MONOTONIC)
     game.at(end)
-    c1, t1 = game.main_cpu(), time.clock_gettime(time.CLOCK_MONOTONIC)
-    if c0 is None or c1 is None:
-        return None
-    return (c1 - c0) / ((t1 - t0) * 60.0) * 1000.0
+    c1, p1, t1 = game.main_cpu(), process_cpu_seconds(game.pid), time.clock_gettime(time.CLOCK_MONOTONIC)
+    if None in (c0, c1, p0, p1):
+        return None, None
+    frames = (t1 - t0) * 60.0
+    return (c1 - c0) / frames * 1000.0, (p1 - p0) / frames * 1000.0
 
 
 def menu_round(exe, frame):
@@ -159,7 +166,7 @@ def menu_round(exe, frame):
         game.at(3.0)
         cpu = game.main_cpu()
         out["cpu_3s_s"] = cpu
-        out["menu_frame_ms"] = cpu_per_frame_ms(game, 4.0, 9.0)
+        out["menu_frame_ms"], out["process_frame_ms"] = cpu_per_frame_ms(game, 4.0, 9.0)
         out["peak_rss_mb"] = peak_rss_mb(game.pid)
         if game.first_frame is not None:
             out["startup_ms"] = (game.first_frame - game.started) * 1000.0
@@ -171,7 +178,7 @@ def menu_round(exe, frame):
 def board_round(exe, frame):
     game = Game(exe, frame, ["--start", "classic"])
     try:
-        return {"board_frame_ms": cpu_per_frame_ms(game, 8.0, 13.0)}
+        return {"board_frame_ms": cpu_per_frame_ms(game, 8.0, 13.0)[0]}
     finally:
         game.stop()
 
@@ -232,7 +239,11 @@ def main():
     parser.add_argument("--build", default=os.path.join(here, "build"))
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--frame", default="480x720")
+    parser.add_argument("--renderer", choices=("auto", "gl", "software"),
+                        help="passed to the game (default: the game's own choice)")
     args = parser.parse_args()
+    if args.renderer:
+        RENDERER.extend(["--renderer", args.renderer])
 
     if not os.environ.get("DISPLAY"):
         if not shutil.which("xvfb-run"):
@@ -262,6 +273,11 @@ def main():
         median = statistics.median(values)
         spread = "%.3f [%.3f-%.3f]" % (median, min(values), max(values))
         print("%-44s %22s %8.3f %6.2f   %s" % (label, spread, goal, median / goal, source))
+    for key, label in EXTRA:
+        values = [r[key] for r in rounds if key in r]
+        if values:
+            spread = "%.3f [%.3f-%.3f]" % (statistics.median(values), min(values), max(values))
+            print("%-44s %22s %8s %6s   %s" % (label, spread, "-", "-", "no recorded goal"))
     print("\nratio = ours / goal: at or below 1.00 meets the goal (%d rounds)." % len(rounds))
 
 

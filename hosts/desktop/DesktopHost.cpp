@@ -20,7 +20,6 @@
 
 #include "engine/app/Director.h"
 #include "engine/audio/Audio.h"
-#include "engine/backends/gles/GlesRenderBackend.h"
 #include "engine/backends/sdl/SdlMixerAudioBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -41,6 +40,7 @@
 #include "hosts/desktop/FramePacer.h"
 #include "hosts/desktop/InputRecorder.h"
 #include "hosts/desktop/ScriptPlayer.h"
+#include "hosts/desktop/WindowRenderer.h"
 #include "hosts/desktop/XdgOpen.h"
 
 namespace {
@@ -152,6 +152,8 @@ public:
 
 private:
     bool openWindow();
+    // The window with the renderer asked for; false with the reason in `problem`.
+    bool openWindowWith(RendererChoice choice, std::string& problem);
     // The game's icon on the window (and in the task bar), from the built resources.
     void showIcon(const std::string& resources);
     void resizeToDrawable();
@@ -176,8 +178,7 @@ private:
     DesktopOptions options_;
     const char* argv0_;
     SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    eng::GlesRenderBackend renderer_;
+    std::unique_ptr<WindowRenderer> renderer_;
     GameRuntime game_;
     AdOverlay ads_;
     InputRecorder recorder_;
@@ -204,11 +205,29 @@ void Host::showIcon(const std::string& resources) {
 }
 
 bool Host::openWindow() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    std::string problem;
+    if (openWindowWith(options_.renderer, problem)) {
+        eng::logLine("desktop: frames drawn by %s", std::strcmp(renderer_->name(), "gl") == 0
+                                                        ? "OpenGL ES 2"
+                                                        : "the game's own renderer (no GPU driver, or --renderer software)");
+        return true;
+    }
+    // The software renderer needs a surface of a pixel layout it draws; GL is the way left.
+    if (options_.renderer == RendererChoice::Automatic && renderer_ &&
+        std::strcmp(renderer_->name(), "software") == 0) {
+        std::fprintf(stderr, "gumdroprush: %s; drawing with OpenGL ES 2 instead\n", problem.c_str());
+        if (openWindowWith(RendererChoice::Gl, problem)) return true;
+    }
+    std::fprintf(stderr, "gumdroprush: %s; to play without a window use gumdroprush-headless\n", problem.c_str());
+    return false;
+}
+
+bool Host::openWindowWith(RendererChoice choice, std::string& problem) {
+    if (renderer_) renderer_->detach();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    renderer_ = makeWindowRenderer(choice);
+    Uint32 flags = renderer_->windowFlags() | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = options_.frameWidth, h = options_.frameHeight;
     SDL_DisplayMode screen;
     if (options_.fullscreen && SDL_GetDesktopDisplayMode(0, &screen) == 0) {
@@ -224,32 +243,22 @@ bool Host::openWindow() {
     }
     window_ = SDL_CreateWindow("Gumdrop Rush", x, y, w, h, flags);
     if (!window_) {
-        std::fprintf(stderr, "gumdroprush: cannot open a window (%s); to play without one use gumdroprush-headless\n",
-                     SDL_GetError());
+        problem = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
     }
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-        std::fprintf(stderr, "gumdroprush: no OpenGL ES 2 context (%s); to play without one use gumdroprush-headless\n",
-                     SDL_GetError());
-        return false;
-    }
-    SDL_GL_MakeCurrent(window_, context_);
-    // Tear-free when the driver can; pacing does not rely on it.
-    SDL_GL_SetSwapInterval(options_.screenshotFile.empty() && !options_.fast ? 1 : 0);
-    return true;
+    return renderer_->attach(window_, options_.screenshotFile.empty() && !options_.fast, problem);
 }
 
 void Host::resizeToDrawable() {
     int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    renderer_->drawableSize(dw, dh);
     game_.resize(dw, dh);
 }
 
 eng::Vec2 Host::toSurface(float windowX, float windowY) const {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    renderer_->drawableSize(dw, dh);
     // Mouse coordinates come in window points; the game's surface is the drawable, in pixels.
     float sx = ww > 0 ? static_cast<float>(dw) / ww : 1.f, sy = wh > 0 ? static_cast<float>(dh) / wh : 1.f;
     return eng::Vec2(windowX * sx, windowY * sy);
@@ -373,7 +382,7 @@ bool Host::startScript() {
     }
     ScriptPlayer::Window window;
     window.tap = [this](float x, float y) { designTap({x, y}); };
-    window.screenshot = [this](const std::string& path) { return renderer_.saveScreenshot(path); };
+    window.screenshot = [this](const std::string& path) { return renderer_->saveScreenshot(path); };
     window.resize = [this](int width, int height) { resizeWindow(width, height); };
     window.background = [this] { background(); };
     window.foreground = [this] { foreground(); };
@@ -401,9 +410,8 @@ void Host::shutdown() {
     // Textures belong to the context: the runtime gives them back while it still exists.
     game_.shutdown();
     eng::Audio::instance().setBackend(nullptr);
-    if (context_) SDL_GL_DeleteContext(context_);
+    if (renderer_) renderer_->detach();
     if (window_) SDL_DestroyWindow(window_);
-    context_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
 }
@@ -463,12 +471,8 @@ int Host::run() {
         return 2;
     }
     showIcon(resources);
-    if (!renderer_.initialize()) {
-        shutdown();
-        return 2;
-    }
     int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    renderer_->drawableSize(dw, dh);
     const eng::Size frame = Letterbox::frameFor(eng::Size(static_cast<float>(dw), static_cast<float>(dh)));
 
     config.resourceDir = resources;
@@ -502,7 +506,7 @@ int Host::run() {
     }
 
     RuntimeServices backends;
-    backends.renderer = &renderer_;
+    backends.renderer = &renderer_->backend();
     backends.audio = std::make_unique<eng::SdlMixerAudioBackend>();
     backends.overlay = &ads_;
     if (options_.demo || !options_.armature.empty())
@@ -559,14 +563,15 @@ int Host::run() {
             const bool shotDue = screenshot && elapsed + interval + 1e-9 >= options_.screenshotAfter;
             // Fast runs draw only what a screenshot shows (and the first frame, for the start-up figure).
             const bool draw = !options_.fast || firstFrame || shotDue || (scripted_ && script_.frameIsSeen());
-            renderer_.setDrawing(draw);
+            renderer_->setDrawing(draw);
+            if (draw) renderer_->beforeFrames();
             drawn = drawn || draw;
             game_.step(interval);
             recorder_.advance(interval);
             elapsed += interval;
 
             if (shotDue) {
-                exitCode = renderer_.saveScreenshot(options_.screenshotFile) ? 0 : 1;
+                exitCode = renderer_->saveScreenshot(options_.screenshotFile) ? 0 : 1;
                 running_ = false;
             }
             if (scripted_) {
@@ -577,7 +582,7 @@ int Host::run() {
                 }
             }
         }
-        if (drawn) SDL_GL_SwapWindow(window_);
+        if (drawn) renderer_->present();
         if (firstFrame) {
             firstFrame = false;
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

@@ -45,7 +45,9 @@ const char* desktopUsage() {
            "  --fast                 frames flat out, drawing only the ones a screenshot shows\n"
            "  --start MODE           classic, step or time: open that screen after launch, as the menu's button would\n"
            "  --demo                 a renderer demo instead of the game\n"
-           "  --armature NAME        one armature of the game's art playing its first movement\n";
+           "  --armature NAME        one armature of the game's art playing its first movement\n"
+           "  --renderer auto|gl|software  how frames are drawn: OpenGL ES 2, or the game's own CPU renderer\n"
+           "                         (auto: GL when the machine has a GPU driver, else software)\n";
 }
 
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, std::string& error) {
@@ -98,6 +100,12 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, s
             if (!value(o.start)) return false;
             if (o.start != "classic" && o.start != "step" && o.start != "time") {
                 error = "--start knows classic, step and time, not '" + o.start + "'";
+                return false;
+            }
+        } else if (arg == "--renderer") {
+            if (!value(v)) return false;
+            if (!parseRendererChoice(v, o.renderer)) {
+                error = "--renderer is auto, gl or software, not '" + v + "'";
                 return false;
             }
         } else if (arg == "--record") {

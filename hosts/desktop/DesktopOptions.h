@@ -2,6 +2,8 @@
 // The desktop host's command line.
 #include <string>
 
+#include "hosts/desktop/RendererChoice.h"
+
 struct DesktopOptions {
     int frameWidth = 480;   // phone-shaped unless told otherwise
     int frameHeight = 720;
@@ -19,6 +21,7 @@ struct DesktopOptions {
     bool demo = false;
     std::string armature;  // show one armature of the game's data playing its first movement
     std::string start;  // "classic", "step" or "time": open that screen as the menu's button would
+    RendererChoice renderer = RendererChoice::Automatic;
     bool help = false;
 };
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -46,7 +47,8 @@ TEST(DesktopOptions, ParsesEveryOption) {
     const char* argv[] = {"gumdroprush", "--frame", "600x900", "--fullscreen", "--lang", "zh", "--data", "/tmp/d",
                           "--settings", "s.json", "--clock", "1700000000", "--resources", "/r",
                           "--screenshot", "shot.png", "--after", "2.5", "--record", "rec.scn", "--demo",
-                          "--start", "classic", "--armature", "popup_pause", "--script", "walk.scn", "--fast"};
+                          "--start", "classic", "--armature", "popup_pause", "--script", "walk.scn", "--fast",
+                          "--renderer", "software"};
     DesktopOptions o;
     std::string error;
     ASSERT_TRUE(parseDesktopOptions(static_cast<int>(std::size(argv)), argv, o, error)) << error;
@@ -66,6 +68,7 @@ TEST(DesktopOptions, ParsesEveryOption) {
     EXPECT_EQ(o.armature, "popup_pause");
     EXPECT_EQ(o.scriptFile, "walk.scn");
     EXPECT_TRUE(o.fast);
+    EXPECT_EQ(o.renderer, RendererChoice::Software);
 }
 
 TEST(DesktopOptions, RefusesBadValuesWithAReason) {
@@ -73,6 +76,7 @@ TEST(DesktopOptions, RefusesBadValuesWithAReason) {
         {"--frame", "600"}, {"--frame", "600x"}, {"--frame", "10x10"}, {"--frame", "axb"},
         {"--lang", "fr"},   {"--clock", "soon"}, {"--after", "-1"},    {"--data"},
         {"--bogus"},        {"--start", "endless"}, {"--script"},
+        {"--renderer", "vulkan"}, {"--renderer"},
     };
     for (const auto& args : bad) {
         std::vector<const char*> argv = {"gumdroprush"};
@@ -95,6 +99,7 @@ TEST(DesktopOptions, DefaultsComeFromTheEnvironment) {
     EXPECT_EQ(o.lang, "zh");
     EXPECT_EQ(o.frameWidth, 480);
     EXPECT_EQ(o.frameHeight, 720);
+    EXPECT_EQ(o.renderer, RendererChoice::Automatic);
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", "/home/p", 1);
     setenv("LC_ALL", "de_DE.UTF-8", 1);
@@ -103,6 +108,28 @@ TEST(DesktopOptions, DefaultsComeFromTheEnvironment) {
     EXPECT_EQ(o2.dataDir, "/home/p/.local/share/gumdroprush");
     EXPECT_EQ(o2.lang, "en");
     unsetenv("LC_ALL");
+}
+
+// Automatic picks GL only where a GPU's render node opens: a node that is there but refuses
+// the player (no access to the video group) leaves him on the software renderer too.
+TEST(RendererChoice, AutomaticTakesGlOnlyWithARenderNodeThatOpens) {
+    const std::string folder = tempPath("dri");
+    ASSERT_EQ(std::system(("mkdir -p " + folder).c_str()), 0);
+    EXPECT_EQ(resolveRendererChoice(RendererChoice::Automatic, folder), RendererChoice::Software) << "empty folder";
+    EXPECT_EQ(resolveRendererChoice(RendererChoice::Automatic, folder + "/none"), RendererChoice::Software);
+    std::ofstream(folder + "/card0") << "";
+    EXPECT_EQ(resolveRendererChoice(RendererChoice::Automatic, folder), RendererChoice::Software)
+        << "a display card is not a render node";
+    std::ofstream(folder + "/renderD128") << "";
+    chmod((folder + "/renderD128").c_str(), 0);
+    if (geteuid() != 0) {  // root opens it whatever its mode says
+        EXPECT_EQ(resolveRendererChoice(RendererChoice::Automatic, folder), RendererChoice::Software);
+    }
+    chmod((folder + "/renderD128").c_str(), 0600);
+    EXPECT_EQ(resolveRendererChoice(RendererChoice::Automatic, folder), RendererChoice::Gl);
+    // What the player asks for is taken as it is.
+    EXPECT_EQ(resolveRendererChoice(RendererChoice::Software, folder), RendererChoice::Software);
+    EXPECT_EQ(resolveRendererChoice(RendererChoice::Gl, folder + "/none"), RendererChoice::Gl);
 }
 
 TEST(InputRecorder, WritesAScriptTheRunnerReplaysFrameForFrame) {
@@ -308,44 +335,60 @@ TEST(HostMethods, AnswerTheGameAsTheDesktopAndTheBrowserCan) {
     EXPECT_TRUE(quit);
 }
 
-// Runs the real window host under a virtual X server and looks at its screenshot.
-TEST(DesktopSmoke, ScreenshotUnderXvfbIsNotBlank) {
+// Runs the real window host under a virtual X server with each renderer and looks at its
+// screenshots: the same known spots in both, and the two pictures alike everywhere.
+TEST(DesktopSmoke, ScreenshotUnderXvfbIsNotBlankAndBothRenderersDrawTheSame) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    std::string shot = tempPath("shot.png");
-    std::string data = tempPath("data");
-    std::string log = tempPath("log.txt");
-    std::string cmd = onVirtualDisplay("800x1000") + GR_DESKTOP_EXE +
-                      " --demo --frame 480x720 --clock 1700000000 --data " + data + " --screenshot " + shot +
-                      " --after 0.5 > " + log + " 2>&1";
-    int rc = std::system(cmd.c_str());
-    ASSERT_EQ(rc, 0) << slurp(log);
-    std::optional<std::string> bytes = eng::FileUtils::readFile(shot);
-    ASSERT_TRUE(bytes.has_value());
-    std::optional<eng::Image> image = eng::Image::decode(*bytes, shot);
-    ASSERT_TRUE(image.has_value());
-    EXPECT_EQ(image->width, 480);
-    EXPECT_EQ(image->height, 720);
-    std::set<uint32_t> colours;
-    const uint8_t* px = image->pixels();
-    for (std::size_t i = 0; i < image->byteSize(); i += 4 * 7)
-        colours.insert(px[i] | px[i + 1] << 8 | px[i + 2] << 16);
-    EXPECT_GT(colours.size(), 20u) << "the screenshot looks blank";
-    // Known spots of the demo: the tinted background in a corner, and the green candy of the
-    // bottom row's second column (centre at x 16, 120 up from the bottom), lit at 0.975.
-    // Wrong y orientation, tint or premultiplication all move these.
-    auto near = [&](int x, int y, int r, int g, int b) {
-        const uint8_t* p = px + (static_cast<std::size_t>(y) * image->width + x) * 4;
-        return std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8;
-    };
-    EXPECT_TRUE(near(3, 3, 255, 228, 236));
-    EXPECT_TRUE(near(16, 720 - 120, 88, 195, 97));
-    EXPECT_TRUE(near(16, 120, 255, 228, 236));  // nothing mirrored into the top
-    EXPECT_NE(slurp(log).find("first frame drawn"), std::string::npos);
-    // Without a sound card the host says so in one line of its own; the sound library's
-    // configuration errors stay out of the way.
-    EXPECT_EQ(slurp(log).find("ALSA lib"), std::string::npos) << slurp(log);
-    std::remove(shot.c_str());
-    std::remove(log.c_str());
+    std::vector<eng::Image> shots;
+    for (const std::string renderer : {"gl", "software"}) {
+        SCOPED_TRACE(renderer);
+        std::string shot = tempPath("shot_" + renderer + ".png");
+        std::string data = tempPath("data");
+        std::string log = tempPath("log.txt");
+        std::string cmd = onVirtualDisplay("800x1000") + GR_DESKTOP_EXE + " --renderer " + renderer +
+                          " --demo --frame 480x720 --clock 1700000000 --data " + data + " --screenshot " + shot +
+                          " --after 0.5 > " + log + " 2>&1";
+        int rc = std::system(cmd.c_str());
+        ASSERT_EQ(rc, 0) << slurp(log);
+        std::optional<std::string> bytes = eng::FileUtils::readFile(shot);
+        ASSERT_TRUE(bytes.has_value());
+        std::optional<eng::Image> image = eng::Image::decode(*bytes, shot);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->width, 480);
+        EXPECT_EQ(image->height, 720);
+        std::set<uint32_t> colours;
+        const uint8_t* px = image->pixels();
+        for (std::size_t i = 0; i < image->byteSize(); i += 4 * 7)
+            colours.insert(px[i] | px[i + 1] << 8 | px[i + 2] << 16);
+        EXPECT_GT(colours.size(), 20u) << "the screenshot looks blank";
+        // Known spots of the demo: the tinted background in a corner, and the green candy of the
+        // bottom row's second column (centre at x 16, 120 up from the bottom), lit at 0.975.
+        // Wrong y orientation, tint or premultiplication all move these.
+        auto near = [&](int x, int y, int r, int g, int b) {
+            const uint8_t* p = px + (static_cast<std::size_t>(y) * image->width + x) * 4;
+            return std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8;
+        };
+        EXPECT_TRUE(near(3, 3, 255, 228, 236));
+        EXPECT_TRUE(near(16, 720 - 120, 88, 195, 97));
+        EXPECT_TRUE(near(16, 120, 255, 228, 236));  // nothing mirrored into the top
+        EXPECT_NE(slurp(log).find("first frame drawn"), std::string::npos);
+        // Without a sound card the host says so in one line of its own; the sound library's
+        // configuration errors stay out of the way.
+        EXPECT_EQ(slurp(log).find("ALSA lib"), std::string::npos) << slurp(log);
+        shots.push_back(std::move(*image));
+        std::remove(shot.c_str());
+        std::remove(log.c_str());
+    }
+    ASSERT_EQ(shots[0].byteSize(), shots[1].byteSize());
+    // Filtering may round differently at an edge; a wrong pixel rule (a seam between the two
+    // triangles of a quad, a half-pixel shift, a blend) shows on far more than a few pixels.
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < shots[0].byteSize(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(shots[0].pixels()[i + c] - shots[1].pixels()[i + c]));
+        if (worst > 12) ++off;
+    }
+    EXPECT_LT(off, shots[0].byteSize() / 4 / 200) << "the software renderer's picture differs from GL's";
 }
 
 // --armature shows a picture as the screens dress it: the words in the language asked for.
