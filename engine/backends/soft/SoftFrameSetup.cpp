@@ -96,7 +96,9 @@ void SoftFrameSetup::addQuad(const Quad& quad, const SoftPicture& picture, SoftB
 
 void SoftFrameSetup::addQuadAsTriangles(const Quad& quad, const SoftPicture& picture, SoftBlend blend,
                                         std::vector<SoftPrimitive>& out) const {
+    const std::size_t first = out.size();
     add(quad, picture, blend, false, out);
+    for (std::size_t i = first; i < out.size(); ++i) out[i].upright = false;
 }
 
 void SoftFrameSetup::add(const Quad& quad, const SoftPicture& picture, SoftBlend blend, bool allowRect,

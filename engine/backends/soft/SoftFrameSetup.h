@@ -22,8 +22,8 @@ public:
     // that is not a finite number).
     void addQuad(const Quad& quad, const SoftPicture& picture, SoftBlend blend, std::vector<SoftPrimitive>& out) const;
 
-    // Both triangles of every quad, never the rectangle: what a rotated quad takes, offered so
-    // the rectangle path can be checked against it.
+    // Both triangles of every quad, never the rectangle, and sampled pixel by pixel as a
+    // rotated quad is: the general path, offered so the shortcuts can be checked against it.
     void addQuadAsTriangles(const Quad& quad, const SoftPicture& picture, SoftBlend blend,
                             std::vector<SoftPrimitive>& out) const;
 

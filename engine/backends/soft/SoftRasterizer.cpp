@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/backends/soft/SoftPixel.h"
+#include "engine/backends/soft/SoftShade.h"
+#include "engine/backends/soft/SoftSources.h"
 
 namespace eng {
 
-using namespace softpixel;
+using namespace softvector;
+using namespace softsource;
+using softshade::TintSource;
 
 namespace {
-
-inline int clampIndex(int i, int last) { return i < 0 ? 0 : i > last ? last : i; }
 
 // First pixel whose centre is at or right of `x`, within [lo, hi].
 inline int firstColumnFrom(double x, int lo, int hi) {
@@ -21,27 +22,26 @@ inline int firstColumnFrom(double x, int lo, int hi) {
     return static_cast<int>(first);
 }
 
-inline uint32_t texel(const SoftPicture& pic, int x, int y) {
-    return load(pic.pixels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(pic.width) + static_cast<std::size_t>(x)) * 4);
+inline uint32_t swapped(uint32_t p, bool swap) {
+    return swap ? (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16 : p;
 }
 
-// GL_LINEAR with clamped edges at fixed-point texel coordinates (texel centres at whole
-// values). The two picture rows are blended first, then the two columns: the order the
-// upright path, which blends rows once per row, must repeat to give the same bytes.
-inline uint32_t bilinear(const SoftPicture& pic, uint32_t u, uint32_t v) {
-    const int iu = static_cast<int32_t>(u) >> 16, iv = static_cast<int32_t>(v) >> 16;
-    const uint32_t fu = (u >> 8) & 255, fv = (v >> 8) & 255;
-    const int lastX = pic.width - 1, lastY = pic.height - 1;
-    const int x0 = clampIndex(iu, lastX), x1 = clampIndex(iu + 1, lastX);
-    const int y0 = clampIndex(iv, lastY), y1 = clampIndex(iv + 1, lastY);
-    const uint32_t left = lerp(texel(pic, x0, y0), texel(pic, x0, y1), fv);
-    const uint32_t right = lerp(texel(pic, x1, y0), texel(pic, x1, y1), fv);
-    return lerp(left, right, fu);
-}
-
-inline uint32_t channelAt(const SoftPlane& plane, int x, int y) {
-    const int32_t v = static_cast<int32_t>(plane.at(x, y)) >> 16;
-    return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+// Narrows [first, last) to the pixels i whose texel pair, at start + i * step in 16.16 fixed
+// point, lies inside a picture `size` texels across: index 0 to size - 2.
+void insideRun(uint32_t start, uint32_t step, int size, int& first, int& last) {
+    const int64_t s = static_cast<int32_t>(start), d = static_cast<int32_t>(step);
+    const int64_t lo = 0, hi = (static_cast<int64_t>(size) - 1) * 65536 - 1;  // s + i * d within [lo, hi]
+    if (d == 0) {
+        if (s < lo || s > hi) last = first;
+        return;
+    }
+    // i >= (lo - s) / d and i <= (hi - s) / d, the bounds swapping when d is negative.
+    auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+    auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
+    const int64_t from = d > 0 ? ceilDiv(lo - s, d) : ceilDiv(hi - s, d);
+    const int64_t to = d > 0 ? floorDiv(hi - s, d) + 1 : floorDiv(lo - s, d) + 1;
+    first = static_cast<int>(std::max<int64_t>(first, std::min<int64_t>(from, last)));
+    last = static_cast<int>(std::min<int64_t>(last, std::max<int64_t>(to, first)));
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ inline uint32_t channelAt(const SoftPlane& plane, int x, int y) {
 void SoftRasterizer::draw(const SoftPrimitive& p, const SoftTarget& target, int rowBegin, int rowEnd) {
     const int first = std::max(rowBegin, p.y0), last = std::min(rowEnd, p.y1);
     if (first >= last) return;
-    if (src_.size() < static_cast<std::size_t>(target.width)) src_.resize(static_cast<std::size_t>(target.width));
+    const bool taps = p.picture.pixels && p.upright && makeTaps(p);
     for (int row = first; row < last; ++row) {
         int x0 = p.x0, x1 = p.x1;
         if (p.shape == SoftPrimitive::Shape::Triangle) {
@@ -59,97 +59,105 @@ void SoftRasterizer::draw(const SoftPrimitive& p, const SoftTarget& target, int 
             x0 = firstColumnFrom(std::min(a, b), p.x0, p.x1);
             x1 = firstColumnFrom(std::max(a, b), p.x0, p.x1);
         }
-        if (x0 < x1) drawSpan(p, target, row, x0, x1);
+        if (x0 < x1) drawSpan(p, target, row, x0, x1, taps);
     }
 }
 
-void SoftRasterizer::drawSpan(const SoftPrimitive& p, const SoftTarget& target, int row, int x0, int x1) {
-    const int n = x1 - x0;
-    sample(p, row, x0, n);
-    modulate(p, row, x0, n);
-    uint32_t* src = src_.data();
-    if (target.order == PixelOrder::BGRX)
-        for (int i = 0; i < n; ++i) src[i] = swapRedBlue(src[i]);
-    uint8_t* dst = target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch + static_cast<std::ptrdiff_t>(x0) * 4;
-    // The target stays opaque: its fourth byte is always 255.
-    switch (p.blend) {
-        case SoftBlend::Replace:
-            for (int i = 0; i < n; ++i) store(dst + i * 4, src[i] | 0xFF000000u);
-            break;
-        case SoftBlend::Alpha:
-            for (int i = 0; i < n; ++i) {
-                if (src[i] == 0) continue;
-                store(dst + i * 4, over(src[i], load(dst + i * 4)) | 0xFF000000u);
-            }
-            break;
-        case SoftBlend::Additive:
-            for (int i = 0; i < n; ++i) store(dst + i * 4, addSaturated(src[i], load(dst + i * 4)) | 0xFF000000u);
-            break;
-    }
-}
-
-void SoftRasterizer::sample(const SoftPrimitive& p, int row, int x0, int n) {
-    uint32_t* src = src_.data();
-    if (!p.picture.pixels) {
-        std::fill(src, src + n, 0xFFFFFFFFu);
-        return;
-    }
-    if (p.upright) {
-        sampleUprightRow(p, row, x0, n);
-        return;
-    }
-    uint32_t u = p.u.at(x0, row), v = p.v.at(x0, row);
-    for (int i = 0; i < n; ++i, u += p.u.perColumn, v += p.v.perColumn) src[i] = bilinear(p.picture, u, v);
-}
-
-void SoftRasterizer::sampleUprightRow(const SoftPrimitive& p, int row, int x0, int n) {
-    // One v for the whole row: the two picture rows it falls between are blended once for
-    // every picture column the row reaches, and each pixel then only blends two columns.
-    const SoftPicture& pic = p.picture;
-    const uint32_t v = p.v.at(x0, row);
-    const int iv = static_cast<int32_t>(v) >> 16;
-    const uint32_t fv = (v >> 8) & 255;
-    const int lastX = pic.width - 1, lastY = pic.height - 1;
-    const int y0 = clampIndex(iv, lastY), y1 = clampIndex(iv + 1, lastY);
-
-    const uint32_t uFirst = p.u.at(x0, row), uLast = p.u.at(x0 + n - 1, row);
-    const int i0 = static_cast<int32_t>(uFirst) >> 16, i1 = static_cast<int32_t>(uLast) >> 16;
-    const int lo = std::min(i0, i1), hi = std::max(i0, i1) + 1;
-    const std::size_t reach = static_cast<std::size_t>(hi - lo + 1);
-    uint32_t* src = src_.data();
-    if (reach > static_cast<std::size_t>(2 * n)) {
-        // Shrunk a lot: blending every reached column would cost more than sampling each pixel.
-        uint32_t u = uFirst;
-        for (int i = 0; i < n; ++i, u += p.u.perColumn) src[i] = bilinear(pic, u, v);
-        return;
-    }
-    if (columns_.size() < reach) columns_.resize(reach);
-    const uint8_t* top = pic.pixels + static_cast<std::size_t>(y0) * static_cast<std::size_t>(pic.width) * 4;
-    const uint8_t* bottom = pic.pixels + static_cast<std::size_t>(y1) * static_cast<std::size_t>(pic.width) * 4;
-    for (int c = lo; c <= hi; ++c) {
-        const std::size_t x = static_cast<std::size_t>(clampIndex(c, lastX)) * 4;
-        columns_[static_cast<std::size_t>(c - lo)] = lerp(load(top + x), load(bottom + x), fv);
-    }
-    const uint32_t* col = columns_.data() - lo;
-    uint32_t u = uFirst;
+bool SoftRasterizer::makeTaps(const SoftPrimitive& p) {
+    const int n = p.x1 - p.x0;
+    const int a = texelIndex(p.u.at(p.x0, 0)), b = texelIndex(p.u.at(p.x1 - 1, 0));
+    const int lo = std::min(a, b), hi = std::max(a, b) + 1;
+    if (hi - lo + 1 > 2 * n + 2) return false;
+    tapColumn0_ = lo;
+    tapOffsets_.resize(static_cast<std::size_t>(n));
+    tapWeights_.resize(static_cast<std::size_t>(n));
+    columns_.resize(static_cast<std::size_t>(hi - lo + 2) / 2 + 1);
+    uint32_t u = p.u.at(p.x0, 0);
     for (int i = 0; i < n; ++i, u += p.u.perColumn) {
-        const int iu = static_cast<int32_t>(u) >> 16;
-        src[i] = lerp(col[iu], col[iu + 1], (u >> 8) & 255);
+        tapOffsets_[static_cast<std::size_t>(i)] = (texelIndex(u) - lo) * 8;
+        const auto f = static_cast<uint16_t>(texelFraction(u)), g = static_cast<uint16_t>(256 - f);
+        tapWeights_[static_cast<std::size_t>(i)] = Lanes{g, g, g, g, f, f, f, f};
     }
+    return true;
 }
 
-void SoftRasterizer::modulate(const SoftPrimitive& p, int row, int x0, int n) {
-    uint32_t* src = src_.data();
-    if (p.flatColor) {
-        if (p.color == 0xFFFFFFFFu) return;
-        for (int i = 0; i < n; ++i) src[i] = multiply(src[i], p.color);
+void SoftRasterizer::blendColumns(const SoftPrimitive& p, bool swap, int row, int first, int last) {
+    const SoftPicture& pic = p.picture;
+    const uint32_t v = p.v.at(0, row);
+    const int iv = texelIndex(v);
+    const int lastX = pic.width - 1, lastY = pic.height - 1;
+    const std::size_t stride = static_cast<std::size_t>(pic.width) * 4;
+    const uint8_t* top = pic.pixels + static_cast<std::size_t>(clampIndex(iv, lastY)) * stride;
+    const uint8_t* bottom = pic.pixels + static_cast<std::size_t>(clampIndex(iv + 1, lastY)) * stride;
+    const Lanes f = Lanes{} + static_cast<uint16_t>(texelFraction(v));
+    auto* out = reinterpret_cast<uint8_t*>(columns_.data()) - static_cast<std::ptrdiff_t>(tapColumn0_) * 8;
+    int c = first;
+    // Two columns at a time where both lie inside the picture, one at a time (clamped) elsewhere.
+    auto single = [&](int column) {
+        const std::size_t x = static_cast<std::size_t>(clampIndex(column, lastX)) * 4;
+        Lanes blended = lerp(widen(load32(top + x), 0), widen(load32(bottom + x), 0), f);
+        if (swap) blended = swapRedBlue(blended);
+        std::memcpy(out + static_cast<std::ptrdiff_t>(column) * 8, &blended, 8);
+    };
+    for (; c <= last && c < 0; ++c) single(c);
+    for (; c + 1 <= last && c + 1 <= lastX; c += 2) {
+        const std::size_t x = static_cast<std::size_t>(c) * 4;
+        Lanes pair = lerp(softvector::load(top + x), softvector::load(bottom + x), f);
+        if (swap) pair = swapRedBlue(pair);
+        storeLanes(out + static_cast<std::ptrdiff_t>(c) * 8, pair);
+    }
+    for (; c <= last; ++c) single(c);
+}
+
+void SoftRasterizer::drawSpan(const SoftPrimitive& p, const SoftTarget& target, int row, int x0, int x1, bool taps) {
+    const int n = x1 - x0;
+    const bool swap = target.order == PixelOrder::BGRX;
+    uint8_t* dst = target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch + static_cast<std::ptrdiff_t>(x0) * 4;
+    const TintSource tint{splat(swapped(p.color, swap)), p.channels, swap, row};
+    if (!p.picture.pixels) {
+        // No texture: the colour itself (white times the colour).
+        if (p.flatColor) softshade::shadeBlend<softshade::Tint::None>(p.blend, dst, x0, n, Constant{tint.flat}, tint);
+        else softshade::shadeBlend<softshade::Tint::Planes>(p.blend, dst, x0, n, Constant{splat(0xFFFFFFFFu)}, tint);
         return;
     }
-    for (int i = 0; i < n; ++i) {
-        const int x = x0 + i;
-        const uint32_t c = channelAt(p.channels[0], x, row) | channelAt(p.channels[1], x, row) << 8 |
-                           channelAt(p.channels[2], x, row) << 16 | channelAt(p.channels[3], x, row) << 24;
-        src[i] = multiply(src[i], c);
+    if (taps) {
+        const std::size_t i = static_cast<std::size_t>(x0 - p.x0), j = static_cast<std::size_t>(x1 - 1 - p.x0);
+        const int a = tapOffsets_[i] / 8, b = tapOffsets_[j] / 8;
+        blendColumns(p, swap, row, tapColumn0_ + std::min(a, b), tapColumn0_ + std::max(a, b) + 1);
+        const Taps source{reinterpret_cast<const uint8_t*>(columns_.data()), tapOffsets_.data() + i, tapWeights_.data() + i};
+        softshade::shadeSpan(p, tint, dst, x0, n, source);
+        return;
+    }
+    drawBilinear(p, swap, dst, row, x0, n, &tint);
+}
+
+void SoftRasterizer::drawBilinear(const SoftPrimitive& p, bool swap, uint8_t* dst, int row, int x0, int n,
+                                  const void* tintSource) {
+    const TintSource& tint = *static_cast<const TintSource*>(tintSource);
+    const uint32_t u = p.u.at(x0, row), v = p.v.at(x0, row), du = p.u.perColumn, dv = p.v.perColumn;
+    // Pixels whose texel pairs all lie inside the picture need no clamping: u and v are linear
+    // along the span, so they are one run in the middle of it.
+    int in0 = 0, in1 = n;
+    insideRun(u, du, p.picture.width, in0, in1);
+    insideRun(v, dv, p.picture.height, in0, in1);
+    if (in0 >= in1) in0 = in1 = n;
+    auto run = [&](int from, int to, auto bilinear) {
+        if (from >= to) return;
+        bilinear.picture = &p.picture;
+        bilinear.u = u + static_cast<uint32_t>(from) * du;
+        bilinear.v = v + static_cast<uint32_t>(from) * dv;
+        bilinear.du = du;
+        bilinear.dv = dv;
+        softshade::shadeSpan(p, tint, dst + static_cast<std::ptrdiff_t>(from) * 4, x0 + from, to - from, bilinear);
+    };
+    if (swap) {
+        run(0, in0, Bilinear<true, false>{});
+        run(in0, in1, Bilinear<true, true>{});
+        run(in1, n, Bilinear<true, false>{});
+    } else {
+        run(0, in0, Bilinear<false, false>{});
+        run(in0, in1, Bilinear<false, true>{});
+        run(in1, n, Bilinear<false, false>{});
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // Draws primitives into rows of a 32-bit target. One rasteriser per thread: it keeps its own
-// scratch rows, and each thread is given rows no other thread writes.
+// scratch, and each thread is given rows no other thread writes.
 #include <cstdint>
 #include <vector>
 
 #include "engine/backends/soft/SoftPrimitive.h"
+#include "engine/backends/soft/SoftVector.h"
 
 namespace eng {
 
@@ -23,20 +24,27 @@ struct SoftTarget {
     PixelOrder order = PixelOrder::BGRX;
 };
 
-class SoftRasterizer {
+// Each on cache lines of its own: the threads' rasterisers sit side by side in one array, and
+// their per-row scratch would otherwise bounce a shared line between cores.
+class alignas(64) SoftRasterizer {
 public:
     // Draws the part of `p` in rows [rowBegin, rowEnd).
     void draw(const SoftPrimitive& p, const SoftTarget& target, int rowBegin, int rowEnd);
 
 private:
-    void drawSpan(const SoftPrimitive& p, const SoftTarget& target, int row, int x0, int x1);
-    // The picture's pixels for [x0, x1) of `row`, before the vertex colour, into `src_`.
-    void sample(const SoftPrimitive& p, int row, int x0, int n);
-    void sampleUprightRow(const SoftPrimitive& p, int row, int x0, int n);
-    void modulate(const SoftPrimitive& p, int row, int x0, int n);
+    void drawSpan(const SoftPrimitive& p, const SoftTarget& target, int row, int x0, int x1, bool taps);
+    void drawBilinear(const SoftPrimitive& p, bool swap, uint8_t* dst, int row, int x0, int n, const void* tint);
+    // An upright primitive's u depends on the column alone: which two picture columns each of
+    // its pixels blends, and how, is worked out once for all its rows. False when that
+    // costs more than it saves (a picture shrunk a lot).
+    bool makeTaps(const SoftPrimitive& p);
+    // The row's two picture rows blended for every picture column [first, last] reaches.
+    void blendColumns(const SoftPrimitive& p, bool swap, int row, int first, int last);
 
-    std::vector<uint32_t> src_;       // one span of source pixels, premultiplied RGBA
-    std::vector<uint32_t> columns_;   // picture columns blended between two rows
+    std::vector<int32_t> tapOffsets_;
+    std::vector<softvector::Lanes> tapWeights_;
+    int tapColumn0_ = 0;  // the picture column tap offsets count from
+    std::vector<softvector::Lanes> columns_;  // two blended picture columns an entry
 };
 
 }  // namespace eng
