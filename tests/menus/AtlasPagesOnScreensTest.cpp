@@ -22,22 +22,24 @@ class AtlasPagesOnScreens : public MenuSession, public ::testing::WithParamInter
 
 }  // namespace
 
-TEST_P(AtlasPagesOnScreens, TheMenuDrawsFromTheFirstPageOnlyAndTheClassicScreenLoadsItsLanguage) {
-    const std::string language = GetParam(), other = language == "zh" ? "en" : "zh";
-    boot(language);
+TEST_P(AtlasPagesOnScreens, TheMenuDrawsFromTheFirstPageOnlyAndTheClassicScreenFromItsOwn) {
+    boot(GetParam());
     wait(6.f);  // the opening movements play out and the mascots breathe
     EXPECT_EQ(scenePages(), (std::map<std::string, std::string>{{"Scenes.png", "ready"},
                                                                 {"Scenes-en.png", "deferred"},
-                                                                {"Scenes-play.png", "deferred"},
+                                                                {"Scenes-game.png", "deferred"},
+                                                                {"Scenes-popups.png", "deferred"},
                                                                 {"Scenes-zh.png", "deferred"}}));
 
+    // The bars with their captions, the items and the mascots: one page more, no words page.
     press("btn_main_start_bg");
     wait(3.f);  // the bars drop in and the level banner slides through
     ASSERT_NE(dynamic_cast<GameSceneLayer*>(currentScreen()), nullptr);
-    std::map<std::string, std::string> pages = scenePages();
-    EXPECT_EQ(pages["Scenes-play.png"], "ready");
-    EXPECT_EQ(pages["Scenes-" + language + ".png"], "ready") << "the bar's captions";
-    EXPECT_EQ(pages["Scenes-" + other + ".png"], "deferred") << "the other language's words";
+    EXPECT_EQ(scenePages(), (std::map<std::string, std::string>{{"Scenes.png", "ready"},
+                                                                {"Scenes-en.png", "deferred"},
+                                                                {"Scenes-game.png", "ready"},
+                                                                {"Scenes-popups.png", "deferred"},
+                                                                {"Scenes-zh.png", "deferred"}}));
     EXPECT_FALSE(logged("not drawn"));
 }
 
