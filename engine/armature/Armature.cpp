@@ -229,6 +229,7 @@ void Armature::drawBones(RenderQueue& queue, const AffineTransform& base, float 
         if (boneAlpha <= 0.f) continue;
         AffineTransform boneWorld = base.concat(bone->world_);
         if (SpriteFrame* frame = bone->getDisplayFrame()) {
+            if (frame->isBlank()) continue;
             // The sprite's quad maker expects its content rectangle at the origin; a frame
             // display is centred on the bone instead.
             if (!frameDrawer_) frameDrawer_ = Sprite::create();

@@ -238,6 +238,7 @@ bool loadAtlasFromPlist(const PlistValue& root, const std::string& plistName, Sp
         Size source = parsePlistSize(entry["sourceSize"].asString()).value_or(rect->size);
         bool rotated = entry["rotated"].asBool(false);
         if (SpriteFrame* frame = SpriteFrame::create(frameTexture, *rect, rotated, offset, source)) {
+            frame->setBlank(entry["blank"].asBool(false));
             cache.addSpriteFrame(frame, name);
             ++added;
         }

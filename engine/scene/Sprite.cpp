@@ -140,7 +140,7 @@ Quad Sprite::makeQuad(const AffineTransform& world, uint8_t opacity) const {
 }
 
 void Sprite::draw(RenderQueue& queue, const AffineTransform& world, uint8_t opacity) {
-    if (!frame_) return;
+    if (!frame_ || frame_->isBlank()) return;
     queue.push(frame_->getTexture(), blend_, makeQuad(world, opacity));
 }
 

@@ -23,6 +23,10 @@ public:
     bool isRotated() const { return rotated_; }
     Vec2 getOffset() const { return offset_; }
     Size getOriginalSize() const { return originalSize_; }
+    // Every pixel transparent (the boxes screens lay buttons over): it gives a bone its box
+    // but is never drawn, so it neither costs quads nor splits a batch between two pages.
+    bool isBlank() const { return blank_; }
+    void setBlank(bool blank) { blank_ = blank; }
 
 private:
     RefPtr<Texture> texture_;
@@ -30,6 +34,7 @@ private:
     bool rotated_ = false;
     Vec2 offset_;
     Size originalSize_;
+    bool blank_ = false;
 };
 
 }  // namespace eng

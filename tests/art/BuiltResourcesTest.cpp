@@ -229,6 +229,21 @@ TEST(BuiltResources, ScenesFramesLieOnThePagesTheLayoutGivesThem) {
     EXPECT_EQ(scenes.pages(), pictures);
 }
 
+// A frame marked blank is never drawn: marking one with a visible pixel would hide it.
+TEST(BuiltResources, ExactlyTheFullyTransparentFramesAreMarkedBlank) {
+    for (const std::string& atlasName : manifest()["atlases"].getMemberNames()) {
+        SCOPED_TRACE(atlasName);
+        Atlas atlas = readAtlas(resourcePath(atlasName));
+        ASSERT_TRUE(atlas.ok);
+        for (const auto& [name, px] : framePixels(atlasName)) {
+            bool transparent = true;
+            for (size_t i = 3; i < px.size() && transparent; i += 4) transparent = px[i] == 0;
+            EXPECT_EQ(atlas.blank.count(name) > 0, transparent) << name;
+        }
+    }
+    EXPECT_TRUE(readAtlas(resourcePath("Scenes.plist")).blank.count("sprites-hitbox.png"));
+}
+
 TEST(BuiltResources, PiecesFillTheirCellAndDifferInShape) {
     const std::vector<std::string> pieces{"red.png", "yellow.png", "green.png", "blue.png", "purple.png"};
     Atlas stars = readAtlas(resourcePath("stars.plist"));

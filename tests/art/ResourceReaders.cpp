@@ -58,6 +58,7 @@ Atlas readAtlas(const std::string& path) {
         atlas.frames[k.text().get()] = r;
         const std::string page = valueOf(dict, "texture").text().get();
         atlas.pageOf[k.text().get()] = page.empty() ? atlas.texture : page;
+        if (std::string(valueOf(dict, "blank").name()) == "true") atlas.blank.insert(k.text().get());
     }
     atlas.ok = true;
     return atlas;

@@ -20,6 +20,7 @@ struct Rect {
 struct Atlas {
     std::map<std::string, Rect> frames;
     std::map<std::string, std::string> pageOf;  // frame -> its page's picture, beside the plist
+    std::set<std::string> blank;                // frames marked as never drawn
     std::string texture;                        // the first page
     int width = 0, height = 0;                  // of the first page
     bool ok = false;

@@ -73,6 +73,24 @@ protected:
 
 }  // namespace
 
+// A box frame: sized like any other, never drawn, so it cannot split a batch between pages.
+TEST_F(AtlasPages, ABlankFrameGivesItsSizeButNoQuad) {
+    std::string atlas = kPagedAtlas;
+    const std::string bFrame = "<key>frame</key><string>{{16,8},{32,16}}</string>";
+    atlas.replace(atlas.find(bFrame), bFrame.size(), bFrame + "<key>blank</key><true/>");
+    writePng("first.png", 16, 16, 255, 0, 0, 255);
+    writePng("second.png", 64, 32, 0, 255, 0, 255);
+    write("atlas.plist", plistDoc(atlas));
+    ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("atlas.plist")) << allLog();
+    EXPECT_TRUE(eng::SpriteFrameCache::instance().getSpriteFrame("b.png")->isBlank());
+    EXPECT_FALSE(eng::SpriteFrameCache::instance().getSpriteFrame("c.png")->isBlank());
+    EXPECT_EQ(eng::Sprite::createWithSpriteFrameName("b.png")->getContentSize(), eng::Size(32, 16));
+    drawFrame({"a.png", "b.png", "a.png"});
+    EXPECT_EQ(backend.drawCalls, 1);
+    EXPECT_EQ(backend.quads, 2);
+    EXPECT_EQ(texture("second.png")->state, eng::TextureState::Deferred) << "nothing of it was drawn";
+}
+
 TEST_F(AtlasPages, APageIsDecodedOnceWhenFirstDrawnAndItsFramesMapOntoIt) {
     loadAtlas("ui/");
 

@@ -63,6 +63,12 @@ struct PlacedPage {
     int width = 0, height = 0;
 };
 
+bool isBlank(const Image& image) {
+    for (size_t i = 3; i < image.pixels.size(); i += 4)
+        if (image.pixels[i] != 0) return false;
+    return true;
+}
+
 std::string rectText(const PackedRect& r) {
     return "{{" + std::to_string(r.x) + "," + std::to_string(r.y) + "},{" + std::to_string(r.w) + "," +
            std::to_string(r.h) + "}}";
@@ -117,6 +123,7 @@ void writeAtlas(const std::vector<NamedImage>& frames, const std::vector<PageRec
         p.boolean("rotated", false);
         p.string("sourceSize", "{" + std::to_string(r.w) + "," + std::to_string(r.h) + "}");
         if (pageOf[i] != 0) p.string("texture", pages[pageOf[i]].picture);
+        if (isBlank(frames[i].image)) p.boolean("blank", true);
         p.endDict();
     }
     p.endDict();
