@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/CoverQuad.h"
 #include "engine/render/Image.h"
 
 namespace eng {
@@ -223,32 +224,8 @@ void GlesRenderBackend::drawBackdrop() {
     glViewport(0, 0, drawableW_, drawableH_);
     viewportSet_ = false;  // the picture's own viewport comes back after
     setMatrix(AffineTransform{2.f / dw, 0.f, 0.f, 2.f / dh, -1.f, -1.f});
-    // Cover the drawable and crop the picture's overflow evenly, keeping its shape.
-    const float picture = static_cast<float>(backdrop_->width) / static_cast<float>(backdrop_->height);
-    const float surface = dw / dh;
-    float u0 = 0.f, u1 = 1.f, v0 = 0.f, v1 = 1.f;
-    if (surface > picture) {
-        const float keep = picture / surface;
-        v0 = (1.f - keep) * 0.5f;
-        v1 = 1.f - v0;
-    } else {
-        const float keep = surface / picture;
-        u0 = (1.f - keep) * 0.5f;
-        u1 = 1.f - u0;
-    }
-    Quad q;
-    const Color4B tint{backdropTint_.r, backdropTint_.g, backdropTint_.b, 255};
-    auto corner = [&](Vertex& v, float x, float y, float u, float tv) {
-        v.x = x;
-        v.y = y;
-        v.u = u;
-        v.v = tv;
-        v.color = tint;
-    };
-    corner(q.bl, 0.f, 0.f, u0, v1);
-    corner(q.br, dw, 0.f, u1, v1);
-    corner(q.tl, 0.f, dh, u0, v0);
-    corner(q.tr, dw, dh, u1, v0);
+    const Quad q = coverQuad(dw, dh, backdrop_->width, backdrop_->height,
+                             Color4B{backdropTint_.r, backdropTint_.g, backdropTint_.b, 255});
     setBlending(Blending::Off);
     const GLuint handle = backdrop_->handle ? backdrop_->handle : whiteTexture_;
     if (handle != boundTexture_) {

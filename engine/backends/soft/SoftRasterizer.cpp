@@ -49,7 +49,8 @@ void insideRun(uint32_t start, uint32_t step, int size, int& first, int& last) {
 void SoftRasterizer::draw(const SoftPrimitive& p, const SoftTarget& target, int rowBegin, int rowEnd) {
     const int first = std::max(rowBegin, p.y0), last = std::min(rowEnd, p.y1);
     if (first >= last) return;
-    const bool taps = p.picture.pixels && p.upright && makeTaps(p);
+    const bool upright = p.picture.pixels && p.upright;
+    if (upright) makeTaps(p);
     for (int row = first; row < last; ++row) {
         int x0 = p.x0, x1 = p.x1;
         if (p.shape == SoftPrimitive::Shape::Triangle) {
@@ -59,57 +60,65 @@ void SoftRasterizer::draw(const SoftPrimitive& p, const SoftTarget& target, int 
             x0 = firstColumnFrom(std::min(a, b), p.x0, p.x1);
             x1 = firstColumnFrom(std::max(a, b), p.x0, p.x1);
         }
-        if (x0 < x1) drawSpan(p, target, row, x0, x1, taps);
+        if (x0 < x1) drawSpan(p, target, row, x0, x1, upright);
     }
 }
 
-bool SoftRasterizer::makeTaps(const SoftPrimitive& p) {
+void SoftRasterizer::makeTaps(const SoftPrimitive& p) {
     const int n = p.x1 - p.x0;
-    const int a = texelIndex(p.u.at(p.x0, 0)), b = texelIndex(p.u.at(p.x1 - 1, 0));
-    const int lo = std::min(a, b), hi = std::max(a, b) + 1;
-    if (hi - lo + 1 > 2 * n + 2) return false;
-    tapColumn0_ = lo;
     tapOffsets_.resize(static_cast<std::size_t>(n));
     tapWeights_.resize(static_cast<std::size_t>(n));
-    columns_.resize(static_cast<std::size_t>(hi - lo + 2) / 2 + 1);
-    uint32_t u = p.u.at(p.x0, 0);
+    // Rows hold two pixels an entry, and an odd last pixel's entry is read whole.
+    for (auto& slot : rows_) slot.resize(static_cast<std::size_t>(n) / 2 + 1);
+    rowKey_[0] = rowKey_[1] = -1;
+    const uint32_t u0 = p.u.at(p.x0, 0);
+    uint32_t u = u0;
     for (int i = 0; i < n; ++i, u += p.u.perColumn) {
-        tapOffsets_[static_cast<std::size_t>(i)] = (texelIndex(u) - lo) * 8;
+        tapOffsets_[static_cast<std::size_t>(i)] = texelIndex(u) * 4;
         const auto f = static_cast<uint16_t>(texelFraction(u)), g = static_cast<uint16_t>(256 - f);
         tapWeights_[static_cast<std::size_t>(i)] = Lanes{g, g, g, g, f, f, f, f};
     }
-    return true;
+    inside0_ = 0;
+    inside1_ = n;
+    insideRun(u0, p.u.perColumn, p.picture.width, inside0_, inside1_);
+    if (inside0_ >= inside1_) inside0_ = inside1_ = n;
 }
 
-void SoftRasterizer::blendColumns(const SoftPrimitive& p, bool swap, int row, int first, int last) {
+int SoftRasterizer::horizontalRow(const SoftPrimitive& p, bool swap, int row, int keep) {
     const SoftPicture& pic = p.picture;
-    const uint32_t v = p.v.at(0, row);
-    const int iv = texelIndex(v);
-    const int lastX = pic.width - 1, lastY = pic.height - 1;
-    const std::size_t stride = static_cast<std::size_t>(pic.width) * 4;
-    const uint8_t* top = pic.pixels + static_cast<std::size_t>(clampIndex(iv, lastY)) * stride;
-    const uint8_t* bottom = pic.pixels + static_cast<std::size_t>(clampIndex(iv + 1, lastY)) * stride;
-    const Lanes f = Lanes{} + static_cast<uint16_t>(texelFraction(v));
-    auto* out = reinterpret_cast<uint8_t*>(columns_.data()) - static_cast<std::ptrdiff_t>(tapColumn0_) * 8;
-    int c = first;
-    // Two columns at a time where both lie inside the picture, one at a time (clamped) elsewhere.
-    auto single = [&](int column) {
-        const std::size_t x = static_cast<std::size_t>(clampIndex(column, lastX)) * 4;
-        Lanes blended = lerp(widen(load32(top + x), 0), widen(load32(bottom + x), 0), f);
-        if (swap) blended = swapRedBlue(blended);
-        std::memcpy(out + static_cast<std::ptrdiff_t>(column) * 8, &blended, 8);
+    row = clampIndex(row, pic.height - 1);
+    if (rowKey_[0] == row) return 0;
+    if (rowKey_[1] == row) return 1;
+    const int slot = rowKey_[0] == keep ? 1 : 0;
+    rowKey_[slot] = row;
+    const uint8_t* texels = pic.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(pic.width) * 4;
+    auto* out = reinterpret_cast<uint8_t*>(rows_[slot].data());
+    const int lastX = pic.width - 1;
+    const int n = static_cast<int>(tapOffsets_.size());
+    // Near the picture's edges the two texels are clamped, one pixel at a time; inside, two
+    // pixels at a time from texel pairs that sit side by side.
+    auto clamped = [&](int i) {
+        const int iu = tapOffsets_[static_cast<std::size_t>(i)] / 4;
+        const Lanes pair = widen(load32(texels + static_cast<std::size_t>(clampIndex(iu, lastX)) * 4),
+                                 load32(texels + static_cast<std::size_t>(clampIndex(iu + 1, lastX)) * 4));
+        Lanes h = sumPairs(pair * tapWeights_[static_cast<std::size_t>(i)], Lanes{});
+        if (swap) h = swapRedBlue(h);
+        std::memcpy(out + static_cast<std::ptrdiff_t>(i) * 8, &h, 8);
     };
-    for (; c <= last && c < 0; ++c) single(c);
-    for (; c + 1 <= last && c + 1 <= lastX; c += 2) {
-        const std::size_t x = static_cast<std::size_t>(c) * 4;
-        Lanes pair = lerp(softvector::load(top + x), softvector::load(bottom + x), f);
-        if (swap) pair = swapRedBlue(pair);
-        storeLanes(out + static_cast<std::ptrdiff_t>(c) * 8, pair);
+    int i = 0;
+    for (; i < inside0_; ++i) clamped(i);
+    for (; i + 2 <= inside1_; i += 2) {
+        const Lanes a = softvector::load(texels + tapOffsets_[static_cast<std::size_t>(i)]) * tapWeights_[static_cast<std::size_t>(i)];
+        const Lanes b = softvector::load(texels + tapOffsets_[static_cast<std::size_t>(i) + 1]) * tapWeights_[static_cast<std::size_t>(i) + 1];
+        Lanes h = sumPairs(a, b);
+        if (swap) h = swapRedBlue(h);
+        storeLanes(out + static_cast<std::ptrdiff_t>(i) * 8, h);
     }
-    for (; c <= last; ++c) single(c);
+    for (; i < n; ++i) clamped(i);
+    return slot;
 }
 
-void SoftRasterizer::drawSpan(const SoftPrimitive& p, const SoftTarget& target, int row, int x0, int x1, bool taps) {
+void SoftRasterizer::drawSpan(const SoftPrimitive& p, const SoftTarget& target, int row, int x0, int x1, bool upright) {
     const int n = x1 - x0;
     const bool swap = target.order == PixelOrder::BGRX;
     uint8_t* dst = target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch + static_cast<std::ptrdiff_t>(x0) * 4;
@@ -120,11 +129,15 @@ void SoftRasterizer::drawSpan(const SoftPrimitive& p, const SoftTarget& target, 
         else softshade::shadeBlend<softshade::Tint::Planes>(p.blend, dst, x0, n, Constant{splat(0xFFFFFFFFu)}, tint);
         return;
     }
-    if (taps) {
-        const std::size_t i = static_cast<std::size_t>(x0 - p.x0), j = static_cast<std::size_t>(x1 - 1 - p.x0);
-        const int a = tapOffsets_[i] / 8, b = tapOffsets_[j] / 8;
-        blendColumns(p, swap, row, tapColumn0_ + std::min(a, b), tapColumn0_ + std::max(a, b) + 1);
-        const Taps source{reinterpret_cast<const uint8_t*>(columns_.data()), tapOffsets_.data() + i, tapWeights_.data() + i};
+    if (upright) {
+        const uint32_t v = p.v.at(0, row);
+        const int iv = texelIndex(v);
+        const int upper = horizontalRow(p, swap, iv, clampIndex(iv + 1, p.picture.height - 1));
+        const int lower = horizontalRow(p, swap, iv + 1, rowKey_[upper]);
+        const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(x0 - p.x0) * 8;
+        const Rows source{reinterpret_cast<const uint8_t*>(rows_[upper].data()) + from,
+                          reinterpret_cast<const uint8_t*>(rows_[lower].data()) + from,
+                          Lanes{} + static_cast<uint16_t>(texelFraction(v))};
         softshade::shadeSpan(p, tint, dst, x0, n, source);
         return;
     }

@@ -32,19 +32,20 @@ public:
     void draw(const SoftPrimitive& p, const SoftTarget& target, int rowBegin, int rowEnd);
 
 private:
-    void drawSpan(const SoftPrimitive& p, const SoftTarget& target, int row, int x0, int x1, bool taps);
+    void drawSpan(const SoftPrimitive& p, const SoftTarget& target, int row, int x0, int x1, bool upright);
     void drawBilinear(const SoftPrimitive& p, bool swap, uint8_t* dst, int row, int x0, int n, const void* tint);
     // An upright primitive's u depends on the column alone: which two picture columns each of
-    // its pixels blends, and how, is worked out once for all its rows. False when that
-    // costs more than it saves (a picture shrunk a lot).
-    bool makeTaps(const SoftPrimitive& p);
-    // The row's two picture rows blended for every picture column [first, last] reaches.
-    void blendColumns(const SoftPrimitive& p, bool swap, int row, int first, int last);
+    // its pixels blends, and how, is worked out once for all its rows.
+    void makeTaps(const SoftPrimitive& p);
+    // Picture row `row` (clamped) blended across the taps, in one of the two row slots; the
+    // slot it is in. A row already there, and the one still needed, are kept.
+    int horizontalRow(const SoftPrimitive& p, bool swap, int row, int keep);
 
-    std::vector<int32_t> tapOffsets_;
+    std::vector<int32_t> tapOffsets_;  // byte offset of the pixel's left texel in a picture row
     std::vector<softvector::Lanes> tapWeights_;
-    int tapColumn0_ = 0;  // the picture column tap offsets count from
-    std::vector<softvector::Lanes> columns_;  // two blended picture columns an entry
+    int inside0_ = 0, inside1_ = 0;  // the taps whose two texels both lie inside the picture
+    std::vector<softvector::Lanes> rows_[2];  // two pixels an entry
+    int rowKey_[2] = {-1, -1};
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include "engine/backends/soft/SoftWorkerPool.h"
 #include "engine/core/Log.h"
+#include "engine/render/CoverQuad.h"
 #include "engine/render/Image.h"
 
 namespace eng {
@@ -19,22 +20,6 @@ constexpr int kBandRows = 32;
 SoftBlend blendOf(const DrawRun& run) {
     if (run.opaque) return SoftBlend::Replace;
     return run.blend == BlendMode::Additive ? SoftBlend::Additive : SoftBlend::Alpha;
-}
-
-Quad quadOver(float w, float h, float u0, float v0, float u1, float v1, Color4B color) {
-    Quad q;
-    auto corner = [&](Vertex& v, float x, float y, float u, float tv) {
-        v.x = x;
-        v.y = y;
-        v.u = u;
-        v.v = tv;
-        v.color = color;
-    };
-    corner(q.bl, 0.f, 0.f, u0, v1);
-    corner(q.br, w, 0.f, u1, v1);
-    corner(q.tl, 0.f, h, u0, v0);
-    corner(q.tr, w, h, u1, v0);
-    return q;
 }
 
 }  // namespace
@@ -108,22 +93,12 @@ void SoftRenderBackend::clearTarget(bool backdrop) {
     const float w = static_cast<float>(target_.width), h = static_cast<float>(target_.height);
     const SoftFrameSetup whole(AffineTransform{2.f / w, 0.f, 0.f, 2.f / h, -1.f, -1.f}, target_.width,
                                target_.height, 0, 0, target_.width, target_.height);
-    whole.addQuad(quadOver(w, h, 0.f, 0.f, 1.f, 1.f, Color4B{0, 0, 0, 255}), SoftPicture{}, SoftBlend::Replace,
-                  primitives_);
+    whole.addQuad(coverQuad(w, h, target_.width, target_.height, Color4B{0, 0, 0, 255}), SoftPicture{},
+                  SoftBlend::Replace, primitives_);
     if (!backdrop || !backdrop_ || backdrop_->width <= 0 || backdrop_->height <= 0) return;
-    // Cover the target and crop the picture's overflow evenly, keeping its shape.
-    const float picture = static_cast<float>(backdrop_->width) / static_cast<float>(backdrop_->height);
-    const float surface = w / h;
-    float u0 = 0.f, u1 = 1.f, v0 = 0.f, v1 = 1.f;
-    if (surface > picture) {
-        v0 = (1.f - picture / surface) * 0.5f;
-        v1 = 1.f - v0;
-    } else {
-        u0 = (1.f - surface / picture) * 0.5f;
-        u1 = 1.f - u0;
-    }
     const Color4B tint{backdropTint_.r, backdropTint_.g, backdropTint_.b, 255};
-    whole.addQuad(quadOver(w, h, u0, v0, u1, v1, tint), pictureOf(backdrop_), SoftBlend::Replace, primitives_);
+    whole.addQuad(coverQuad(w, h, backdrop_->width, backdrop_->height, tint), pictureOf(backdrop_),
+                  SoftBlend::Replace, primitives_);
 }
 
 void SoftRenderBackend::endFrame() {

@@ -1,10 +1,11 @@
 #pragma once
 // Where the rasteriser's source pixels come from, two at a time (`two`) or one, twice over
 // (`one`, a span's odd last pixel), already in the target's byte order. Every source blends
-// picture rows first and columns second with the same rounding, so a shortcut gives the
+// picture columns first and rows second with the same rounding, so a shortcut gives the
 // bytes the general path would.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/backends/soft/SoftPrimitive.h"
 #include "engine/backends/soft/SoftVector.h"
@@ -24,24 +25,24 @@ struct Constant {
     Lanes one() { return value; }
 };
 
-// An upright primitive: each pixel's two picture columns, already blended between the row's
-// two picture rows and widened (8 bytes a column), weighted by the pixel's own tap.
-struct Taps {
-    const uint8_t* columns;
-    const int32_t* offsets;  // byte offset of the pixel's left column in `columns`
-    const Lanes* weights;    // the left column's weight in the first four lanes, the right's after
-
-    static Lanes sum(Lanes a, Lanes b) { return (softvector::firsts(a, b) + softvector::seconds(a, b) + 128) >> 8; }
+// An upright primitive: every pixel of a row blends the same two picture rows, each already
+// blended across its two columns for every pixel (8 bytes a pixel).
+struct Rows {
+    const uint8_t* upper;
+    const uint8_t* lower;
+    Lanes weight;  // of the lower row
     Lanes two() {
-        const Lanes a = softvector::loadLanes(columns + offsets[0]) * weights[0];
-        const Lanes b = softvector::loadLanes(columns + offsets[1]) * weights[1];
-        offsets += 2;
-        weights += 2;
-        return sum(a, b);
+        const Lanes out = softvector::lerp(softvector::loadLanes(upper), softvector::loadLanes(lower), weight);
+        upper += 16;
+        lower += 16;
+        return out;
     }
     Lanes one() {
-        const Lanes a = softvector::loadLanes(columns + offsets[0]) * weights[0];
-        return sum(a, a);
+        Lanes a{}, b{};
+        std::memcpy(&a, upper, 8);
+        std::memcpy(&b, lower, 8);
+        const Lanes out = softvector::lerp(a, b, weight);
+        return softvector::firsts(out, out);
     }
 };
 
@@ -52,8 +53,8 @@ struct Bilinear {
     const SoftPicture* picture = nullptr;
     uint32_t u = 0, v = 0, du = 0, dv = 0;
 
-    // Both columns of the texel pair at (pu, pv), blended between its two rows.
-    Lanes verticalPair(uint32_t pu, uint32_t pv) const {
+    // Both rows of the texel square at (pu, pv), each blended between its two columns.
+    Lanes horizontalPair(uint32_t pu, uint32_t pv) const {
         const SoftPicture& pic = *picture;
         const int iu = texelIndex(pu), iv = texelIndex(pv);
         const std::size_t stride = static_cast<std::size_t>(pic.width) * 4;
@@ -71,22 +72,23 @@ struct Bilinear {
             t = softvector::widen(softvector::load32(top + x0), softvector::load32(top + x1));
             b = softvector::widen(softvector::load32(bottom + x0), softvector::load32(bottom + x1));
         }
-        return softvector::lerp(t, b, Lanes{} + static_cast<uint16_t>(texelFraction(pv)));
+        return softvector::lerp(softvector::firsts(t, b), softvector::seconds(t, b),
+                                Lanes{} + static_cast<uint16_t>(texelFraction(pu)));
     }
-    Lanes finish(Lanes first, Lanes second, uint32_t u0, uint32_t u1) const {
+    Lanes finish(Lanes first, Lanes second, uint32_t v0, uint32_t v1) const {
         const Lanes out = softvector::lerp(softvector::firsts(first, second), softvector::seconds(first, second),
-                                           softvector::weights(texelFraction(u0), texelFraction(u1)));
+                                           softvector::weights(texelFraction(v0), texelFraction(v1)));
         return Swap ? softvector::swapRedBlue(out) : out;
     }
     Lanes two() {
         const uint32_t u0 = u, v0 = v, u1 = u + du, v1 = v + dv;
         u += 2 * du;
         v += 2 * dv;
-        return finish(verticalPair(u0, v0), verticalPair(u1, v1), u0, u1);
+        return finish(horizontalPair(u0, v0), horizontalPair(u1, v1), v0, v1);
     }
     Lanes one() {
-        const Lanes pair = verticalPair(u, v);
-        return finish(pair, pair, u, u);
+        const Lanes pair = horizontalPair(u, v);
+        return finish(pair, pair, v, v);
     }
 };
 

@@ -88,6 +88,11 @@ inline uint32_t load32(const uint8_t* p) {
     return v;
 }
 
+// Two pixels' weighted texel pairs (left texel in the first four lanes, right in the last
+// four, each times its weight out of 256) summed and rounded: the first pixel of `a`'s, then
+// of `b`'s. The same rounding as lerp.
+inline Lanes sumPairs(Lanes a, Lanes b) { return (firsts(a, b) + seconds(a, b) + 128) >> 8; }
+
 inline Lanes alphas(Lanes p) { return __builtin_shufflevector(p, p, 3, 3, 3, 3, 7, 7, 7, 7); }
 inline Lanes swapRedBlue(Lanes p) { return __builtin_shufflevector(p, p, 2, 1, 0, 3, 6, 5, 4, 7); }
 
