@@ -5,6 +5,7 @@
 #include <stb/stb_rect_pack.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace artgen {
 
@@ -92,6 +93,19 @@ PlacedPage writePage(const std::vector<NamedImage>& frames, const std::vector<si
     return placed;
 }
 
+// Pages an earlier layout wrote and this one does not: the web build ships (and decodes)
+// every picture of the resource folder, so a stale page would cost a download and memory.
+void removeOldPages(const std::vector<PageRecipe>& pages, const std::string& outDir, const std::string& baseName) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(outDir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(baseName + "-", 0) != 0 || entry.path().extension() != ".png") continue;
+        bool current = std::any_of(pages.begin(), pages.end(), [&](const PageRecipe& p) { return p.picture == name; });
+        if (!current) fs::remove(entry.path(), ec);
+    }
+}
+
 }  // namespace
 
 void writeAtlas(const std::vector<NamedImage>& frames, const std::vector<PageRecipe>& pages, const std::string& outDir,
@@ -106,6 +120,7 @@ void writeAtlas(const std::vector<NamedImage>& frames, const std::vector<PageRec
         if (onPage.empty()) fail(baseName + ": page " + pages[p].picture + " would be empty");
         placed.push_back(writePage(frames, onPage, outDir + "/" + pages[p].picture, rects));
     }
+    removeOldPages(pages, outDir, baseName);
 
     // Frames listed by name so the plist reads the same whatever order the recipes use.
     std::vector<size_t> order(frames.size());
