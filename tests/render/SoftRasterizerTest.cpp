@@ -49,6 +49,9 @@ TEST(SoftRasterizerPaths, UprightRectangleGivesTheBytesOfItsTwoTriangles) {
         {"magnified", rectQuad(2.f, 3.f, 45.f, 30.f), eng::SoftBlend::Alpha},
         {"shrunk", rectQuad(10.25f, 7.75f, 12.5f, 9.f), eng::SoftBlend::Alpha},
         {"shrunk a lot", rectQuad(0.f, 0.f, 1.5f, 31.f, Color4B{}, 0.f, 0.f, 60.f, 1.f), eng::SoftBlend::Alpha},
+        // Each row a few picture rows further on: no row blended for one is reused by the next.
+        {"shrunk a lot upwards", rectQuad(0.f, 0.f, 21.f, 7.f, Color4B{}, 0.f, 0.f, 1.f, 30.f), eng::SoftBlend::Alpha},
+        {"upside down", rectQuad(4.f, 1.f, 44.f, 31.f, Color4B{}, 0.f, 1.f, 1.f, 0.f), eng::SoftBlend::Replace},
         {"coordinates past the edges", rectQuad(0.f, 0.f, 48.f, 32.f, Color4B{}, -0.5f, -1.f, 1.5f, 2.f), eng::SoftBlend::Replace},
         {"gradient", gradient, eng::SoftBlend::Additive},
         {"mirrored", mirrored, eng::SoftBlend::Alpha},
