@@ -46,6 +46,30 @@ TEST_F(SoftRenderTest, RotatedSquareCoversThePixelCentresInsideIt) {
     EXPECT_EQ(covered, 32);
 }
 
+TEST_F(SoftRenderTest, PixelCentresOnAnEdgeBelongToItsLeftAndBottomEdgesAsInGl) {
+    // Edges through pixel centres: GL's window (y up) gives such a centre to a left or bottom
+    // edge, not a right or top one, after snapping positions to 1/256 of a pixel, so an edge a
+    // hair past a centre counts as on it.
+    struct Case {
+        const char* name;
+        float x0, y0, x1, y1;
+        const char* rows[4];  // top row first, 'x' covered
+    };
+    const Case cases[] = {
+        {"on centres", 0.5f, 0.5f, 2.5f, 2.5f, {"....", "....", "xx..", "xx.."}},
+        {"a hair past", 0.5f + 1e-4f, 0.5f + 1e-4f, 2.5f + 1e-4f, 2.5f + 1e-4f, {"....", "....", "xx..", "xx.."}},
+    };
+    for (const Case& c : cases) {
+        makeTarget(4, 4);
+        frame({{nullptr, BlendMode::Alpha, {rectQuad(c.x0, c.y0, c.x1, c.y1, Color4B{255, 255, 255, 255})}}});
+        for (int y = 0; y < 4; ++y) {
+            std::string row;
+            for (int x = 0; x < 4; ++x) row += at(x, y)[0] == 255 ? 'x' : '.';
+            EXPECT_EQ(row, c.rows[y]) << c.name << " row " << y;
+        }
+    }
+}
+
 struct BlendCase {
     const char* name;
     Rgba below;  // opaque, drawn first

@@ -27,13 +27,24 @@ uint32_t pack(Color4B c) {
            static_cast<uint32_t>(c.a) << 24;
 }
 
-// First pixel whose centre is at or past `edge`, kept within [lo, hi].
-int firstPixelFrom(double edge, int lo, int hi) {
-    const double first = std::ceil(edge - 0.5);
+// GL rasterisers hold window positions in fixed point with 8 bits below the pixel: an edge
+// the design transform leaves a hair short of a pixel centre lands on it, and which pixels a
+// quad covers follows from that, not from the float.
+double snap(double pixels) { return std::nearbyint(pixels * 256.0) / 256.0; }
+
+int clampedPixel(double first, int lo, int hi) {
     if (!(first > lo)) return lo;
     if (first > hi) return hi;
     return static_cast<int>(first);
 }
+
+// GL's rule for a pixel centre that lies exactly on an edge, in its window coordinates (y up):
+// a left or bottom edge takes it, a right or top edge does not. Rows here run down, so a
+// centre on an edge belongs to the rows below the top one; columns are as GL has them.
+// First column whose centre is at or right of `edge`, kept within [lo, hi].
+int firstColumnFrom(double edge, int lo, int hi) { return clampedPixel(std::ceil(edge - 0.5), lo, hi); }
+// First row whose centre lies below `edge` (rows counted downwards), kept within [lo, hi].
+int firstRowBelow(double edge, int lo, int hi) { return clampedPixel(std::floor(edge - 0.5) + 1.0, lo, hi); }
 
 // The plane through three corners' values of one attribute, in fixed point, `scale` units a
 // unit of the attribute, less `offset` units.
@@ -106,8 +117,8 @@ void SoftFrameSetup::add(const Quad& quad, const SoftPicture& picture, SoftBlend
     if (clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return;
     Corner bl, br, tl, tr;
     auto map = [&](Corner& c, const Vertex& v) {
-        c.x = a_ * v.x + c_ * v.y + tx_;
-        c.y = b_ * v.x + d_ * v.y + ty_;
+        c.x = snap(a_ * v.x + c_ * v.y + tx_);
+        c.y = snap(b_ * v.x + d_ * v.y + ty_);
         c.u = v.u;
         c.v = v.v;
         c.color = v.color;
@@ -127,10 +138,10 @@ void SoftFrameSetup::add(const Quad& quad, const SoftPicture& picture, SoftBlend
     }
     SoftPrimitive p;
     p.shape = SoftPrimitive::Shape::Rect;
-    p.x0 = firstPixelFrom(std::min(bl.x, br.x), clipX0_, clipX1_);
-    p.x1 = firstPixelFrom(std::max(bl.x, br.x), clipX0_, clipX1_);
-    p.y0 = firstPixelFrom(std::min(bl.y, tl.y), clipY0_, clipY1_);
-    p.y1 = firstPixelFrom(std::max(bl.y, tl.y), clipY0_, clipY1_);
+    p.x0 = firstColumnFrom(std::min(bl.x, br.x), clipX0_, clipX1_);
+    p.x1 = firstColumnFrom(std::max(bl.x, br.x), clipX0_, clipX1_);
+    p.y0 = firstRowBelow(std::min(bl.y, tl.y), clipY0_, clipY1_);
+    p.y1 = firstRowBelow(std::max(bl.y, tl.y), clipY0_, clipY1_);
     if (p.x0 >= p.x1 || p.y0 >= p.y1) return;
     if (fillPlanes(p, {&bl, &br, &tl}, picture, blend)) out.push_back(p);
 }
@@ -184,10 +195,10 @@ void SoftFrameSetup::addTriangle(const Corner& a, const Corner& b, const Corner&
     p.upperEdge = edge(*v[0], *v[1]);
     p.lowerEdge = edge(*v[1], *v[2]);
     p.midY = v[1]->y;
-    p.y0 = firstPixelFrom(v[0]->y, clipY0_, clipY1_);
-    p.y1 = firstPixelFrom(v[2]->y, clipY0_, clipY1_);
-    p.x0 = firstPixelFrom(std::min({a.x, b.x, c.x}), clipX0_, clipX1_);
-    p.x1 = firstPixelFrom(std::max({a.x, b.x, c.x}), clipX0_, clipX1_);
+    p.y0 = firstRowBelow(v[0]->y, clipY0_, clipY1_);
+    p.y1 = firstRowBelow(v[2]->y, clipY0_, clipY1_);
+    p.x0 = firstColumnFrom(std::min({a.x, b.x, c.x}), clipX0_, clipX1_);
+    p.x1 = firstColumnFrom(std::max({a.x, b.x, c.x}), clipX0_, clipX1_);
     if (p.x0 >= p.x1 || p.y0 >= p.y1) return;
     // A triangle with no area draws nothing, whatever its plane corners.
     const PlaneBasis own(a.x, a.y, b.x, b.y, c.x, c.y);
