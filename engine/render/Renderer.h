@@ -40,7 +40,7 @@ struct Quad {
 
 enum class BlendMode : uint8_t {
     Alpha = 0,     // premultiplied alpha (ONE, ONE_MINUS_SRC_ALPHA)
-    Additive = 1,  // particles (SRC_ALPHA, ONE)
+    Additive = 1,  // particles: (ONE, ONE) on premultiplied colours, so alpha scales what is added
 };
 
 // Whether a texture's pixels are with the backend. An atlas page beyond the first is known
