@@ -207,14 +207,11 @@ void Host::showIcon(const std::string& resources) {
 bool Host::openWindow() {
     std::string problem;
     if (openWindowWith(options_.renderer, problem)) {
-        eng::logLine("desktop: frames drawn by %s", std::strcmp(renderer_->name(), "gl") == 0
-                                                        ? "OpenGL ES 2"
-                                                        : "the game's own renderer (no GPU driver, or --renderer software)");
+        eng::logLine("desktop: frames drawn by %s", renderer_->description());
         return true;
     }
     // The software renderer needs a surface of a pixel layout it draws; GL is the way left.
-    if (options_.renderer == RendererChoice::Automatic && renderer_ &&
-        std::strcmp(renderer_->name(), "software") == 0) {
+    if (options_.renderer == RendererChoice::Automatic && renderer_ && renderer_->kind() == RendererChoice::Software) {
         std::fprintf(stderr, "gumdroprush: %s; drawing with OpenGL ES 2 instead\n", problem.c_str());
         if (openWindowWith(RendererChoice::Gl, problem)) return true;
     }
@@ -564,7 +561,7 @@ int Host::run() {
             // Fast runs draw only what a screenshot shows (and the first frame, for the start-up figure).
             const bool draw = !options_.fast || firstFrame || shotDue || (scripted_ && script_.frameIsSeen());
             renderer_->setDrawing(draw);
-            if (draw) renderer_->beforeFrames();
+            if (draw) renderer_->beforeFrame();
             drawn = drawn || draw;
             game_.step(interval);
             recorder_.advance(interval);

@@ -7,7 +7,8 @@ class GlWindowRenderer : public WindowRenderer {
 public:
     GlWindowRenderer();
     ~GlWindowRenderer() override;
-    const char* name() const override { return "gl"; }
+    RendererChoice kind() const override { return RendererChoice::Gl; }
+    const char* description() const override { return "OpenGL ES 2"; }
     Uint32 windowFlags() const override { return SDL_WINDOW_OPENGL; }
     bool attach(SDL_Window* window, bool waitForVsync, std::string& problem) override;
     void detach() override;

@@ -10,9 +10,13 @@ bool SoftWindowRenderer::attach(SDL_Window* window, bool, std::string& problem) 
 }
 
 void SoftWindowRenderer::detach() {
+    dropSurface();
+    window_ = nullptr;
+}
+
+void SoftWindowRenderer::dropSurface() {
     renderer_.setTarget(nullptr, 0, 0, 0, eng::PixelOrder::BGRX);
     surface_ = nullptr;
-    window_ = nullptr;
 }
 
 bool SoftWindowRenderer::aimAtSurface(std::string* problem) {
@@ -20,8 +24,7 @@ bool SoftWindowRenderer::aimAtSurface(std::string* problem) {
     SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
     if (!surface) {
         if (problem) *problem = std::string("no surface to draw on (") + SDL_GetError() + ")";
-        renderer_.setTarget(nullptr, 0, 0, 0, eng::PixelOrder::BGRX);
-        surface_ = nullptr;
+        dropSurface();
         return false;
     }
     eng::PixelOrder order;
@@ -34,8 +37,7 @@ bool SoftWindowRenderer::aimAtSurface(std::string* problem) {
             if (problem)
                 *problem = std::string("the window's pixels are ") + SDL_GetPixelFormatName(surface->format->format) +
                            ", which the software renderer does not draw";
-            renderer_.setTarget(nullptr, 0, 0, 0, eng::PixelOrder::BGRX);
-            surface_ = nullptr;
+            dropSurface();
             return false;
     }
     surface_ = surface;
@@ -48,7 +50,7 @@ void SoftWindowRenderer::drawableSize(int& width, int& height) const {
     if (window_) SDL_GetWindowSizeInPixels(window_, &width, &height);
 }
 
-void SoftWindowRenderer::beforeFrames() { aimAtSurface(nullptr); }
+void SoftWindowRenderer::beforeFrame() { aimAtSurface(nullptr); }
 
 void SoftWindowRenderer::present() {
     if (surface_) SDL_UpdateWindowSurface(window_);

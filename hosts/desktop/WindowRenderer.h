@@ -14,7 +14,9 @@
 class WindowRenderer {
 public:
     virtual ~WindowRenderer() = default;
-    virtual const char* name() const = 0;
+    virtual RendererChoice kind() const = 0;  // Gl or Software
+    // For the log line saying what draws.
+    virtual const char* description() const = 0;
     // Asked of SDL_CreateWindow.
     virtual Uint32 windowFlags() const = 0;
     // After the window exists: the context or the surface. False with a one-line reason.
@@ -26,8 +28,8 @@ public:
     virtual void drawableSize(int& width, int& height) const = 0;
     // Off: frames run but nothing reaches the window.
     virtual void setDrawing(bool on) = 0;
-    // Before a turn's frames are stepped (the surface may have changed with the window's size).
-    virtual void beforeFrames() {}
+    // Before each frame that is drawn (the surface may have changed with the window's size).
+    virtual void beforeFrame() {}
     // After them, when at least one was drawn: shows it.
     virtual void present() = 0;
     virtual bool saveScreenshot(const std::string& path) const = 0;
