@@ -241,14 +241,14 @@ void MainSceneLayer::buildGiftBoxes() {
 
 void MainSceneLayer::buildMascots() {
     drawColourOrder(colours_);
-    for (const Mascot& spec : kMascots) {
+    for (const Mascot& mascot : kMascots) {
         eng::Armature* candy = eng::Armature::create("arma_candy");
         if (!candy) continue;
-        MascotTrio::dress(candy, colours_[spec.colourSlot]);
-        fitNodeToBox(candy, boneBox(scene_, spec.box));
+        MascotTrio::dress(candy, colours_[mascot.colourSlot]);
+        fitNodeToBox(candy, boneBox(scene_, mascot.box));
         candy->getAnimation()->play("normal");
-        candy->getAnimation()->setSpeedScale(spec.speed);
-        candy->setRotation(spec.rotation);
+        candy->getAnimation()->setSpeedScale(mascot.speed);
+        candy->setRotation(mascot.rotation);
         addChild(candy);
         keep(candy);
     }
