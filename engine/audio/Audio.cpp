@@ -52,4 +52,46 @@ void Audio::stopBackgroundMusic() {
     if (backend_) backend_->stopBackgroundMusic();
 }
 
+void RecordingAudioBackend::preloadEffect(const std::string& path) {
+    preloaded.push_back(path);
+    if (through_) through_->preloadEffect(path);
+}
+
+void RecordingAudioBackend::playEffect(const std::string& path) {
+    effects.push_back(path);
+    if (through_) through_->playEffect(path);
+}
+
+void RecordingAudioBackend::setEffectsVolume(float v) {
+    volume = v;
+    if (through_) through_->setEffectsVolume(v);
+}
+
+void RecordingAudioBackend::preloadBackgroundMusic(const std::string& path) {
+    preloaded.push_back(path);
+    if (through_) through_->preloadBackgroundMusic(path);
+}
+
+void RecordingAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {
+    music = path;
+    paused = false;
+    if (through_) through_->playBackgroundMusic(path, loop);
+}
+
+void RecordingAudioBackend::pauseBackgroundMusic() {
+    paused = true;
+    if (through_) through_->pauseBackgroundMusic();
+}
+
+void RecordingAudioBackend::resumeBackgroundMusic() {
+    paused = false;
+    if (through_) through_->resumeBackgroundMusic();
+}
+
+void RecordingAudioBackend::stopBackgroundMusic() {
+    music.clear();
+    paused = false;
+    if (through_) through_->stopBackgroundMusic();
+}
+
 }  // namespace eng

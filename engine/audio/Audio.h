@@ -48,17 +48,21 @@ private:
     bool musicPaused_ = false;
 };
 
-// Plays nothing; keeps the effects started since the last take.
+// Keeps the effects started since the last take, for a dump to list. Plays nothing, or
+// plays through another backend (a window playing a script is heard and checked alike).
 class RecordingAudioBackend : public AudioBackend {
 public:
-    void preloadEffect(const std::string& path) override { preloaded.push_back(path); }
-    void playEffect(const std::string& path) override { effects.push_back(path); }
-    void setEffectsVolume(float v) override { volume = v; }
-    void preloadBackgroundMusic(const std::string& path) override { preloaded.push_back(path); }
-    void playBackgroundMusic(const std::string& path, bool) override { music = path; paused = false; }
-    void pauseBackgroundMusic() override { paused = true; }
-    void resumeBackgroundMusic() override { paused = false; }
-    void stopBackgroundMusic() override { music.clear(); paused = false; }
+    RecordingAudioBackend() = default;
+    explicit RecordingAudioBackend(std::unique_ptr<AudioBackend> playThrough) : through_(std::move(playThrough)) {}
+
+    void preloadEffect(const std::string& path) override;
+    void playEffect(const std::string& path) override;
+    void setEffectsVolume(float v) override;
+    void preloadBackgroundMusic(const std::string& path) override;
+    void playBackgroundMusic(const std::string& path, bool loop) override;
+    void pauseBackgroundMusic() override;
+    void resumeBackgroundMusic() override;
+    void stopBackgroundMusic() override;
     std::vector<std::string> takeEffects() { std::vector<std::string> out; out.swap(effects); return out; }
 
     std::vector<std::string> preloaded;
@@ -66,6 +70,9 @@ public:
     std::string music;
     bool paused = false;
     float volume = 1.f;
+
+private:
+    std::unique_ptr<AudioBackend> through_;
 };
 
 }  // namespace eng

@@ -386,7 +386,8 @@ bool Host::startScript() {
     window.answerAd = [this](bool watched) { ads_.answerRewarded(watched); };
     script_.setWindow(std::move(window));
     scripted_ = true;
-    return true;
+    script_.beforeLaunch();
+    return script_.exitStatus() < 2;
 }
 
 void Host::resizeWindow(int width, int height) {
@@ -502,9 +503,20 @@ int Host::run() {
         recorder_.open(options_.recordFile, header);
     }
 
+    // A script's lines before its `boot` store what the launch is to read.
+    if (!options_.scriptFile.empty() && !startScript()) {
+        shutdown();
+        return 2;
+    }
+
     RuntimeServices backends;
     backends.renderer = &renderer_->backend();
     backends.audio = std::make_unique<eng::SdlMixerAudioBackend>();
+    if (scripted_) {
+        // A script checks what it heard and logged as the runner's dump shows it.
+        backends.audio = std::make_unique<eng::RecordingAudioBackend>(std::move(backends.audio));
+        backends.recordForDump = true;
+    }
     backends.overlay = &ads_;
     if (options_.demo || !options_.armature.empty())
         backends.application = std::make_unique<DemoApplication>(options_.armature, options_.lang);
@@ -520,10 +532,6 @@ int Host::run() {
         if (const std::string& problem = eng::PreferenceFile::instance().loadProblem(); !problem.empty())
             std::fprintf(stderr, "gumdroprush: saved progress: %s\n", problem.c_str());
     if (!options_.start.empty()) RunnerHooks::startMode(options_.start);
-    if (!options_.scriptFile.empty() && !startScript()) {
-        shutdown();
-        return 2;
-    }
 
     auto& director = eng::Director::instance();
     auto animationInterval = [&director] {

@@ -49,7 +49,30 @@ bool ScriptPlayer::loadSource(const std::string& source, std::string& problem) {
     next_ = 0;
     waiting_ = 0;
     status_ = 0;
+    launched_ = false;
     return true;
+}
+
+void ScriptPlayer::beforeLaunch() {
+    std::size_t boot = 0;
+    while (boot < commands_.size() && commands_[boot].name != "boot") ++boot;
+    if (boot == commands_.size()) return;
+    for (std::size_t i = 0; i < boot; ++i) {
+        const ScriptCommand& command = commands_[i];
+        if (command.name != "pref" && command.name != "snapshot") {
+            fail(command, 2, "'" + command.name + "' needs a running game: boot first");
+            return;
+        }
+        storeValue(command);
+    }
+    next_ = boot + 1;
+    launched_ = true;
+}
+
+void ScriptPlayer::storeValue(const ScriptCommand& command) {
+    if (command.name == "pref")
+        UserDefaultEncrypt::sharedUserDefault()->setStringForKey(command.args[0].c_str(), command.args[1]);
+    else storeBoardSnapshot(command.block);
 }
 
 void ScriptPlayer::fail(const ScriptCommand& command, int status, const std::string& problem) {
@@ -99,8 +122,9 @@ bool ScriptPlayer::runOne(const ScriptCommand& c) {
         return waiting_ == 0;
     }
     if (c.name == "boot") {
-        // The window booted the game already; a recorded script starts with this line.
-        if (next_ > 1) fail(c, 2, "boot: the window plays one launch; use gumdroprush-headless for relaunches");
+        // The window launches the game once; a recorded script starts with this line.
+        if (launched_) fail(c, 2, "boot: the window plays one launch; use gumdroprush-headless for relaunches");
+        launched_ = true;
     } else if (c.name == "clock") {
         auto& clock = eng::Clock::instance();
         if (a[0][0] == '+') clock.advance(std::strtod(a[0].c_str() + 1, nullptr));
@@ -124,9 +148,7 @@ bool ScriptPlayer::runOne(const ScriptCommand& c) {
     } else if (c.name == "pref" || c.name == "snapshot") {
         // The window runs one launch, so a stored value takes effect at once: the saved game
         // is read again, as a launch would read it.
-        UserDefaultEncrypt* store = UserDefaultEncrypt::sharedUserDefault();
-        if (c.name == "pref") store->setStringForKey(a[0].c_str(), a[1]);
-        else storeBoardSnapshot(c.block);
+        storeValue(c);
         getViveRazeManager()->LoadDataFromLocal();
     } else if (applyHover(c, problem)) {
         if (!problem.empty()) fail(c, 2, problem);

@@ -27,6 +27,12 @@ public:
     bool loadSource(const std::string& source, std::string& problem);
     void setWindow(Window window) { window_ = std::move(window); }
 
+    // Before the game launches: a script that boots stores what its lines before that `boot`
+    // store (`pref`, `snapshot`), so the launch reads them as the runner's does. Anything else
+    // there needs a running game and ends the script (status 2). A script without `boot`
+    // runs every line against the launched game.
+    void beforeLaunch();
+
     // Runs every command due before the coming frame.
     void beforeFrame();
     // Whether the coming frame will be looked at: the last one before a screenshot.
@@ -43,12 +49,15 @@ private:
     // False when the command needs frames first (a wait, or a screenshot of a frame to come).
     bool runOne(const ScriptCommand& command);
     void fail(const ScriptCommand& command, int status, const std::string& problem);
+    // A `pref` or `snapshot` line written to the encrypted store.
+    static void storeValue(const ScriptCommand& command);
     void tap(float x, float y);
 
     std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
     long waiting_ = 0;          // frames still to run before the next command
     bool drawnSinceCommand_ = false;
+    bool launched_ = false;     // the script's `boot` ran (the window's one launch)
     int status_ = 0;
     Window window_;
 };

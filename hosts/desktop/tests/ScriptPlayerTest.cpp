@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/FileUtils.h"
+#include "engine/io/PreferenceFile.h"
+#include "engine/io/ScratchFolder.h"
+#include "game/progress/UserDefaultEncrypt.h"
+#include "game/progress/ViveRazeManager.h"
 #include "hosts/desktop/ScriptPlayer.h"
 
 namespace {
@@ -103,5 +108,45 @@ TEST(ScriptPlayer, BadLinesAreRefusedOrEndTheScriptWithAStatus) {
         EXPECT_TRUE(player.finished()) << c.script;
         EXPECT_EQ(player.exitStatus(), c.status) << c.script;
         EXPECT_EQ(window.events, c.events) << c.script;
+    }
+}
+
+// The window launches once: what a script stores before its `boot` must be in the store when
+// the game starts reading it, and only a second `boot` is a relaunch the window cannot do.
+TEST(ScriptPlayer, LinesBeforeTheBootStoreBeforeTheLaunch) {
+    struct Case {
+        const char* script;
+        int statusBeforeLaunch;
+        const char* storedSound;  // "soundEnable" as the launch would read it
+        int status;
+    } cases[] = {
+        {"pref soundEnable false\npref itemLabel 3\nboot\nframes 1\n", 0, "false", 0},
+        {"pref soundEnable false\nboot\nframes 1\nboot\nframes 1\n", 0, "false", 2},
+        // Only storing can come before the launch, as in the runner.
+        {"tap 1 2\nboot\nframes 1\n", 2, "", 2},
+        // Without a boot every line runs in the launched game.
+        {"frames 1\npref soundEnable false\n", 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        eng::ScratchFolder folder("gr-script-player");
+        ASSERT_TRUE(folder.ok());
+        eng::FileUtils::instance().setWritablePath(folder.path());
+        ScriptPlayer player;
+        std::string problem;
+        ASSERT_TRUE(player.loadSource(c.script, problem)) << problem;
+        FakeWindow window;
+        player.setWindow(window.window());
+        player.beforeLaunch();
+        EXPECT_EQ(player.exitStatus(), c.statusBeforeLaunch);
+        EXPECT_EQ(UserDefaultEncrypt::sharedUserDefault()->getStringForKey("soundEnable"), c.storedSound);
+        window.play(player);
+        EXPECT_TRUE(player.finished());
+        EXPECT_EQ(player.exitStatus(), c.status);
+        EXPECT_TRUE(window.events.empty());
+        // The store goes with its folder.
+        ViveRazeManager::destroyViveRazeManager();
+        UserDefaultEncrypt::purgeSharedUserDefault();
+        eng::PreferenceFile::purge();
     }
 }
