@@ -83,6 +83,40 @@ CellList BoardGrid::floodFill(int row, int col) const {
     return order;
 }
 
+GroupMap BoardGrid::groups() const {
+    GroupMap map;
+    map.of.fill(static_cast<int8_t>(GroupMap::kNone));
+    std::array<int, kRows * kCols> stack{};
+    for (int start = 0; start < kRows * kCols; ++start) {
+        const Slot& s = slots_[start];
+        if (s.colour == 0 || s.highlight || map.of[start] != GroupMap::kNone) continue;
+        const int group = map.count++;
+        map.first[group] = {start / kCols, start % kCols};
+        int top = 0;
+        stack[top++] = start;
+        map.of[start] = static_cast<int8_t>(group);
+        int size = 0;
+        while (top > 0) {
+            const int i = stack[--top];
+            ++size;
+            const int r = i / kCols;
+            const int c = i % kCols;
+            auto join = [&](int j) {
+                const Slot& n = slots_[j];
+                if (map.of[j] != GroupMap::kNone || n.colour != s.colour || n.highlight) return;
+                map.of[j] = static_cast<int8_t>(group);
+                stack[top++] = j;
+            };
+            if (r + 1 < kRows) join(i + kCols);
+            if (r >= 1) join(i - kCols);
+            if (c >= 1) join(i - 1);
+            if (c + 1 < kCols) join(i + 1);
+        }
+        map.size[group] = static_cast<uint8_t>(size);
+    }
+    return map;
+}
+
 CellList BoardGrid::bombSelection(int row, int col) const {
     CellList cells;
     for (int r = row - 1; r <= row + 1; ++r)

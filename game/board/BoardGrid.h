@@ -39,6 +39,19 @@ struct PieceMove {
     GridCell to;
 };
 
+// Every same-coloured group on a board, each once, lone pieces too: which group each cell
+// belongs to, and each group's size and lowest cell (bottom row first, left to right), the
+// groups numbered in that order. What floodFill would take from any of its cells, for all
+// cells in one pass.
+struct GroupMap {
+    static constexpr int kNone = -1;
+    std::array<int8_t, 100> of{};  // by row * 10 + col; kNone for an empty or marked cell
+    std::array<uint8_t, 100> size{};
+    std::array<GridCell, 100> first{};
+    int count = 0;
+    int groupAt(int row, int col) const { return of[row * 10 + col]; }
+};
+
 struct CollapseResult {
     // Sorted by destination, bottom row first, left to right.
     std::array<PieceMove, 100> moves{};
@@ -80,6 +93,8 @@ public:
     // while anything is left. Marked pieces are never taken; a marked, empty or outside
     // tap gives an empty list. The grid itself is not changed.
     CellList floodFill(int row, int col) const;
+    // Every group in one pass; marked pieces belong to none, as floodFill never takes them.
+    GroupMap groups() const;
     // The tapped cell and its occupied neighbours, bottom row first, left to right.
     CellList bombSelection(int row, int col) const;
     // Every piece of one colour, bottom row first, left to right.

@@ -1,5 +1,6 @@
 #pragma once
 // Popping a selection, alike in every mode's eliminate state.
+#include "game/board/ClassicScoring.h"
 #include "game/progress/ViveRazeManager.h"
 
 // Entering: touch closes, the deal speeds end, and the group's size is taken.
@@ -16,7 +17,7 @@ void beginPopping(Board& board, int& popped, int& groupSize) {
 // collapses in the tick of the last pop.
 template <typename Board>
 void popOneSelected(Board& board, int& popped, int groupSize) {
-    board.clearSelectStars(10 * popped + 5);
+    board.clearSelectStars(classic_scoring::popPoints(popped));
     popped += 1;
     const int left = board.getSelectStarLeftNum();
     if (groupSize <= 7)

@@ -6,6 +6,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/io/PreferenceFile.h"
+#include "game/board/ClassicScoring.h"
 #include "game/progress/SaneNumbers.h"
 #include "game/progress/UserDefaultEncrypt.h"
 
@@ -85,7 +86,7 @@ void ViveRazeManager::fillScoreTables() {
     reduceScoreTable[32] = 5000;
     for (int n = 33; n <= 51; ++n) reduceScoreTable[n] = 5200 + 100 * (n - 33);
     for (int n = 52; n <= 100; ++n) reduceScoreTable[n] = 7000;
-    for (int n = 0; n <= 9; ++n) leftScoreTable[n] = 2000 - 20 * n * n;
+    for (int n = 0; n <= 9; ++n) leftScoreTable[n] = classic_scoring::leftoverBonus(n);
 }
 
 void ViveRazeManager::loadSavedGame() {
@@ -191,16 +192,7 @@ int ViveRazeManager::getScoreByLeftNum(int n) const {
     return it == leftScoreTable.end() ? 0 : it->second;
 }
 
-int ViveRazeManager::getTargetScoreByLevel(int lvl) const {
-    // Levels start at 1; nothing stores a lower one, so treat it as the first level.
-    if (lvl <= 1) return 1000;
-    if (lvl == 2) return 2500;
-    // target(n) = target(n - 1) + 20n + 1940 from 2500 at level 2, in closed form; from
-    // level 14558 on it passes INT_MAX and is held there.
-    const long long n = sane::level(lvl);
-    const long long target = 10 * n * n + 1950 * n - 1440;
-    return target > INT_MAX ? INT_MAX : static_cast<int>(target);
-}
+int ViveRazeManager::getTargetScoreByLevel(int lvl) const { return classic_scoring::levelTarget(lvl); }
 
 int ViveRazeManager::dayNumber(int year, int month, int dayOfMonth) {
     // Non-leap month offsets: consecutive days always differ by one, across a year end too,

@@ -96,6 +96,38 @@ TEST(FloodFill, MatchesTheLiteralMapWalkOnRandomBoards) {
     }
 }
 
+// The group map is the flood fill from every cell at once: the same sets, each group once,
+// numbered by its lowest cell.
+TEST(GroupMap, HoldsWhatTheFloodFillTakesFromEveryCellOnRandomBoards) {
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 rng(seed);
+        BoardGrid grid;
+        const int colours = 2 + static_cast<int>(seed % 4);
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c)
+                if (rng() % 6 != 0) grid.place(r, c, 1 + static_cast<int>(rng() % colours), r * 10 + c);
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c)
+                if (rng() % 17 == 0) grid.setHighlight(r, c, true);
+        const GroupMap map = grid.groups();
+        int lowestSoFar = -1;
+        for (int g = 0; g < map.count; ++g) {
+            const GridCell first = map.first[g];
+            ASSERT_GT(first.row * 10 + first.col, lowestSoFar) << "seed " << seed;
+            lowestSoFar = first.row * 10 + first.col;
+            const CellList fill = grid.floodFill(first.row, first.col);
+            ASSERT_EQ(fill.size(), map.size[g]) << "seed " << seed << " group " << g;
+            for (const GridCell& cell : fill) ASSERT_EQ(map.groupAt(cell.row, cell.col), g) << "seed " << seed;
+        }
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c) {
+                if (!grid.has(r, c) || grid.highlighted(r, c)) {
+                    ASSERT_EQ(map.groupAt(r, c), GroupMap::kNone) << "seed " << seed;
+                }
+            }
+    }
+}
+
 TEST(FloodFill, SkipsPiecesAlreadyInAPendingSelection) {
     BoardGrid grid = gridFromPicture({"RRRR"});
     grid.setHighlight(0, 0, true);

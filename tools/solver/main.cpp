@@ -1,0 +1,54 @@
+// gumdroprush-solver: the best play found for a classic board (see SolverCli.h for the
+// command line). Exit status: 0 a line was printed, 2 a usage error or a malformed board.
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "game/classic/FirstDeal.h"
+#include "game/solver/BestPlaySearch.h"
+#include "tools/solver/SolverCli.h"
+
+namespace {
+int usageError(const std::string& what) {
+    std::fprintf(stderr, "gumdroprush-solver: %s\n%s", what.c_str(), solver_cli::usage());
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    SolverOptions options;
+    const std::string problem = solver_cli::parse(argc, argv, options);
+    if (!problem.empty()) return usageError(problem);
+    if (options.help) {
+        std::fputs(solver_cli::usage(), stdout);
+        return 0;
+    }
+
+    BoardGrid board;
+    if (options.fromClock) {
+        board = firstClassicDeal(options.clock);
+    } else {
+        if (options.rowCount == 0) {
+            const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+            const std::string bad = solver_cli::readRows(text, options.rows);
+            if (!bad.empty()) return usageError(bad);
+        }
+        const std::string bad = solver_cli::boardFromRows(options.rows, board);
+        if (!bad.empty()) return usageError("malformed board: " + bad);
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    auto elapsedMs = [&] {
+        return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    };
+    BestPlaySearch search(board, options.nodes);
+    // Slices of a few milliseconds, so the time bound is checked often.
+    constexpr long kSlice = 2000;
+    while (!search.advance(kSlice))
+        if (options.ms > 0 && elapsedMs() >= options.ms) search.finish();
+    std::printf("%s\n", solver_cli::resultLine(board, search.best(), search.nodes(), elapsedMs()).c_str());
+    return 0;
+}
