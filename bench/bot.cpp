@@ -38,7 +38,7 @@ Json::Value runBot(const std::string& args) {
 void BM_BotThreeLevels(benchmark::State& state) {
     double frames = 0, wall = 0;
     for (auto _ : state) {
-        const Json::Value summary = runBot("--levels 3 --seed 5 --policy random");
+        const Json::Value summary = runBot("--levels 3 --seed 5 --policy random --solver-nodes 0");
         if (!summary.isObject()) {
             state.SkipWithError("the bot did not finish its run");
             return;

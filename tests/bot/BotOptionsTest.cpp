@@ -33,6 +33,7 @@ TEST(BotOptions, AcceptedCommandLines) {
         BotPolicyKind policy;
         long think = 0;
         bool items = false;
+        long solverNodes = BotOptions::kDefaultSolverNodes;
     };
     const Case cases[] = {
         {{}, 10, 0, 1, "en", BotPolicyKind::Largest},
@@ -43,6 +44,8 @@ TEST(BotOptions, AcceptedCommandLines) {
         {{"--lang", "zh", "--policy", "random", "--seed", "4000000000"}, 10, 0, 4000000000UL, "zh",
          BotPolicyKind::Random},
         {{"--policy", "largest", "--levels", "100"}, 100, 0, 1, "en", BotPolicyKind::Largest},
+        {{"--policy", "solver", "--solver-nodes", "5000"}, 10, 0, 1, "en", BotPolicyKind::Solver, 0, false, 5000},
+        {{"--solver-nodes", "0"}, 10, 0, 1, "en", BotPolicyKind::Largest, 0, false, 0},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.args);
@@ -54,6 +57,7 @@ TEST(BotOptions, AcceptedCommandLines) {
         EXPECT_EQ(p.options.policy, c.policy);
         EXPECT_EQ(p.options.thinkFrames, c.think);
         EXPECT_EQ(p.options.items, c.items);
+        EXPECT_EQ(p.options.solverNodes, c.solverNodes);
     }
 }
 
@@ -74,7 +78,10 @@ TEST(BotOptions, RefusedCommandLinesSayWhy) {
         {{"--minutes", "0"}, "--minutes"},
         {{"--minutes", "nan"}, "--minutes"},
         {{"--lang", "fr"}, "zh or en"},
-        {{"--policy", "smallest"}, "largest or random"},
+        {{"--policy", "smallest"}, "largest, random or solver"},
+        {{"--solver-nodes", "-1"}, "--solver-nodes"},
+        {{"--policy", "solver", "--solver-nodes", "0"}, "needs --solver-nodes above 0"},
+        {{"--policy", "solver", "--mode", "step"}, "classic mode only"},
         {{"--seed"}, "needs a value"},
         {{"--level", "5"}, "unknown option"},
         {{"--tamper-score-at-frame", "0"}, "frame number"},

@@ -21,8 +21,12 @@ struct BotProcess {
     Json::Value summary;
 };
 
+// The bot solves every level's board to tell its share of the best found, which these runs
+// do not look at: unless a test asks for the solver, it is left out, so they stay quick.
 BotProcess runBot(const std::string& args) {
-    const std::string command = std::string(GR_BINARY_DIR) + "/bin/gumdroprush-bot " + args + " 2>/dev/null";
+    const bool solving = args.find("--solver-nodes") != std::string::npos || args.find("--policy solver") != std::string::npos;
+    const std::string command =
+        std::string(GR_BINARY_DIR) + "/bin/gumdroprush-bot " + args + (solving ? "" : " --solver-nodes 0") + " 2>/dev/null";
     BotProcess run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -202,6 +206,35 @@ TEST(BotRun, ASignalEndsTheRunWithTheSummarySoFarAndNoFolderLeft) {
     EXPECT_GE(summary["levels_played"].asInt(), 1);
     EXPECT_TRUE(std::filesystem::is_empty(pattern)) << "its private folder was left in TMPDIR";
     std::filesystem::remove_all(pattern);
+}
+
+// The solver's line, tapped through the screen like a player, scores on the game's own board
+// exactly what the solver claimed (the bot checks each level); the largest-group play never
+// scores more than the best found on the same board.
+TEST(BotRun, TheSolverPolicyScoresWhatTheSolverClaimsAndTheLargestGroupNeverMore) {
+    const BotProcess solver = runBot("--levels 2 --seed 4 --policy solver --solver-nodes 20000");
+    ASSERT_EQ(solver.status, 0) << solver.lastLine;
+    EXPECT_EQ(solver.summary["policy"].asString(), "solver");
+    EXPECT_EQ(solver.summary["fraction_of_solver"].asDouble(), 1.0);
+    EXPECT_EQ(solver.summary["solver_nodes"].asInt(), 20000);
+    long sum = 0;
+    for (const Json::Value& level : solver.summary["levels"]) {
+        EXPECT_EQ(level["points"], level["solver"]);
+        sum += level["solver"].asInt();
+    }
+    EXPECT_EQ(solver.summary["solver_points"].asInt64(), sum);
+
+    const BotProcess largest = runBot("--levels 2 --seed 4 --solver-nodes 20000");
+    ASSERT_EQ(largest.status, 0) << largest.lastLine;
+    ASSERT_EQ(largest.summary["levels"].size(), 2u);
+    // The same deals: the first level's board comes from the same clock.
+    EXPECT_EQ(largest.summary["levels"][0]["solver"], solver.summary["levels"][0]["solver"]);
+    for (const Json::Value& level : largest.summary["levels"]) EXPECT_LE(level["points"].asInt(), level["solver"].asInt());
+    EXPECT_LT(largest.summary["fraction_of_solver"].asDouble(), 1.0);
+
+    const BotProcess none = runBot("--levels 1 --seed 4 --solver-nodes 0");
+    EXPECT_FALSE(none.summary["levels"][0].isMember("solver"));
+    EXPECT_TRUE(none.summary["fraction_of_solver"].isNull());
 }
 
 TEST(BotRun, UsageErrorsRunNothing) {

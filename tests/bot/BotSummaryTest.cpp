@@ -106,6 +106,28 @@ TEST(LevelTargets, AgreeWithTheGamesOwnTable) {
 
 namespace {
 
+// The share of the best found counts only the levels that were solved, and survives the trip
+// a launch's summary makes to the run.
+TEST(BotSummary, ThePointsAsAShareOfTheBestFoundOverTheSolvedLevels) {
+    BotSummary s = threeLevels();
+    s.levels[0].solver = 4800;  // 1200 of 4800
+    s.levels[2].solver = 3200;  // 1400 of 3200; the second level was not solved
+    const Json::Value v = parsed(s.line());
+    EXPECT_EQ(v["solver_points"].asInt(), 8000);
+    EXPECT_DOUBLE_EQ(v["fraction_of_solver"].asDouble(), 0.325);
+    EXPECT_EQ(v["levels"][0]["solver"].asInt(), 4800);
+    EXPECT_FALSE(v["levels"][1].isMember("solver"));
+    BotSummary back;
+    ASSERT_TRUE(BotSummary::fromJson(v, back));
+    EXPECT_EQ(back.levels[0].solver, 4800);
+    EXPECT_EQ(back.levels[1].solver, -1);
+
+    BotSummary unsolved = threeLevels();
+    EXPECT_TRUE(parsed(unsolved.line())["fraction_of_solver"].isNull());
+    unsolved.options.mode = BotMode::Step;
+    EXPECT_FALSE(parsed(unsolved.line()).isMember("fraction_of_solver")) << "classic only";
+}
+
 // A launch of a run with relaunches sends its summary to the run as JSON; the run adds the
 // launches up. What a person reads at the end must be the sum of what the launches saw.
 TEST(BotSummary, LaunchesAddUpThroughTheirJson) {

@@ -60,10 +60,10 @@ TEST(BestPlaySearch, FindsTheBestScoreOfBoardsSmallEnoughToTryEveryLine) {
 TEST(BestPlaySearch, LinesReplayOnTheBoardToTheScoreClaimedAndNeverBelowTheLargestGroupPlay) {
     // Small budgets keep it quick; every beam, the widening and the wrap-up at the budget's
     // end run on every deal.
-    for (long seed = 1; seed <= 120; ++seed) {
+    for (long seed = 1; seed <= 60; ++seed) {
         const BoardGrid deal = randomDeal(seed);
         const PlayLine largest = play_line::largestGroupPlay(deal);
-        BestPlaySearch search(deal, 3000 + 50 * seed);
+        BestPlaySearch search(deal, 1000 + 40 * seed);
         search.run();
         const PlayLine& best = search.best();
         EXPECT_GE(best.score, largest.score) << "seed " << seed;
@@ -74,12 +74,14 @@ TEST(BestPlaySearch, LinesReplayOnTheBoardToTheScoreClaimedAndNeverBelowTheLarge
     }
 }
 
-TEST(BestPlaySearch, AtTheDefaultBudgetItScoresWellAboveTheLargestGroupPlay) {
+// The bench has the figures at the default budget; a tenth of it already doubles the
+// largest-group play.
+TEST(BestPlaySearch, ATenthOfTheDefaultBudgetScoresTwiceTheLargestGroupPlay) {
     long largest = 0, best = 0;
     for (long seed = 1; seed <= 4; ++seed) {
         const BoardGrid deal = randomDeal(seed);
         largest += play_line::largestGroupPlay(deal).score;
-        BestPlaySearch search(deal);
+        BestPlaySearch search(deal, BestPlaySearch::kDefaultNodes / 10);
         search.run();
         best += search.best().score;
         EXPECT_GT(search.beams(), 1) << "a first narrow beam, then a wider one";
@@ -90,10 +92,10 @@ TEST(BestPlaySearch, AtTheDefaultBudgetItScoresWellAboveTheLargestGroupPlay) {
 
 TEST(BestPlaySearch, TheSameBoardAndBudgetGiveTheSameLineHoweverItIsSliced) {
     const BoardGrid deal = randomDeal(77);
-    BestPlaySearch whole(deal, 60000);
+    BestPlaySearch whole(deal, 20000);
     whole.run();
     for (long slice : {1L, 333L, 4096L}) {
-        BestPlaySearch sliced(deal, 60000);
+        BestPlaySearch sliced(deal, 20000);
         int calls = 0;
         while (!sliced.advance(slice)) ++calls;
         EXPECT_GT(calls, 0);

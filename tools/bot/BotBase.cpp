@@ -21,7 +21,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 }  // namespace
 
 BotBase::BotBase(const BotOptions& options, const std::string& dataDir, const LaunchPlan& plan)
-    : options_(options), dataDir_(dataDir), plan_(plan), policy_(options.policy, options.seed) {
+    : options_(options), dataDir_(dataDir), plan_(plan), policy_(options.policy, options.seed, options.solverNodes) {
     summary_.options = options;
 }
 

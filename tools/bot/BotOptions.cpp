@@ -32,15 +32,20 @@ bool parseMinutes(const char* text, double& out) {
 
 const char* botUsage() {
     return "usage: gumdroprush-bot [--mode classic|step|time] [--levels N | --minutes M] [--seed S]\n"
-           "                       [--lang zh|en] [--policy largest|random] [--think F] [--items]\n"
-           "                       [--kill-every N [--relaunches R]] [--data DIR] [--resources DIR]\n"
+           "                       [--lang zh|en] [--policy largest|random|solver] [--think F]\n"
+           "                       [--items] [--solver-nodes N] [--kill-every N [--relaunches R]]\n"
+           "                       [--data DIR] [--resources DIR]\n"
            "  --mode M      the mode to play from the main menu (default classic)\n"
            "  --levels N    stop after N levels ended, passed or lost (step, time: N games) (default 10)\n"
            "  --minutes M   stop after M minutes of wall time instead\n"
            "  --seed S      names the run: the clock the deals are seeded from, and the random policy\n"
-           "  --policy P    largest: tap the largest group; random: a seeded random group\n"
+           "  --policy P    largest: tap the largest group; random: a seeded random group; solver: play\n"
+           "                the best line the solver finds for each level's board\n"
            "  --think F     wait up to F frames (drawn from the seed) before each tap (default 0)\n"
            "  --items       now and then spend a free item use instead of tapping a group\n"
+           "  --solver-nodes N  (classic) solve each level's board with this budget (default 400000) and\n"
+           "                report the points as a share of the best found; 0 solves nothing (not with\n"
+           "                --policy solver)\n"
            "  --kill-every N  (classic) end the game by a quit or a kill after 1 to 2N frames, again and\n"
            "                again, relaunching it on the same data folder (each launch its own process)\n"
            "  --relaunches R  with --kill-every: stop after R relaunches instead\n"
@@ -49,7 +54,14 @@ const char* botUsage() {
            "2 a usage error, 3 stopped by a signal first.\n";
 }
 
-const char* policyName(BotPolicyKind policy) { return policy == BotPolicyKind::Random ? "random" : "largest"; }
+const char* policyName(BotPolicyKind policy) {
+    switch (policy) {
+        case BotPolicyKind::Random: return "random";
+        case BotPolicyKind::Solver: return "solver";
+        case BotPolicyKind::Largest: break;
+    }
+    return "largest";
+}
 
 const char* modeName(BotMode mode) {
     switch (mode) {
@@ -82,7 +94,7 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
         }
         const bool takesValue = arg == "--levels" || arg == "--minutes" || arg == "--seed" || arg == "--lang" ||
                                 arg == "--policy" || arg == "--think" || arg == "--data" || arg == "--resources" ||
-                                arg == "--mode" || arg == "--kill-every" || arg == "--relaunches" ||
+                                arg == "--mode" || arg == "--kill-every" || arg == "--relaunches" || arg == "--solver-nodes" ||
                                 arg == "--tamper-score-at-frame" || arg == "--tamper-label-at-frame";
         if (!takesValue) return "unknown option '" + arg + "'";
         if (i + 1 >= argc) return arg + " needs a value";
@@ -109,10 +121,14 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
         } else if (arg == "--policy") {
             if (std::strcmp(value, "largest") == 0) out.policy = BotPolicyKind::Largest;
             else if (std::strcmp(value, "random") == 0) out.policy = BotPolicyKind::Random;
-            else return "--policy is largest or random";
+            else if (std::strcmp(value, "solver") == 0) out.policy = BotPolicyKind::Solver;
+            else return "--policy is largest, random or solver";
         } else if (arg == "--think") {
             if (!parseCount(value, 3600, number)) return "--think takes a number of frames from 0 to 3600";
             out.thinkFrames = static_cast<long>(number);
+        } else if (arg == "--solver-nodes") {
+            if (!parseCount(value, 1000000000UL, number)) return "--solver-nodes takes a whole number from 0";
+            out.solverNodes = static_cast<long>(number);
         } else if (arg == "--kill-every") {
             if (!parseCount(value, 1000000, number) || number == 0) return "--kill-every takes a number of frames from 1";
             out.killEvery = static_cast<long>(number);
@@ -136,6 +152,8 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
     if (relaunchesGiven && (levelsGiven || minutesGiven)) return "give --relaunches alone, not with --levels or --minutes";
     if (relaunchesGiven && out.killEvery == 0) return "--relaunches needs --kill-every";
     if (out.killEvery > 0 && out.mode != BotMode::Classic) return "--kill-every plays the classic mode only";
+    if (out.policy == BotPolicyKind::Solver && out.solverNodes == 0) return "--policy solver needs --solver-nodes above 0";
+    if (out.policy == BotPolicyKind::Solver && out.mode != BotMode::Classic) return "--policy solver plays the classic mode only";
     if (minutesGiven || relaunchesGiven) out.levels = 0;
     return {};
 }

@@ -3,7 +3,7 @@
 // language replay the same game frame for frame, whatever the stop condition.
 #include <string>
 
-enum class BotPolicyKind { Largest, Random };
+enum class BotPolicyKind { Largest, Random, Solver };
 enum class BotMode { Classic, Step, Time };
 
 struct BotOptions {
@@ -20,6 +20,11 @@ struct BotOptions {
     // through the item buttons and the colour picker. Only free uses: the currency stays for
     // continuing.
     bool items = false;
+    // Classic: each level's board is also solved with this node budget, and the summary tells
+    // the bot's points as a share of the best found (the solver policy plays that line). 0:
+    // no solving, unless the policy needs it.
+    long solverNodes = kDefaultSolverNodes;
+    static constexpr long kDefaultSolverNodes = 400000;
     // > 0 (classic): every launch ends between two frames after 1 to 2N frames (drawn from
     // the seed), by a quit or a kill, and the game is launched again on the same data folder;
     // each relaunch must resume the last moment at rest the launch before passed through.

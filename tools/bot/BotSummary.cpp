@@ -23,6 +23,8 @@ std::string BotSummary::reproduceCommand() const {
     if (options.policy != BotPolicyKind::Largest) command += std::string(" --policy ") + policyName(options.policy);
     if (options.thinkFrames > 0) command += " --think " + std::to_string(options.thinkFrames);
     if (options.items) command += " --items";
+    if (options.mode == BotMode::Classic && options.solverNodes != BotOptions::kDefaultSolverNodes)
+        command += " --solver-nodes " + std::to_string(options.solverNodes);
     if (options.lang != "en") command += " --lang " + options.lang;
     return command;
 }
@@ -51,9 +53,23 @@ Json::Value BotSummary::toJson() const {
         l["points"] = r.points;
         l["groups"] = r.groups;
         l["seconds"] = rounded(r.seconds);
+        if (r.solver >= 0) l["solver"] = r.solver;
         perLevel.append(l);
     }
     out["levels"] = perLevel;
+    if (options.mode == BotMode::Classic) {
+        // The bot's points as a share of the best found, over the levels that were solved.
+        long points = 0, best = 0;
+        for (const LevelRecord& r : levels)
+            if (r.solver >= 0) {
+                points += r.points;
+                best += r.solver;
+            }
+        out["solver_nodes"] = Json::Int64(options.solverNodes);
+        out["solver_points"] = Json::Int64(best);
+        out["fraction_of_solver"] =
+            best > 0 ? Json::Value(std::round(1000.0 * static_cast<double>(points) / best) / 1000.0) : Json::Value();
+    }
     out["mode"] = modeName(options.mode);
     if (options.mode != BotMode::Classic) {
         Json::Value perGame(Json::arrayValue);
@@ -120,6 +136,7 @@ bool BotSummary::fromJson(const Json::Value& value, BotSummary& out) {
         r.points = l["points"].asInt();
         r.groups = l["groups"].asInt();
         r.seconds = l["seconds"].asDouble();
+        r.solver = l.isMember("solver") ? l["solver"].asInt() : -1;
         out.levels.push_back(r);
     }
     out.continues = value["continues"].asInt();

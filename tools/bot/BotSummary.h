@@ -14,6 +14,7 @@ struct LevelRecord {
     int points = 0;      // what this level added to the score it began with
     int groups = 0;      // taps that popped a group
     double seconds = 0;  // game time from the board's deal to its settlement
+    int solver = -1;     // the best found for the level's board (-1: not solved)
 };
 
 // One step or time game, from its board's deal to its result screen.

@@ -290,6 +290,7 @@ void ClassicBot::noticeBoard(GameSceneLayer* screen, Tessel* board) {
         checkRestored(*board);
         if (stop_) return;
     }
+    solveLevel(*board);
     char text[192];
     text[0] = '\0';
     switch (expect_) {
@@ -315,6 +316,17 @@ void ClassicBot::noticeBoard(GameSceneLayer* screen, Tessel* board) {
     if (text[0]) fail(text);
 }
 
+void ClassicBot::solveLevel(const Tessel& board) {
+    levelSolver_ = -1;
+    if (options_.solverNodes <= 0) return;
+    SolverPlan& plan = policy_.solverPlan();
+    plan.follow(board.toGrid());
+    solvesAtBoard_ = plan.solves();
+    // A board resumed part way into its level: what the level earned before it counts on
+    // both sides.
+    levelSolver_ = getViveRazeManager()->getScore() - levelStartScore_ + plan.lineScore();
+}
+
 void ClassicBot::noticeLevelEnd(Tessel& board) {
     const int kind = kindOf(board);
     if (levelSettled_ || !isLevelEndKind(kind)) return;
@@ -330,6 +342,7 @@ void ClassicBot::noticeLevelEnd(Tessel& board) {
     record.points = record.score - levelStartScore_;
     record.groups = groupsThisLevel_;
     record.seconds = now() - boardStartTime_;
+    record.solver = levelSolver_;
     summary_.levels.push_back(record);
     countItemUses();
     std::printf("level %d %s: score %d (+%d) in %d taps, %.1f s, frame %ld\n", record.level,
@@ -338,6 +351,14 @@ void ClassicBot::noticeLevelEnd(Tessel& board) {
     // Whoever watches a soak through a pipe sees each level as it ends, not a block at a time.
     std::fflush(stdout);
 
+    // The solver's line played through the game's own board must score what the solver
+    // claimed for it (unless items changed the board, or the line was left and solved again).
+    if (options_.policy == BotPolicyKind::Solver && !options_.items && levelSolver_ >= 0 &&
+        policy_.solverPlan().solves() == solvesAtBoard_ && record.points != levelSolver_) {
+        fail("level " + std::to_string(record.level) + " scored " + std::to_string(record.points) +
+             " on the solver's line, which claims " + std::to_string(levelSolver_));
+        return;
+    }
     const int target = levelTarget(record.level);
     if (record.passed != (record.score >= target)) {
         char text[160];

@@ -42,6 +42,8 @@ private:
     void screenChanged(eng::Node* screen);
     void noticeBoard(GameSceneLayer* screen, Tessel* board);
     void noticeLevelEnd(Tessel& board);
+    // Solves the level's board as it appeared (with --solver-nodes above 0).
+    void solveLevel(const Tessel& board);
     // Spends a free item use on this board instead of a tap; false when none was used.
     bool useItem(GameSceneLayer* screen, Tessel& board);
     void checkHud();
@@ -73,6 +75,10 @@ private:
     long boardFrame_ = 0;
     double boardStartTime_ = 0;
     int levelStartScore_ = 0;
+    // The best found for this level (-1: not solved), and the plan's solves when its board
+    // appeared: a solve after that means the solver policy left its line.
+    int levelSolver_ = -1;
+    int solvesAtBoard_ = 0;
     int groupsThisLevel_ = 0;
     bool levelSettled_ = false;
     double settleTime_ = 0;

@@ -2,7 +2,8 @@
 
 #include "game/solver/PlayLine.h"
 
-GroupPolicy::GroupPolicy(BotPolicyKind kind, unsigned long seed) : kind_(kind), random_(seed) {}
+GroupPolicy::GroupPolicy(BotPolicyKind kind, unsigned long seed, long solverNodes)
+    : kind_(kind), random_(seed), plan_(solverNodes) {}
 
 std::vector<GroupChoice> GroupPolicy::groups(const BoardGrid& grid) {
     // The groups come numbered by their lowest cell, which is where the flood fill from that
@@ -20,6 +21,11 @@ bool GroupPolicy::pick(const BoardGrid& grid, GroupChoice& out) {
         if (all.empty()) return false;
         out = all[static_cast<size_t>(random_() % all.size())];
         return true;
+    }
+    GridCell tap;
+    if (kind_ == BotPolicyKind::Solver && plan_.nextTap(grid, tap)) {
+        out = {tap, grid.floodFill(tap.row, tap.col).size()};
+        if (out.size >= 2) return true;
     }
     const GroupMap map = grid.groups();
     const int g = play_line::largestGroup(map);
