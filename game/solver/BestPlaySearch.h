@@ -8,6 +8,7 @@
 // (finish); the line is then the best found by that moment, which depends on the machine.
 //
 // Not thread-safe; one thread at a time may use it (a worker, or the main thread in slices).
+#include <limits>
 #include <memory>
 
 #include "game/board/BoardGrid.h"
@@ -44,7 +45,7 @@ public:
     int beams() const { return beams_; }
 
 private:
-    static constexpr long kNoLimit = 1L << 62;
+    static constexpr long kNoLimit = std::numeric_limits<long>::max() / 2;
     bool startBeam();
     void endBeam();
 
