@@ -110,17 +110,24 @@ void Bone::setPose(const BonePose& pose) {
     armature_->markTransformsDirty();
 }
 
+void Bone::setLayoutShift(Vec2 shift, float scaleY) {
+    layoutShift_ = shift;
+    layoutScaleY_ = scaleY;
+    armature_->markTransformsDirty();
+}
+
 AffineTransform Bone::localTransform() const {
     // Scale, then turn clockwise (y is up), then move.
     float r = pose_.rotation * kDegreesToRadians;
     float cs = std::cos(r), sn = std::sin(r);
+    const float scaleY = pose_.scaleY * layoutScaleY_;
     AffineTransform t;
     t.a = pose_.scaleX * cs;
     t.b = -pose_.scaleX * sn;
-    t.c = pose_.scaleY * sn;
-    t.d = pose_.scaleY * cs;
-    t.tx = pose_.x;
-    t.ty = pose_.y;
+    t.c = scaleY * sn;
+    t.d = scaleY * cs;
+    t.tx = pose_.x + layoutShift_.x;
+    t.ty = pose_.y + layoutShift_.y;
     return t;
 }
 

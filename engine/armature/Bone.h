@@ -61,6 +61,12 @@ public:
 
     const BonePose& getPose() const { return pose_; }
     void setPose(const BonePose& pose);
+    // A screen's own placement of the bone on top of what the movements animate: moved by
+    // `shift` (parent bone space) and stretched by `scaleY` on its own y axis. The movements
+    // keep playing around the new place, so a screen can spread the art over a taller frame
+    // than the artist drew for.
+    void setLayoutShift(Vec2 shift, float scaleY = 1.f);
+    Vec2 getLayoutShift() const { return layoutShift_; }
     AffineTransform localTransform() const;
     // Bone space to armature space, for the current pose.
     AffineTransform getArmatureTransform() const;
@@ -89,6 +95,8 @@ private:
     bool displayPinned_ = false;
     int pinnedIndex_ = 0;
     BonePose pose_;
+    Vec2 layoutShift_;
+    float layoutScaleY_ = 1.f;
     uint8_t opacity_ = 255;
     Color3B color_;
     // Filled by the armature when it recomputes transforms.

@@ -42,6 +42,24 @@ bool GameSceneLayer::init() {
     return true;
 }
 
+GoalPanel::Texts GameSceneLayer::goalTexts() const {
+    GoalPanel::Texts texts;
+    texts.goal = tips_.get("goal_target");
+    texts.reached = tips_.get("goal_reached");
+    texts.nextPre = tips_.get("goal_next");
+    texts.nextPost = tips_.get("game_scene_fen");
+    return texts;
+}
+
+GoalPanel::Values GameSceneLayer::goalValues() const {
+    const ViveRazeManager* progress = getViveRazeManager();
+    GoalPanel::Values values;
+    values.score = progress->getScore();
+    values.goal = progress->getTargetScoreByLevel(progress->getLevel());
+    values.next = progress->getTargetScoreByLevel(progress->getLevel() + 1);
+    return values;
+}
+
 void GameSceneLayer::addNumberLabels() {
     stageBox_ = boneBox(top_, "box_stage");
     stageLabel_ = addLabelOverBox(this, "yellow_num.fnt", stageBox_, 1.f, 3, "stage");

@@ -47,6 +47,9 @@ protected:
     void addNumberLabels() override;
     void addLineLabels() override;
     std::vector<std::pair<std::string, eng::Rect>> hudBoxes() const override;
+    // The score towards the level's target, and the next level's target.
+    GoalPanel::Texts goalTexts() const override;
+    GoalPanel::Values goalValues() const override;
 
 private:
     eng::Label* stageLabel_ = nullptr;

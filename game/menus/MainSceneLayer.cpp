@@ -24,6 +24,7 @@
 #include "game/screens/HudBuilder.h"
 #include "game/screens/LanguageArt.h"
 #include "game/screens/MascotTrio.h"
+#include "game/screens/TallLayout.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/ScreenFactories.h"
 #include "game/shell/VisibleRect.h"
@@ -144,6 +145,9 @@ void MainSceneLayer::buildSceneArmature() {
                         "sprites-btn_main_time_word_2.png", language_);
     addLanguageDisplays(scene_, "btn_main_step_word", "sprites-btn_main_step_word.png",
                         "sprites-btn_main_step_word_2.png", language_);
+    // A tall frame: the sound, help and close buttons stay at the top edge, the rest keeps
+    // its order and spreads over the height.
+    spreadOverTallFrame(scene_, {"box_effect", "box_help", "box_close"});
     addChild(scene_);
     keep(scene_);
 }

@@ -13,6 +13,7 @@ const ModeScreen::Mode kStepMode{
     "game_scene_step_mode",
     TesselStep::kMoves,
     [] { return getViveRazeManager()->getHistoryStepScore(); },
+    "goal_moves",
 };
 }  // namespace
 

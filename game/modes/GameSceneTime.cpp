@@ -14,6 +14,7 @@ const ModeScreen::Mode kTimeMode{
     "game_scene_time_mode",
     TesselTime::kSeconds,
     [] { return getViveRazeManager()->getHistoryTimeScore(); },
+    "goal_seconds",
 };
 }  // namespace
 

@@ -18,6 +18,8 @@ constexpr float kFlyingScale = 0.8f;
 
 bool ModeScreen::initMode(const Mode& mode) {
     mode_ = mode;
+    bestAtStart_ = mode.bestScore ? mode.bestScore() : 0;
+    counter_ = mode.counterStart;
     if (!initGameScreen(mode.art)) return false;
     effects_.payOnLanding(kFlyingScale, [this](int points) { onShowPlusScore(points); });
     // Every step or time game starts fresh, with its intro; without the movement in the art
@@ -56,7 +58,25 @@ void ModeScreen::showEvent(int code, int value, unsigned extra) {
 }
 
 void ModeScreen::showCounter(int value) {
+    counter_ = value;
     if (targetLabel_) targetLabel_->setString(std::to_string(value));
+}
+
+GoalPanel::Texts ModeScreen::goalTexts() const {
+    GoalPanel::Texts texts;
+    texts.goal = tips_.get("goal_best");
+    texts.reached = tips_.get("goal_new_best");
+    if (mode_.counterTip) texts.counter = tips_.get(mode_.counterTip);
+    return texts;
+}
+
+GoalPanel::Values ModeScreen::goalValues() const {
+    GoalPanel::Values values;
+    values.score = getViveRazeManager()->getGameclassscore();
+    values.goal = bestAtStart_;
+    values.counter = counter_;
+    values.full = mode_.counterStart;
+    return values;
 }
 
 void ModeScreen::onShowPlusScore(int points) {

@@ -21,6 +21,8 @@ public:
         int counterStart;
         // The mode's best score as stored.
         int (*bestScore)();
+        // The tips key of the goal panel's counter bar ("moves left", "time left").
+        const char* counterTip;
     };
 
 
@@ -52,8 +54,13 @@ protected:
     virtual void onPause() {}
 
     void buildBoard() override;
+    // The score towards the best score the game started with, and the counter as a bar.
+    GoalPanel::Texts goalTexts() const override;
+    GoalPanel::Values goalValues() const override;
 
 private:
     Mode mode_{};
+    int bestAtStart_ = 0;
+    int counter_ = 0;
     bool resultRequested_ = false;
 };

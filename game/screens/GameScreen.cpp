@@ -16,6 +16,7 @@
 #include "game/screens/HudBuilder.h"
 #include "game/screens/LanguageArt.h"
 #include "game/screens/TextFit.h"
+#include "game/shell/DesignFit.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/ScreenFactories.h"
 #include "game/shell/ScreenRoles.h"
@@ -68,8 +69,9 @@ bool GameScreen::initGameScreen(const Art& art) {
     keepsNumberInBox(targetLabel_, boxes_.target);
     keepsNumberInBox(scoreLabel_, boxes_.score);
     const eng::Rect visible = VisibleRect::getVisibleRect();
-    infoLine_ = addLabelAt(this, languageFont_,
-                           {visible.midX(), boxes_.score.midY() - 2.f * boxes_.score.size.height}, 0.8f, 3, "info");
+    // Under the score box as at 2:3, which in a taller frame is the same place over the board.
+    const float infoY = boxes_.score.midY() - 2.f * boxes_.score.size.height - extraHeight(visible);
+    infoLine_ = addLabelAt(this, languageFont_, {visible.midX(), infoY}, 0.8f, 3, "info");
     addLineLabels();
 
     ScoreEffects::Parts parts;
@@ -94,7 +96,20 @@ bool GameScreen::initGameScreen(const Art& art) {
     // reads them that way.
     hooks.analyticsScene = "GameScene";
     items_.setHooks(std::move(hooks));
+    buildGoalPanel();
     return true;
+}
+
+void GameScreen::buildGoalPanel() {
+    // The band a tall frame adds: clear of the mascots' heads below and tucked under the
+    // bar's scalloped hem above.
+    const eng::Rect band = tallBand(top_);
+    if (band.size.height <= 0.f) return;
+    const GoalPanel::Texts texts = goalTexts();
+    goal_.build(this, band.minY() + 24.f, band.maxY() + 12.f, languageFont_, texts, true);
+    if (!goal_.built()) return;
+    goal_.show(goalValues());
+    schedule([this](float) { goal_.show(goalValues()); }, 0.f, "goal");
 }
 
 bool GameScreen::playIntro(const char* movement) {

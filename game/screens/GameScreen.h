@@ -15,6 +15,7 @@
 #include "game/board/BoardScreen.h"
 #include "game/board/PlayableBoard.h"
 #include "game/screens/ColourPicker.h"
+#include "game/screens/GoalPanel.h"
 #include "game/screens/HoverPreview.h"
 #include "game/screens/ItemBar.h"
 #include "game/screens/MascotTrio.h"
@@ -97,6 +98,7 @@ public:
     const ScoreEffects& getEffects() const { return effects_; }
     const MascotTrio& getMascots() const { return mascots_; }
     const HoverPreview& getHoverPreview() const { return hover_; }
+    const GoalPanel& getGoalPanel() const { return goal_; }
     eng::Menu* getMenu() const { return menu_; }
     const std::vector<eng::RefPtr<eng::Armature>>& getArmatures() const { return armatures_; }
     eng::Armature* getTopBar() const { return top_; }
@@ -151,6 +153,9 @@ protected:
     // line.
     virtual void addNumberLabels() {}
     virtual void addLineLabels() {}
+    // What the goal panel of a tall frame says and shows: the mode's goal and second row.
+    virtual GoalPanel::Texts goalTexts() const = 0;
+    virtual GoalPanel::Values goalValues() const = 0;
 
     std::vector<eng::RefPtr<eng::Armature>> armatures_;
     eng::Menu* menu_ = nullptr;  // children of this layer, as are the raw pointers below
@@ -166,6 +171,7 @@ protected:
     MascotTrio mascots_;
     ScoreEffects effects_;
     HoverPreview hover_;
+    GoalPanel goal_;
     std::string language_;
     std::string languageFont_;
     std::string targetLabelName_;
@@ -177,6 +183,7 @@ protected:
 
 private:
     void buildMenu();
+    void buildGoalPanel();
     // The group under a resting mouse pointer, while the board would take a click there.
     void previewUnderPointer();
     std::vector<std::pair<eng::Label*, eng::Rect>> numberBoxes_;

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/armature/Armature.h"
+#include "engine/armature/Bone.h"
 #include "engine/scene/Sprite.h"
 #include "game/board/BoardGeometry.h"
 #include "game/screens/BoneBox.h"
+#include "game/shell/DesignFit.h"
 #include "game/shell/VisibleRect.h"
 
 eng::Sprite* addScreenBackground(eng::Node* parent, const std::string& picture, int z) {
@@ -35,6 +37,10 @@ eng::Armature* addTopBar(eng::Node* parent, const std::string& name, int z) {
     bar->setScale(widthScale(bar));
     bar->setAnchorPoint({0.f, 1.f});
     bar->setPosition({visible.minX(), visible.maxY()});
+    // The stage-clear badge's box hangs below the bar, beside the info line: in a taller
+    // frame it stays there, by the board, as the line does.
+    if (eng::Bone* badge = bar->getBone("box_congrats"))
+        badge->setLayoutShift({0.f, -extraHeight(visible) / bar->getScaleY()});
     parent->addChild(bar, z);
     return bar;
 }
@@ -52,13 +58,26 @@ eng::Armature* addBottomBar(eng::Node* parent, const std::string& name, int z, f
     return bar;
 }
 
+namespace {
+float hemOf(eng::Armature* topBar) {
+    // The bar's picture, not its box bones: one of them hangs below it.
+    const eng::Rect bar = boneBox(topBar, "bg_top");
+    return bar.size.height > 0.f ? bar.minY() : VisibleRect::getVisibleRect().maxY();
+}
+}  // namespace
+
+eng::Rect tallBand(eng::Armature* topBar) {
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    const float hem = hemOf(topBar), extra = extraHeight(visible);
+    return eng::Rect(visible.minX(), hem - extra, visible.size.width, extra);
+}
+
 eng::Rect infoLineRoom(eng::Armature* topBar, float leftEdge, float rightEdge) {
     constexpr float kMargin = 8.f;
     const eng::Rect visible = VisibleRect::getVisibleRect();
     const float boardTop = visible.minY() + board_geometry::kBottomMargin + 10.f * board_geometry::kCellSize;
-    // The bar's picture, not its box bones: one of them hangs below it.
-    const eng::Rect bar = boneBox(topBar, "bg_top");
-    const float hem = bar.size.height > 0.f ? bar.minY() : visible.maxY();
+    // In a taller frame the line stays by the board, where the 2:3 picture has it.
+    const float hem = tallBand(topBar).minY();
     const float left = std::max(leftEdge, visible.minX()) + kMargin;
     const float right = std::min(rightEdge > 0.f ? rightEdge : visible.maxX(), visible.maxX()) - kMargin;
     const float bottom = boardTop + kMargin * 0.5f, top = std::max(bottom, hem - kMargin * 0.5f);

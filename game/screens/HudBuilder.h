@@ -18,8 +18,13 @@ eng::Sprite* addScreenBackground(eng::Node* parent, const std::string& picture, 
 // Uniformly scaled by visible width ÷ its width; anchor (0, 1) at the top-left corner.
 eng::Armature* addTopBar(eng::Node* parent, const std::string& armature, int z);
 // The room for the info line in the strip between the board's top edge and the top bar's
-// hem, from `leftEdge` (0: the screen's left margin) to `rightEdge` (where the mascots stand).
+// hem as the 2:3 picture has it (in a taller frame the strip stays on the board), from `leftEdge` (0: the screen's left margin) to `rightEdge` (where the mascots stand).
 eng::Rect infoLineRoom(eng::Armature* topBar, float leftEdge, float rightEdge);
+
+// The height a frame taller than 2:3 adds to a game screen, between the top bar's hem (the
+// bar hangs from the top edge) and where the hem would be at 2:3 (the strip over the board
+// stays by the board); zero height at 2:3.
+eng::Rect tallBand(eng::Armature* topBar);
 
 // Uniformly scaled by visible width ÷ its width; anchor (0, 0) at the visible origin.
 // barScale receives that factor (1 when the armature is missing).

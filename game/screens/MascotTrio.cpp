@@ -7,6 +7,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/Bone.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/shell/DesignFit.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -49,8 +50,10 @@ void MascotTrio::dress(eng::Armature* candy, int colour) {
 void MascotTrio::build(eng::Node* parent, float barScale, std::vector<eng::RefPtr<eng::Armature>>& armatures) {
     drawColours(colours_);
     const eng::Rect visible = VisibleRect::getVisibleRect();
-    // Midway between the board's top edge and a line 124 below the top of the screen.
-    const float standY = visible.minY() + (visible.size.height + 640.f + 106.f * barScale - 124.f) / 2.f;
+    // Midway between the board's top edge and a line 124 below the top of the 2:3 picture:
+    // in a taller frame they stand just as close to the board.
+    const float height = visible.size.height - extraHeight(visible);
+    const float standY = visible.minY() + (height + 640.f + 106.f * barScale - 124.f) / 2.f;
     float widths[3] = {};
     for (int i = 0; i < 3; ++i) {
         eng::Armature* mascot = eng::Armature::create("arma_candy");

@@ -7,3 +7,10 @@ eng::Size designSizeForFrame(eng::Size frame) {
     float r = sx > sy ? sx / sy : sy / sx;
     return {kReferenceWidth * r, kReferenceHeight * r};
 }
+
+float extraHeight(const eng::Rect& visible) {
+    if (visible.size.width <= 0.f) return 0.f;
+    const float reference = kReferenceHeight * visible.size.width / kReferenceWidth;
+    // Less than a unit is rounding in the fit, not a taller frame: the reference picture stays.
+    return visible.size.height > reference + 0.5f ? visible.size.height - reference : 0.f;
+}
