@@ -22,14 +22,14 @@ GameSceneLayer* GameSceneLayer::create() { return eng::createAutoreleased<GameSc
 eng::Scene* GameSceneLayer::scene() { return sceneHolding(create()); }
 
 bool GameSceneLayer::init() {
-    if (!initGameScreen(kClassicArt)) return false;
-    UserDefaultEncrypt* store = UserDefaultEncrypt::sharedUserDefault();
     ViveRazeManager* progress = getViveRazeManager();
-    progress->setIsPlaying(true);
-    store->setBoolForKey("isContinue", true);
     // A level to resume comes back as it was, at once; a new one (or one dealt when the level
     // before ended) plays its intro first.
     fresh_ = !progress->getSavedGame().inProgress || progress->isDealWaiting();
+    if (!initGameScreen(kClassicArt)) return false;
+    UserDefaultEncrypt* store = UserDefaultEncrypt::sharedUserDefault();
+    progress->setIsPlaying(true);
+    store->setBoolForKey("isContinue", true);
 
     ScoreEffects::Parts parts = effects_.parts();
     parts.bonusLine1 = bonusLine1_;
@@ -40,6 +40,14 @@ bool GameSceneLayer::init() {
     // A fresh level waits for the top bar to come in; a resumed one starts at once.
     if (!fresh_ || !playIntro("up1")) completeScreen();
     return true;
+}
+
+void GameSceneLayer::presetNumbers() {
+    const ViveRazeManager* progress = getViveRazeManager();
+    presetNumber(stageLabel_, progress->getLevel());
+    presetNumber(scoreLabel_, progress->getScore());
+    presetNumber(bestLabel_, progress->getHistoryScore());
+    presetNumber(targetLabel_, progress->getTargetScoreByLevel(progress->getLevel()));
 }
 
 GoalPanel::Texts GameSceneLayer::goalTexts() const {

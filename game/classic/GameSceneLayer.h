@@ -50,6 +50,8 @@ protected:
     // The score towards the level's target, and the next level's target.
     GoalPanel::Texts goalTexts() const override;
     GoalPanel::Values goalValues() const override;
+    void presetNumbers() override;
+    bool freshStart() const override { return fresh_; }
 
 private:
     eng::Label* stageLabel_ = nullptr;

@@ -62,6 +62,8 @@ Json::Value resultSection() {
     out["rewards"] = result->getRewardCount();
     out["rewardsShown"] = result->getRewardsShown();
     out["buttons"] = result->buttonsEnabled();
+    out["best"] = result->getBestScore();
+    out["newBest"] = result->isNewBest();
     return out;
 }
 

@@ -62,10 +62,16 @@ void ModeScreen::showCounter(int value) {
     if (targetLabel_) targetLabel_->setString(std::to_string(value));
 }
 
+void ModeScreen::presetNumbers() {
+    presetNumber(scoreLabel_, 0);
+    presetNumber(bestLabel_, mode_.bestScore ? mode_.bestScore() : 0);
+    presetNumber(targetLabel_, mode_.counterStart);
+}
+
 GoalPanel::Texts ModeScreen::goalTexts() const {
     GoalPanel::Texts texts;
     texts.goal = tips_.get("goal_best");
-    texts.reached = tips_.get("goal_new_best");
+    texts.reached = tips_.get("new_best");
     if (mode_.counterTip) texts.counter = tips_.get(mode_.counterTip);
     return texts;
 }
@@ -91,7 +97,7 @@ void ModeScreen::requestResult() {
     // Points still flying are part of the score the result screen reads.
     if (resultRequested_ || effects_.numbersInFlight() > 0) return;
     resultRequested_ = true;
-    eng::Scene* result = Resultlayer::scene();
+    eng::Scene* result = Resultlayer::scene(bestAtStart_);
     if (!result) {
         eng::logLine("result screen: could not be built; back to the main menu");
         replaceWithMainMenu();

@@ -57,6 +57,9 @@ protected:
     // The score towards the best score the game started with, and the counter as a bar.
     GoalPanel::Texts goalTexts() const override;
     GoalPanel::Values goalValues() const override;
+    void presetNumbers() override;
+    // Every step or time game starts fresh, with its intro.
+    bool freshStart() const override { return true; }
 
 private:
     Mode mode_{};

@@ -16,8 +16,12 @@
 #include "game/screens/BoneBox.h"
 #include "game/screens/BoxLabels.h"
 #include "game/screens/LanguageArt.h"
+#include "game/screens/TallLayout.h"
+#include "game/screens/TextFit.h"
+#include "game/screens/TipsTable.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/ScreenFactories.h"
+#include "game/shell/DesignFit.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -34,20 +38,23 @@ eng::Rect fallbackBox(int index) {
 }
 }  // namespace
 
-Resultlayer* Resultlayer::create() { return eng::createAutoreleased<Resultlayer>(); }
+Resultlayer* Resultlayer::create(int bestBefore) { return eng::createAutoreleased<Resultlayer>(bestBefore); }
 
-eng::Scene* Resultlayer::scene() { return sceneHolding(create()); }
+eng::Scene* Resultlayer::scene(int bestBefore) { return sceneHolding(create(bestBefore)); }
 
 int Resultlayer::rewardCount(int score) {
     return score <= 0 ? 0 : std::min(score / kPointsPerReward, kMaxRewards);
 }
 
-bool Resultlayer::init() {
+bool Resultlayer::init(int bestBefore) {
     if (!eng::Layer::init()) return false;
     ViveRazeManager* progress = getViveRazeManager();
     const int balance = progress->getNumBombs();
     mode_ = progress->getGameclass();
     score_ = progress->getGameclassscore();
+    // The game screen has already kept the best up to date.
+    best_ = mode_ == TesselTime::kGameClass ? progress->getHistoryTimeScore() : progress->getHistoryStepScore();
+    newBest_ = score_ > 0 && (bestBefore == kBestUnknown ? score_ >= best_ : score_ > bestBefore);
     rewards_ = rewardCount(score_);
     // Stored at once: the slots below only show what is already paid.
     if (rewards_ > 0) progress->setNumBombs(sane::add(balance, rewards_));
@@ -77,11 +84,15 @@ bool Resultlayer::init() {
     // panel's centre, where the score is).
     currencyBox_ = boneBox(panel_, "box_starnum");
     currencyLabel_ = addLabelOverBox(this, font, currencyBox_, kCurrencyScale, 0, "currency");
-    scoreLabel_ = addLabelAt(this, "yellow_num.fnt", VisibleRect::center(), 1.f, 0, "score");
+    const eng::Rect plate = boneBox(panel_, "score_plate");
+    scoreLabel_ = addLabelAt(this, "yellow_num.fnt", plate.size.width > 0.f ? eng::Vec2(plate.midX(), plate.midY())
+                                                                             : VisibleRect::center(),
+                             1.f, 0, "score");
     if (scoreLabel_) {
         scoreLabel_->setString(std::to_string(score_));
-        scoreLabel_->setScale(numberScaleInBox(scoreLabel_, boneBox(panel_, "score_plate"), 1.f));
+        scoreLabel_->setScale(numberScaleInBox(scoreLabel_, plate, 1.f));
     }
+    buildLines();
     showBalance();
     schedule([this](float) { showBalance(); }, 0.5f, "balance");
 
@@ -99,6 +110,10 @@ void Resultlayer::buildPanel() {
         return;
     }
     panel_->setPosition(VisibleRect::center());
+    // A tall frame: the panel grows by half the added height each way, keeping its 2:3
+    // distance to both edges (room for the banner below); its rows spread with it.
+    const float grow = extraHeight(VisibleRect::getVisibleRect()) * 0.5f;
+    growPanel(panel_, grow, grow, "panel", "panel_top", "panel_bottom");
     const std::string language = PlatformInfo::getLanguage();
     addLanguageDisplays(panel_, "btn_buy_word4", "sprites-btn_buy_word4.png", "sprites-btn_buy_word4_2.png", language);
     addLanguageDisplays(panel_, "btn_buy_word5", "sprites-btn_buy_word5.png", "sprites-btn_buy_word5_2.png", language);
@@ -138,6 +153,36 @@ void Resultlayer::buildButtons() {
     if (!menu_) return;
     menu_->setPosition({0.f, 0.f});
     addChild(menu_);
+}
+
+void Resultlayer::buildLines() {
+    if (!panel_) return;
+    TipsTable tips;
+    tips.load(PlatformInfo::getLanguage());
+    const std::string font = PlatformInfo::getLanguage() + "/font1.fnt";
+    struct Line {
+        const char* box;
+        const char* name;
+        std::string text;
+        float scale;
+    };
+    std::vector<Line> lines = {
+        {"box_best", "best", tips.get("result_best") + std::to_string(best_), 0.9f},
+        {"box_slots_hint", "slotsHint", tips.get("result_slots"), 0.7f},
+    };
+    if (newBest_) lines.push_back({"box_new_best", "newBest", tips.get("new_best"), 1.2f});
+    for (const Line& line : lines) {
+        const eng::Rect box = boneBox(panel_, line.box);
+        eng::Label* label = addLabelOverBox(this, font, box, 1.f, 0, line.name);
+        if (!label) continue;
+        TextBox fit;
+        fit.size = box.size;
+        fit.preferredScale = line.scale;
+        fit.mayWrap = false;
+        fit.minimumScale = 0.3f;
+        label->setScale(setFittedText(label, line.text, fit));
+        if (line.name == std::string("newBest")) popInLabel(label, 0.3f * label->getScale(), 1.2f * label->getScale(), 0.25f, label->getScale());
+    }
 }
 
 void Resultlayer::showReward(int k) {

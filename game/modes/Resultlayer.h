@@ -3,6 +3,9 @@
 // of item currency for every full 1000 points (ten at most), each shown on its own slot,
 // and three buttons: the shop, the main menu, and the same mode again.
 //
+// It also shows the mode's best score, a line when this game set it, and what the slots
+// pay. In a frame taller than 2:3 the panel grows into the height, its parts spread.
+//
 // The whole payout is stored the moment the screen is built; the slots only show it, one
 // after another, so leaving or killing the game while they play loses nothing.
 #include <vector>
@@ -23,10 +26,14 @@ public:
     static constexpr int kMaxRewards = 10;
     static constexpr int kPointsPerReward = 1000;
 
-    static Resultlayer* create();
+    // The best score before this game, when the caller knows it: the "new best" line then
+    // tells a tie from a record.
+    static constexpr int kBestUnknown = -1;
+    static Resultlayer* create(int bestBefore = kBestUnknown);
     // A new scene holding a new result screen; null when it could not be built.
-    static eng::Scene* scene();
-    bool init() override;
+    static eng::Scene* scene(int bestBefore = kBestUnknown);
+    bool init() override { return init(kBestUnknown); }
+    bool init(int bestBefore);
     void onExit() override;
     // Only a screen without its panel takes the back key: it leads to the main menu.
     void onBackKey() override { returnCallback(); }
@@ -48,6 +55,8 @@ public:
     bool buttonsEnabled() const;
     eng::Label* getCurrencyLabel() const { return currencyLabel_; }
     eng::Label* getScoreLabel() const { return scoreLabel_; }
+    int getBestScore() const { return best_; }
+    bool isNewBest() const { return newBest_; }
     eng::Armature* getPanel() const { return panel_; }
 
 private:
@@ -57,6 +66,8 @@ private:
     void showReward(int k);
     void rewardShown(int k);
     void showBalance();
+    // The best score, the new-best line and what the slots pay, each fitted to its box.
+    void buildLines();
 
     std::vector<eng::RefPtr<eng::Armature>> armatures_;
     eng::Menu* menu_ = nullptr;  // children of this layer, as are the raw pointers below
@@ -69,5 +80,7 @@ private:
     int shown_ = 0;
     int mode_ = 0;
     int score_ = 0;
+    int best_ = 0;
+    bool newBest_ = false;
     bool leaving_ = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/action/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/armature/Armature.h"
+#include "engine/armature/Bone.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -65,6 +66,8 @@ bool GameScreen::initGameScreen(const Art& art) {
     targetLabel_ = addLabelOverBox(this, "yellow_num.fnt", boxes_.target, 1.f, 3, targetLabelName_);
     addNumberLabels();
     scoreLabel_ = addLabelOverBox(this, "white_num.fnt", boxes_.score, 1.2f, 3, "score");
+    // Made here, in the white numbers' run, and showing the balance before the bar is in.
+    items_.buildCurrencyLabel(this, boxes_.starnum, freshStart());
     keepsNumberInBox(bestLabel_, boxes_.bestscore);
     keepsNumberInBox(targetLabel_, boxes_.target);
     keepsNumberInBox(scoreLabel_, boxes_.score);
@@ -96,8 +99,30 @@ bool GameScreen::initGameScreen(const Art& art) {
     // reads them that way.
     hooks.analyticsScene = "GameScene";
     items_.setHooks(std::move(hooks));
+    presetNumbers();
     buildGoalPanel();
     return true;
+}
+
+void GameScreen::presetNumber(eng::Label* label, int value) {
+    if (!label) return;
+    label->setString(std::to_string(value));
+    for (const auto& [numberLabel, box] : numberBoxes_)
+        if (numberLabel == label) label->setScale(numberScaleInBox(label, box, label->getScale()));
+}
+
+void GameScreen::rideWithTopBar() {
+    eng::Bone* bar = top_ ? top_->getBone("bg_top") : nullptr;
+    const eng::BoneData* rest = nullptr;
+    if (bar && top_->getArmatureData()) {
+        const int index = top_->getArmatureData()->boneIndex("bg_top");
+        if (index >= 0) rest = &top_->getArmatureData()->bones[static_cast<std::size_t>(index)];
+    }
+    const float dy = bar && rest && !completed_ ? (bar->getPose().y - rest->rest.y) * top_->getScaleY() : 0.f;
+    for (const auto& [label, box] : numberBoxes_)
+        if (label) label->setPositionY(box.midY() + dy);
+    if (eng::Label* currency = items_.currencyLabel()) currency->setPositionY(boxes_.starnum.midY() + dy);
+    if (completed_) unschedule("rideWithTopBar");
 }
 
 void GameScreen::buildGoalPanel() {
@@ -125,6 +150,8 @@ bool GameScreen::playIntro(const char* movement) {
     }
     introMovement_ = movement;
     top_->getAnimation()->play(movement);
+    schedule([this](float) { rideWithTopBar(); }, 0.f, "rideWithTopBar");
+    rideWithTopBar();
     top_->setMovementEventCallFunc([this](eng::Armature*, eng::MovementEventType type, const std::string& id) {
         if (type == eng::MovementEventType::Complete && id == introMovement_ && !completed_) completeScreen();
     });

@@ -136,6 +136,12 @@ protected:
     void showChangedNumber(eng::Label* label, int value, float peak, float rest);
     // The box a number label must keep to; the screen's own number labels know theirs.
     void keepsNumberInBox(eng::Label* label, const eng::Rect& box) { numberBoxes_.emplace_back(label, box); }
+    // The HUD's numbers as they stand, shown (fitted, without the pulse) the moment the
+    // screen is built: the plates never show blank while the bar comes in.
+    virtual void presetNumbers() = 0;
+    // Whether the screen starts with its intro (a fresh level or game) or resumes at once.
+    virtual bool freshStart() const = 0;
+    void presetNumber(eng::Label* label, int value);
     // The group line: value 0 empties it, anything else shows the group and its points.
     void showSelectInfo(int count, unsigned points);
 
@@ -184,6 +190,8 @@ protected:
 private:
     void buildMenu();
     void buildGoalPanel();
+    // While the top bar comes in, its numbers come in with it.
+    void rideWithTopBar();
     // The group under a resting mouse pointer, while the board would take a click there.
     void previewUnderPointer();
     std::vector<std::pair<eng::Label*, eng::Rect>> numberBoxes_;

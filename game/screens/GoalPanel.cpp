@@ -41,7 +41,8 @@ eng::Label* addLine(eng::Node* parent, const std::string& font, eng::Vec2 anchor
     label->setAnchorPoint(anchor);
     label->setPosition(at);
     label->setName(name);
-    parent->addChild(label, 3);
+    // On the plate's z-order, after it: the HUD's own runs of one font at z-order 3 stay whole.
+    parent->addChild(label, 1);
     return label;
 }
 
@@ -132,7 +133,7 @@ void GoalPanel::build(eng::Node* parent, float bottom, float top, const std::str
         captionRoom_ = (right - left) * 0.6f;
         ++row;
     }
-    goalBar_ = addBar(parent, {left, rowY(row)}, right - left, 2);
+    goalBar_ = addBar(parent, {left, rowY(row)}, right - left, 1);
     ++row;
     if (secondRow) {
         if (texts_.counter.empty()) {
@@ -143,7 +144,7 @@ void GoalPanel::build(eng::Node* parent, float bottom, float top, const std::str
             const float captionWidth =
                 counterCaption_ ? counterCaption_->getContentSize().width * counterCaption_->getScaleX() : 0.f;
             const float barLeft = left + captionWidth + 16.f;
-            counterBar_ = addBar(parent, {barLeft, rowY(row)}, right - barLeft, 2);
+            counterBar_ = addBar(parent, {barLeft, rowY(row)}, right - barLeft, 1);
         }
     }
 }

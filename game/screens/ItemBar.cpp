@@ -30,13 +30,7 @@ void ItemBar::build(eng::Node* parent, const Boxes& boxes, bool freshLevel,
         armatures.emplace_back(faces_[i]);
     }
 
-    // On a fresh level the number sits a little left so the "+" beside it stays clear while
-    // the bar animates in.
-    currencyBox_ = boxes.starnum;
-    currencyOffset_ = freshLevel ? 10.f : 0.f;
-    eng::Vec2 at{boxes.starnum.midX() - currencyOffset_, boxes.starnum.midY()};
-    currencyLabel_ = addLabelAt(parent, "white_num.fnt", at, 1.f, 3, "currency");
-    showCurrency();
+    if (!currencyLabel_) buildCurrencyLabel(parent, boxes.starnum, freshLevel);
 
     const eng::Rect countBoxes[4] = {boxes.bomb, boxes.brush, boxes.refresh, boxes.lightning};
     for (int i = 0; i < 4; ++i) {
@@ -46,6 +40,18 @@ void ItemBar::build(eng::Node* parent, const Boxes& boxes, bool freshLevel,
         // The count keeps to its corner of the button: a strip 0.4 of the button wide.
         countBoxes_[i] = eng::Rect(corner.x - 0.2f * box.size.width, box.minY(), 0.4f * box.size.width, box.size.height);
     }
+    // The counts show from the first frame, not from the first of the per-second refreshes.
+    updateItems();
+}
+
+void ItemBar::buildCurrencyLabel(eng::Node* parent, const eng::Rect& box, bool freshLevel) {
+    // On a fresh level the number sits a little left so the "+" beside it stays clear while
+    // the bar animates in.
+    currencyBox_ = box;
+    currencyOffset_ = freshLevel ? 10.f : 0.f;
+    eng::Vec2 at{box.midX() - currencyOffset_, box.midY()};
+    currencyLabel_ = addLabelAt(parent, "white_num.fnt", at, 1.f, 3, "currency");
+    showCurrency();
 }
 
 void ItemBar::showCurrency() {

@@ -44,8 +44,12 @@ public:
 
     // Reads the balance from the progress manager into the label's number.
     void loadCurrency();
+    // The currency label over its box, showing the balance at once (the screen makes it with
+    // the other numbers of the top bar, before the bar has come in).
+    void buildCurrencyLabel(eng::Node* parent, const eng::Rect& box, bool freshLevel);
     // Builds the five face armatures (appended to `armatures` in the order bomb, paint,
-    // refresh, lightning, pause), the currency label and the four count labels.
+    // refresh, lightning, pause), the currency label when there is none yet, and the four
+    // count labels, all showing their numbers at once.
     void build(eng::Node* parent, const Boxes& boxes, bool freshLevel,
                std::vector<eng::RefPtr<eng::Armature>>& armatures);
 

@@ -130,9 +130,12 @@ void ScoreEffects::showFlyingScore(int row, int col, int points) {
     }
     const eng::Rect visible = VisibleRect::getVisibleRect();
     label->setAnchorPoint({0.5f, 0.5f});
-    label->setPosition({visible.minX() + visible.size.width * 0.5f + static_cast<float>(col - 5) * 64.f + 32.f,
-                        visible.minY() + 106.f + static_cast<float>(row) * 64.f + 32.f});
     label->setScale(flyingScale_);
+    // From the cell's centre, but a long number by an edge column starts clear of the edge.
+    const float half = label->getContentSize().width * flyingScale_ * 0.5f;
+    const float x = visible.minX() + visible.size.width * 0.5f + static_cast<float>(col - 5) * 64.f + 32.f;
+    label->setPosition({std::clamp(x, visible.minX() + half, std::max(visible.minX() + half, visible.maxX() - half)),
+                        visible.minY() + 106.f + static_cast<float>(row) * 64.f + 32.f});
     parts_.screen->addChild(label, 2);
     eng::Vec2 target{parts_.scoreBox.midX(), parts_.scoreBox.midY()};
     eng::EaseSineIn* flight = eng::EaseSineIn::create(eng::MoveTo::create(0.65f, target));
@@ -186,11 +189,16 @@ void ScoreEffects::CongratsOnNumBlocks(int count) {
     eng::Sprite* praise = eng::Sprite::create(parts_.language + picture);
     if (!praise) return;
     praise->setPosition(VisibleRect::center());
-    praise->setScale(scale);
+    // The picture starts large and settles at its own size, always whole inside the frame.
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    const eng::Size room(visible.size.width - 2.f * kSideMargin, visible.size.height - 2.f * kSideMargin);
+    const float rest = scaleToFit(praise->getContentSize(), room, 1.f);
+    praise->setScale(scaleToFit(praise->getContentSize(), room, scale));
+    praise->setName("praise");
     parts_.screen->addChild(praise, 999);
     // Once faded the picture stays a child, hidden, so a long game's worth of praise costs
     // no drawing.
-    praise->runAction(eng::Sequence::create({eng::Blink::create(0.3f, 5), eng::ScaleTo::create(0.3f, 1.f, 1.f),
+    praise->runAction(eng::Sequence::create({eng::Blink::create(0.3f, 5), eng::ScaleTo::create(0.3f, rest, rest),
                                              eng::FadeOut::create(2.f),
                                              eng::CallFunc::create([praise] { praise->setVisible(false); })}));
 }

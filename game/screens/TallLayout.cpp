@@ -1,5 +1,6 @@
 #include "game/screens/TallLayout.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/armature/Armature.h"
@@ -39,4 +40,39 @@ void spreadOverTallFrame(eng::Armature* armature, std::initializer_list<const ch
         const bool grows = stretch && data.name == stretch;
         bone->setLayoutShift({0.f, shift}, grows ? factor : 1.f);
     }
+}
+
+namespace {
+// A bone's display in the armature's own space, as it now lies.
+eng::Rect boxOf(eng::Bone* bone) { return bone->getArmatureTransform().applyToRect(bone->getDisplayRect()); }
+}  // namespace
+
+void growPanel(eng::Armature* panel, float up, float down, const char* middle, const char* topPart,
+               const char* bottomPart) {
+    if (!panel || !panel->getArmatureData() || (up <= 0.f && down <= 0.f)) return;
+    eng::Bone* mid = panel->getBone(middle);
+    eng::Bone* upper = panel->getBone(topPart);
+    eng::Bone* lower = panel->getBone(bottomPart);
+    // The middle keeps the overlap with each part the artist gave it.
+    const float overTop = mid && upper ? boxOf(mid).maxY() - boxOf(upper).minY() : 0.f;
+    const float overBottom = mid && lower ? boxOf(lower).maxY() - boxOf(mid).minY() : 0.f;
+    float highest = 0.f, lowest = 0.f;
+    for (const eng::BoneData& data : panel->getArmatureData()->bones) {
+        if (!data.parent.empty()) continue;
+        highest = std::max(highest, data.rest.y);
+        lowest = std::min(lowest, data.rest.y);
+    }
+    for (const eng::BoneData& data : panel->getArmatureData()->bones) {
+        if (!data.parent.empty() || data.name == middle) continue;
+        eng::Bone* bone = panel->getBone(data.name);
+        if (!bone) continue;
+        const float y = data.rest.y;
+        const float shift = y > 0.f ? up * y / highest : y < 0.f ? down * y / -lowest : 0.f;
+        bone->setLayoutShift({0.f, shift});
+    }
+    if (!mid || !upper || !lower) return;
+    const eng::Rect midBox = boxOf(mid);
+    if (midBox.size.height <= 0.f) return;
+    const float top = boxOf(upper).minY() + overTop, bottom = boxOf(lower).maxY() - overBottom;
+    mid->setLayoutShift({0.f, (top + bottom) * 0.5f - midBox.midY()}, (top - bottom) / midBox.size.height);
 }

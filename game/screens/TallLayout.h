@@ -15,5 +15,11 @@ class Armature;
 // (or none) whose picture grows on y by that same factor, such as the middle of a panel.
 void spreadOverTallFrame(eng::Armature* armature, std::initializer_list<const char*> topRow,
                          std::initializer_list<const char*> bottomRow = {}, const char* stretch = nullptr);
+// A panel drawn as a top part, a middle and a bottom part, grown by `up` above its origin
+// and `down` below (armature units): the root bones furthest up and down move that far, the
+// ones between in proportion to their height over the origin, and the middle stretches to
+// meet the two parts where they now are.
+void growPanel(eng::Armature* panel, float up, float down, const char* middle, const char* topPart,
+               const char* bottomPart);
 // The factor above: visible height over the 2:3 height (1 at 2:3).
 float tallFactor();

@@ -1,5 +1,8 @@
 // The score and combo effects on a live classic screen, and the pure rules behind them.
 #include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
 
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleBatchNode.h"
@@ -110,11 +113,54 @@ TEST_F(Effects, PraiseSoundsAlwaysAndShowsAPictureOnlyForBigGroups) {
     auto* praise = dynamic_cast<eng::Sprite*>(s->getChildren().back());
     ASSERT_NE(praise, nullptr);
     EXPECT_EQ(praise->getLocalZOrder(), 999);
-    EXPECT_FLOAT_EQ(praise->getScale(), 2.2f);
+    // It starts as large as its own start scale allows within the frame (PraiseStaysInside).
+    EXPECT_LE(praise->getScale(), 2.2f);
+    EXPECT_GT(praise->getScale(), 1.f);
     wait(2.7f);
     EXPECT_EQ(praise->getParent(), s) << "the faded picture stays";
     EXPECT_EQ(praise->getOpacity(), 0);
     EXPECT_FLOAT_EQ(praise->getScale(), 1.f);
+}
+
+// Every praise picture, from its first frame to the end of its settling, stays whole inside
+// the frame; a long number flying from the right-most column starts clear of the edge.
+TEST_F(Effects, PraiseAndFlyingNumbersStayInsideTheFrame) {
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    auto inside = [&](const eng::Rect& box) {
+        return box.minX() >= visible.minX() - 0.5f && box.maxX() <= visible.maxX() + 0.5f &&
+               box.minY() >= visible.minY() - 0.5f && box.maxY() <= visible.maxY() + 0.5f;
+    };
+    std::set<std::string> seen;
+    for (int seed = 0; seed < 24; ++seed) {
+        const int count = seed % 2 ? 8 : 5;
+        srand48(seed);
+        const long r1 = lrand48(), r2 = lrand48();
+        seen.insert(ScoreEffects::praisePicture(count, r1, r2, nullptr));
+        srand48(seed);
+        s->CongratsOnNumBlocks(count);
+        auto* praise = dynamic_cast<eng::Sprite*>(s->getChildren().back());
+        ASSERT_NE(praise, nullptr);
+        ASSERT_EQ(praise->getName(), "praise");
+        for (int frame = 0; frame < 40; ++frame) {
+            const eng::Rect box = praise->boundingBox();
+            EXPECT_TRUE(inside(box)) << "seed " << seed << " frame " << frame << ": " << box.minX() << ".."
+                                     << box.maxX() << " in " << visible.minX() << ".." << visible.maxX();
+            frames(1);
+        }
+    }
+    EXPECT_EQ(seen.size(), 6u) << "every picture was tried";
+
+    for (int points : {5, 995, 99995}) {
+        s->showFlyingScore(9, 9, points);
+        auto* number = dynamic_cast<eng::Label*>(s->getChildren().back());
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->getString(), std::to_string(points));
+        EXPECT_TRUE(inside(number->boundingBox())) << points << ": " << number->boundingBox().maxX();
+        // A short one still starts on its cell's centre.
+        if (points == 5) {
+            EXPECT_FLOAT_EQ(number->getPositionX(), visible.minX() + visible.size.width * 0.5f + 288.f);
+        }
+    }
 }
 
 TEST_F(Effects, StageClearBadgeShowsOnceAndSettlesOnItsBox) {

@@ -137,9 +137,41 @@ TEST_P(TextFitting, BannerAndBonusLinesStayOnScreen) {
     }
 }
 
+// The goal panel of a tall frame: its lines at their longest stay on the plate, and the
+// plate stays in the band over the mascots and under the top bar; at 2:3 there is none.
+TEST_P(TextFitting, TheGoalPanelsLinesStayOnItsPlate) {
+    GameSceneLayer* s = screen();
+    const GoalPanel& goal = s->getGoalPanel();
+    if (std::get<1>(GetParam()).height / std::get<1>(GetParam()).width <= 1.5f) {
+        EXPECT_FALSE(goal.built());
+        EXPECT_EQ(s->getChildByName("goal_plate"), nullptr);
+        return;
+    }
+    ASSERT_TRUE(goal.built());
+    const eng::Rect plate = goal.plateRect();
+    EXPECT_TRUE(inside(plate, VisibleRect::getVisibleRect())) << describe(plate);
+    EXPECT_GE(plate.minY(), s->getMascots().standingPlace(0).y) << "the plate stays over the mascots";
+    EXPECT_LE(plate.maxY(), boneBox(s->getTopBar(), "bg_top").minY() + 16.f) << "and under the top bar";
+    getViveRazeManager()->setScore(kLongest);
+    getViveRazeManager()->setLevel(kLongest);
+    for (int score : {kLongest, 0}) {
+        getViveRazeManager()->setScore(score);
+        frames(1);
+        for (eng::Label* line : {goal.captionLabel(), goal.valueLabel(), goal.nextLabel()}) {
+            ASSERT_NE(line, nullptr);
+            EXPECT_FALSE(line->getString().empty()) << line->getName();
+            EXPECT_TRUE(inside(line->boundingBox(), plate))
+                << line->getName() << " \"" << line->getString() << "\" " << describe(line->boundingBox());
+        }
+        EXPECT_FALSE(goal.captionLabel()->boundingBox().intersects(goal.valueLabel()->boundingBox()));
+    }
+    getViveRazeManager()->setLevel(1);
+}
+
 INSTANTIATE_TEST_SUITE_P(LanguagesAndShapes, TextFitting,
                          ::testing::Combine(::testing::Values("en", "zh"),
-                                            ::testing::Values(eng::Size(640, 960), eng::Size(450, 975))),
+                                            ::testing::Values(eng::Size(640, 960), eng::Size(450, 975),
+                                                              eng::Size(360, 840))),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param)) + "_" +
                                     std::to_string(static_cast<int>(std::get<1>(info.param).width)) + "x" +
@@ -161,6 +193,11 @@ const std::map<std::string, const char*> kFitCheckedIn = {
     {"game_scene_jiang", "bonus lines"},      {"game_scene_step_mode", "mode banner"},
     {"game_scene_time_mode", "mode banner"},  {"game_scene_get_ready", "mode banner"},
     {"ad_close_hint", "ad cards"},            {"ad_reward_hint", "ad cards"},
+    {"goal_target", "goal panel"},            {"goal_reached", "goal panel"},
+    {"goal_next", "goal panel"},              {"goal_best", "mode goal panel"},
+    {"new_best", "mode goal panel, result"},  {"goal_moves", "mode goal panel"},
+    {"goal_seconds", "mode goal panel"},      {"result_best", "result"},
+    {"result_slots", "result"},
 };
 
 class TipsKeys : public ClassicSession {};

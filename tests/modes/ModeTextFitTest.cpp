@@ -126,11 +126,76 @@ TEST_P(ModeTextFitting, TheResultsScoreAndBalanceAtSevenDigitsFitTheirPlates) {
     EXPECT_FALSE(balance.intersects(boneBox(panel, "btn_add"))) << describe(balance);
 }
 
+// The goal panel of a tall frame: the goal line at its longest, the new-best caption and the
+// counter's caption stay on the plate; at 2:3 there is none.
+TEST_P(ModeTextFitting, TheGoalPanelsLinesStayOnItsPlate) {
+    ViveRazeManager* progress = getViveRazeManager();
+    progress->setHistoryStepScore(kLongest - 1);
+    progress->setHistoryTimeScore(kLongest - 1);
+    bootScreen();
+    const GoalPanel& goal = screen()->getGoalPanel();
+    if (std::get<2>(GetParam()).height / std::get<2>(GetParam()).width <= 1.5f) {
+        EXPECT_FALSE(goal.built());
+        return;
+    }
+    ASSERT_TRUE(goal.built());
+    const eng::Rect plate = goal.plateRect();
+    EXPECT_TRUE(fit::inside(plate, VisibleRect::getVisibleRect())) << describe(plate);
+    eng::Node* counter = screen()->getChildByName("counterCaption");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(fit::inside(counter->boundingBox(), plate)) << describe(counter->boundingBox());
+    for (int score : {0, kLongest - 2, kLongest}) {
+        progress->setGameclassscore(score);
+        frames(1);
+        EXPECT_NEAR(goal.goalShare(), static_cast<float>(score) / (kLongest - 1), 0.001f);
+        for (eng::Label* line : {goal.captionLabel(), goal.valueLabel()}) {
+            ASSERT_NE(line, nullptr);
+            EXPECT_TRUE(fit::inside(line->boundingBox(), plate))
+                << line->getName() << " \"" << line->getString() << "\" " << describe(line->boundingBox());
+        }
+        EXPECT_FALSE(goal.captionLabel()->boundingBox().intersects(goal.valueLabel()->boundingBox()));
+    }
+}
+
+// The result screen's best score, its new-best line and what the slots pay stay on the panel
+// and clear of the slots and the score plate.
+TEST_P(ModeTextFitting, TheResultsLinesFitThePanel) {
+    bootMenu(language());
+    ViveRazeManager* progress = getViveRazeManager();
+    progress->setGameclass(mode().gameClass);
+    progress->setGameclassscore(kLongest);
+    progress->setHistoryStepScore(kLongest);
+    progress->setHistoryTimeScore(kLongest);
+    eng::Director::instance().replaceScene(Resultlayer::scene(0));
+    frames(1);
+    ASSERT_NE(result(), nullptr);
+    ASSERT_TRUE(result()->isNewBest());
+    wait(0.5f);
+    eng::Armature* panel = result()->getPanel();
+    ASSERT_NE(panel, nullptr);
+    const eng::Rect inner(boneBox(panel, "panel").minX() + 20.f, boneBox(panel, "panel_bottom").minY(),
+                          boneBox(panel, "panel").size.width - 40.f,
+                          boneBox(panel, "panel_top").maxY() - boneBox(panel, "panel_bottom").minY());
+    std::vector<eng::Rect> others = {boneBox(panel, "score_plate"), boneBox(panel, "trophy"), boneBox(panel, "box1"),
+                                     boneBox(panel, "box5")};
+    for (const char* name : {"best", "newBest", "slotsHint"}) {
+        eng::Node* line = result()->getChildByName(name);
+        ASSERT_NE(line, nullptr) << name;
+        const eng::Rect box = line->boundingBox();
+        EXPECT_TRUE(fit::inside(box, inner)) << name << " " << describe(box);
+        for (const eng::Rect& other : others) EXPECT_FALSE(box.intersects(other)) << name << " " << describe(box);
+    }
+    EXPECT_EQ(static_cast<eng::Label*>(result()->getChildByName("best"))->getString().find(std::to_string(kLongest)) !=
+                  std::string::npos,
+              true);
+}
+
 INSTANTIATE_TEST_SUITE_P(ModesLanguagesAndShapes, ModeTextFitting,
                          ::testing::Combine(::testing::Values(Mode{"step", "moves", TesselStep::kGameClass},
                                                               Mode{"time", "seconds", TesselTime::kGameClass}),
                                             ::testing::Values("en", "zh"),
-                                            ::testing::Values(eng::Size(640, 960), eng::Size(450, 975))),
+                                            ::testing::Values(eng::Size(640, 960), eng::Size(450, 975),
+                                                              eng::Size(360, 840))),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param) + "_" +
                                     std::to_string(static_cast<int>(std::get<2>(info.param).width)) + "x" +
