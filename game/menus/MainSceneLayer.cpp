@@ -27,6 +27,7 @@
 #include "game/screens/TallLayout.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/ScreenFactories.h"
+#include "game/shell/DesignFit.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -148,6 +149,9 @@ void MainSceneLayer::buildSceneArmature() {
     // A tall frame: the sound, help and close buttons stay at the top edge, the rest keeps
     // its order and spreads over the height.
     spreadOverTallFrame(scene_, {"box_effect", "box_help", "box_close"});
+    // The title stays near the buttons over it, so a one-line title leaves no sky between.
+    if (eng::Bone* title = scene_->getBone("tessel"))
+        title->setLayoutShift({0.f, 0.8f * extraHeight(VisibleRect::getVisibleRect()) * 0.5f});
     addChild(scene_);
     keep(scene_);
 }
