@@ -192,6 +192,12 @@ void coins_info_push(int id, int num, float time) {
                                                                std::to_string(static_cast<unsigned long>(time)));
 }
 
+void coins_gain_push(CoinSource source, int num) {
+    lmDataVector::sharedlmDataVector()->push_vector_coins_info(std::to_string(static_cast<int>(source)),
+                                                               std::to_string(num),
+                                                               std::to_string(lmAnalysis::getTime_stamp()));
+}
+
 void lmAnalysis::gameLanched() {
     launchTime = static_cast<uint32_t>(getTime_stamp());
     game_start_push(launchTime);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "game/analytics/CoinSources.h"
 #include "game/analytics/KoviIO.h"
 #include "game/analytics/lmDataVector.h"
 
@@ -178,3 +179,9 @@ private:
 
 // Not a member: the coin queue's push takes the time as a float and truncates it.
 void coins_info_push(int id, int num, float time);
+
+// One gain of the item currency, or a lucky-draw prize (CoinSources.h says which), recorded in
+// coins_info at the clock's second. Not through coins_info_push: its float holds a time of
+// today only to 128 s, and two equal gains within one such step would be one record to the
+// collection server, which keeps identical records of an installation once.
+void coins_gain_push(CoinSource source, int num);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/analytics/lmAnalysis.h"
 #include "game/progress/SaneNumbers.h"
 #include "game/progress/ViveRazeManager.h"
 
@@ -28,6 +29,7 @@ const Prize& prizeByNumber(int number) {
 
 void grantPrize(int number) {
     const Prize& prize = prizeByNumber(number);
+    coins_gain_push(CoinSource::DrawPrize, prize.number);
     ViveRazeManager* progress = getViveRazeManager();
     if (prize.currency > 0) {
         progress->setNumBombs(sane::add(progress->getNumBombs(), prize.currency));

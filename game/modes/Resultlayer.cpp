@@ -9,6 +9,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/analytics/lmAnalysis.h"
 #include "game/menus/ModeScreens.h"
 #include "game/modes/TesselTime.h"
 #include "game/progress/SaneNumbers.h"
@@ -57,7 +58,10 @@ bool Resultlayer::init(int bestBefore) {
     newBest_ = score_ > 0 && (bestBefore == kBestUnknown ? score_ >= best_ : score_ > bestBefore);
     rewards_ = rewardCount(score_);
     // Stored at once: the slots below only show what is already paid.
-    if (rewards_ > 0) progress->setNumBombs(sane::add(balance, rewards_));
+    if (rewards_ > 0) {
+        progress->setNumBombs(sane::add(balance, rewards_));
+        coins_gain_push(mode_ == TesselTime::kGameClass ? CoinSource::TimePayout : CoinSource::StepPayout, rewards_);
+    }
 
     const eng::Rect visible = VisibleRect::getVisibleRect();
     if (eng::Sprite* background = eng::Sprite::create("bg2.jpg")) {

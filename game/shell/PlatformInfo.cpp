@@ -6,6 +6,7 @@
 #include "engine/app/MainThreadQueue.h"
 #include "engine/core/Log.h"
 #include "engine/host/HostCalls.h"
+#include "game/analytics/lmAnalysis.h"
 #include "game/progress/SaneNumbers.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
@@ -101,6 +102,7 @@ void PlatformInfo::showAwardAd() { hostVoid("showAwardAd"); }
 
 void PlatformInfo::get10stars() {
     addCurrency(5);
+    coins_gain_push(CoinSource::DailyGift, 5);
     UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("isNewGiftHave", true);
 }
 
@@ -108,6 +110,7 @@ void PlatformInfo::buy10stars() { get10stars(); }
 
 void PlatformInfo::successAwardAd() {
     addCurrency(50);
+    coins_gain_push(CoinSource::AdReward, 50);
     UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("isBuyOver", false);
     ViveRazeManager* progress = getViveRazeManager();
     progress->setAwardWatched(1);

@@ -68,7 +68,9 @@ TEST_F(ReportInBrowserTest, ChartsShowWhatWasUploaded) {
     Json::Value queues;
     queues["game_start"].append(launchRecord(day1 + kDay + 100));
     queues["levels_info"].append(levelRecord(1, true, day1 + kDay + 110, day1 + kDay + 170, day1 + kDay + 100));
-    queues["levels_info"][0]["score"] = "1240";
+    // A member the game never writes: the record is stored set aside and counted apart.
+    queues["levels_info"].append(levelRecord(3, true, day1 + kDay + 120, day1 + kDay + 175, day1 + kDay + 100));
+    queues["levels_info"][1]["score"] = "1240";
     Json::Value ad, draw;
     ad["id"] = "1";
     ad["num"] = "50";
@@ -81,6 +83,9 @@ TEST_F(ReportInBrowserTest, ChartsShowWhatWasUploaded) {
     uploadOther(tablet, day1 + kDay + 200, queues);
     // The same upload again changes nothing in the report.
     uploadOther(tablet, day1 + kDay + 200, queues);
+
+    // The game's own records are all in order: the only one set aside is the forged score.
+    EXPECT_EQ(count(query(), "(set aside: "), 1) << query();
 
     const std::string out = folder_ + "/report";
     const std::string written = runCommand("'" + CollectorProcess::binary() + "' report --db '" + db_ + "' --out '" +
@@ -105,14 +110,18 @@ TEST_F(ReportInBrowserTest, ChartsShowWhatWasUploaded) {
         EXPECT_EQ(levels.at("played|2"), "2");
         EXPECT_EQ(levels.at("passed|2"), "1");
         EXPECT_EQ(levels.at("lost|2"), "1");
-        EXPECT_EQ(bars(dom, "scores").at("best|1"), "1240");
+        EXPECT_EQ(levels.count("played|3"), 0u) << "the record with a score is set aside";
+        EXPECT_NE(dom.find("data-reason=\"members\" data-queue=\"levels_info\" data-count=\"1\""),
+                  std::string::npos);
 
         const auto items = bars(dom, "items");
-        EXPECT_EQ(items.at("GameScene|bomb"), "2");
-        EXPECT_EQ(items.at("GameScene|lightning"), "1");
-        EXPECT_EQ(items.count("GameScene|paint"), 0u);
+        EXPECT_EQ(items.at("uses|bomb"), "2");
+        EXPECT_EQ(items.at("uses|lightning"), "1");
+        EXPECT_EQ(items.at("uses|paint"), "0");
 
-        EXPECT_EQ(bars(dom, "ads").at("rewards|2023-11-15"), "1");
+        const auto currency = bars(dom, "currency");
+        EXPECT_EQ(currency.at("ad rewards|2023-11-15"), "50");
+        EXPECT_EQ(currency.at("lucky-draw prizes|2023-11-15"), "0") << "prize 7 is a free bomb";
         const auto prizes = bars(dom, "prizes");
         EXPECT_EQ(prizes.at("draws|7: bomb"), "1");
         EXPECT_EQ(prizes.at("draws|1: +99"), "0");

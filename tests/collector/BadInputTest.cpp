@@ -134,7 +134,9 @@ TEST_F(BadInputTest, AThousandConnectionsAtOnceAreAllAnswered) {
         limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 4096);
         setrlimit(RLIMIT_NOFILE, &limit);
     }
-    ASSERT_TRUE(collector_.start(db_, {"--client-timeout-ms", "60000"}));
+    // One installation sending a thousand times at once is over any sane rate: the limit is off
+    // here, the connections are what is tested.
+    ASSERT_TRUE(collector_.start(db_, {"--client-timeout-ms", "60000", "--max-uploads-per-hour", "0"}));
     Sockets open;
     for (int i = 0; i < 1000; ++i) {
         int fd = connectLoopback(collector_.port());

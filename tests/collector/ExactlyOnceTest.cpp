@@ -117,7 +117,9 @@ TEST_P(ExactlyOnce, ValuesThatLookLikeSqlAreStoredAsTheyCame) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("device_id=x'); DROP TABLE records; --"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("language=\"quoted\" \\ {braces,comma}"), std::string::npos) << lines[0];
-    EXPECT_EQ(lines[1], "  coins_info #0: id=1' OR '1'='1 num={\"a\",\"b\"} time=\xe4\xb8\xad\xe6\x96\x87");
+    // Stored exactly, and set aside: these are not numbers the game writes.
+    EXPECT_EQ(lines[1], "  coins_info #0: id=1' OR '1'='1 num={\"a\",\"b\"} time=\xe4\xb8\xad\xe6\x96\x87"
+                        " (set aside: value)");
 }
 
 TEST_P(ExactlyOnce, TwoCollectorsReceivingTheSameUploadsAtOnceStoreEachRecordOnce) {

@@ -15,6 +15,9 @@
 
 class StoreFixture : public ::testing::TestWithParam<std::string> {
 protected:
+    // The server's clock while these tests store: every record they write lies before it.
+    static constexpr int64_t kStoreClock = 1800000000 + 30 * 86400;
+
     void SetUp() override {
         char pattern[] = "/tmp/gr-store-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -53,7 +56,7 @@ protected:
     CheckedUpload checked(const std::string& body) {
         CheckedUpload upload;
         std::string reason;
-        EXPECT_EQ(checkUpload(body, config_, upload, &reason), UploadVerdict::Accepted) << reason;
+        EXPECT_EQ(checkUpload(body, config_, kStoreClock, upload, &reason), UploadVerdict::Accepted) << reason;
         return upload;
     }
 

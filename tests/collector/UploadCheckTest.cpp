@@ -37,6 +37,6 @@ TEST(UploadCheck, TextThatIsNotCleanUtf8MakesTheDocumentMalformed) {
         document.replace(document.find("PLACEHOLDER"), 11, c.text);
         CheckedUpload upload;
         std::string reason;
-        EXPECT_EQ(checkUpload(document, config, upload, &reason), c.verdict) << reason;
+        EXPECT_EQ(checkUpload(document, config, 1700000000, upload, &reason), c.verdict) << reason;
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/app/Director.h"
 #include "engine/armature/Armature.h"
 #include "engine/scene/Label.h"
+#include "game/analytics/lmDataVector.h"
 #include "game/modes/GameSceneStep.h"
 #include "game/modes/GameSceneTime.h"
 #include "game/modes/Resultlayer.h"
@@ -45,6 +46,15 @@ TEST_P(Payout, StoresAUnitPerThousandUpToTenAtOnceAndShowsThemOneByOne) {
     EXPECT_EQ(result()->getRewardCount(), c.rewards);
     // Stored the moment the screen was built: leaving now would lose nothing.
     EXPECT_EQ(UserDefaultEncrypt::sharedUserDefault()->getIntegerForKey("numBombs", -1), 7 + c.rewards);
+    // And recorded for the collection server as a 30-move payout (id 4).
+    const Json::Value coins = lmDataVector::sharedlmDataVector()->get_coins_info();
+    if (c.rewards == 0) {
+        EXPECT_TRUE(coins.isNull());
+    } else {
+        ASSERT_EQ(coins.size(), 1u);
+        EXPECT_EQ(coins[0]["id"].asString(), "4");
+        EXPECT_EQ(coins[0]["num"].asString(), std::to_string(c.rewards));
+    }
     EXPECT_EQ(result()->getScoreLabel()->getString(), std::to_string(c.score));
     EXPECT_EQ(currencyShown(), "7");
     if (c.rewards == 0) {

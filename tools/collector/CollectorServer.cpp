@@ -1,5 +1,9 @@
 #include "tools/collector/CollectorServer.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "tools/collector/HttpListener.h"
 
 namespace {
@@ -19,6 +23,9 @@ struct CollectorServer::Impl {
     CollectorService service;
     HttpListener listener;
     int port;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
 
     Impl(const CollectorConfig& c, RecordStore& s, const ServeOptions& o, std::function<void(const std::string&)> p)
         : service(c, s, o, p),
@@ -34,7 +41,26 @@ CollectorServer::~CollectorServer() = default;
 
 int CollectorServer::bind() { return impl_->listener.bind("127.0.0.1", impl_->port); }
 
-bool CollectorServer::serve() { return impl_->listener.serve(); }
+bool CollectorServer::serve() {
+    // Refusals are counted in memory and written now and then.
+    std::thread flusher([this] {
+        std::unique_lock<std::mutex> lock(impl_->mutex);
+        while (!impl_->stopping) {
+            impl_->wake.wait_for(lock, std::chrono::seconds(10));
+            lock.unlock();
+            impl_->service.flushRefusals();
+            lock.lock();
+        }
+    });
+    const bool ok = impl_->listener.serve();
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->wake.notify_all();
+    flusher.join();
+    return ok;
+}
 
 void CollectorServer::stop() {
     impl_->service.stop();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tools/collector/RecordIdentity.h"
 #include "tools/collector/ReportPage.h"
 
 std::string reportTime() {
@@ -27,11 +28,32 @@ std::string printable(const std::string& text) {
 
 CollectorService::CollectorService(const CollectorConfig& config, RecordStore& store, const ServeOptions& options,
                                    std::function<void(const std::string&)> print)
-    : config_(config), store_(store), options_(options), cors_(options.allowedOrigins), print_(std::move(print)) {}
+    : config_(config), store_(store), options_(options), cors_(options.allowedOrigins), print_(std::move(print)),
+      limiter_(options.maxUploadsPerHour, options.maxRecordsPerHour) {}
+
+namespace {
+
+int64_t secondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void CollectorService::flushRefusals() {
+    std::string error;
+    if (!refusals_.flush(store_, &error)) print_("cannot count refusals: " + error);
+}
+
+HttpResponse CollectorService::refuse(int status, const std::string& reason, const char* tallied) {
+    print_(printable("refused: " + reason));
+    if (tallied) refusals_.count(tallied, secondsNow());
+    return textResponse(status, "1");
+}
 
 HttpResponse CollectorService::handle(const HttpRequest& request) {
     if (request.path != config_.uploadPath) {
-        if (request.path == "/report" && request.method == "GET") return report();
+        if (request.path == "/report" && request.method == "GET") return report(request);
         // For load balancers: this process is up and serving; it touches no database.
         if (request.path == "/health" && request.method == "GET") return textResponse(200, "ok");
         return textResponse(404, "1");
@@ -53,10 +75,19 @@ HttpResponse CollectorService::handle(const HttpRequest& request) {
     return response;
 }
 
-HttpResponse CollectorService::report() {
-    ReportData data;
+HttpResponse CollectorService::report(const HttpRequest& request) {
+    flushRefusals();
+    ReportRange range;
     std::string error;
-    if (!buildReport(store_, data, &error)) {
+    switch (chooseReportRange(store_, request.parameter("from"), request.parameter("to"), range, &error)) {
+        case RangeChoice::Chosen: break;
+        case RangeChoice::BadRange: return textResponse(400, error + "\n");
+        case RangeChoice::StoreFailed:
+            print_("report failed: " + error);
+            return textResponse(500, "1");
+    }
+    ReportData data;
+    if (!buildReport(store_, range, data, &error)) {
         print_("report failed: " + error);
         return textResponse(500, "1");
     }
@@ -64,6 +95,8 @@ HttpResponse CollectorService::report() {
     response.contentType = "text/html; charset=utf-8";
     // Always the numbers of the moment.
     response.headers.emplace_back("Cache-Control", "no-store");
+    response.headers.emplace_back("Content-Security-Policy", kReportContentPolicy);
+    response.headers.emplace_back("X-Content-Type-Options", "nosniff");
     return response;
 }
 
@@ -98,17 +131,34 @@ HttpResponse CollectorService::upload(const HttpRequest& request) {
     }
     CheckedUpload upload;
     std::string reason;
-    UploadVerdict verdict = checkUpload(request.body, config_, upload, &reason);
-    if (verdict != UploadVerdict::Accepted) {
-        print_("refused: " + reason);
-        return textResponse(verdict == UploadVerdict::BadSignature ? 403 : 400, "1");
+    const int64_t now = secondsNow();
+    switch (checkUpload(request.body, config_, now, upload, &reason)) {
+        case UploadVerdict::Accepted: break;
+        case UploadVerdict::BadSignature: return refuse(403, reason);
+        case UploadVerdict::Malformed: return refuse(400, reason);
+        case UploadVerdict::QueueTooLong: return refuse(400, reason, refusal::kQueueTooLong);
+    }
+    switch (limiter_.admit(installationKey(upload.profile), upload.recordCount(), static_cast<double>(now))) {
+        case RateLimiter::Verdict::Admitted: break;
+        case RateLimiter::Verdict::OverUploads: {
+            HttpResponse response = refuse(429, "device_id=" + upload.value("device_id") + " is over " +
+                                                    std::to_string(options_.maxUploadsPerHour) + " uploads an hour",
+                                           refusal::kOverUploads);
+            response.headers.emplace_back("Retry-After", "3600");
+            return response;
+        }
+        case RateLimiter::Verdict::OverRecords: {
+            HttpResponse response = refuse(429, "device_id=" + upload.value("device_id") + " is over " +
+                                                    std::to_string(options_.maxRecordsPerHour) + " records an hour",
+                                           refusal::kOverRecords);
+            response.headers.emplace_back("Retry-After", "3600");
+            return response;
+        }
     }
     StoreOutcome outcome;
     std::string error;
-    int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                      std::chrono::system_clock::now().time_since_epoch()).count();
     if (!store_.store(upload, now, outcome, &error)) {
-        print_("not stored: " + error);
+        print_(printable("not stored: device_id=" + upload.value("device_id") + ": " + error));
         return textResponse(500, "1");
     }
     reportStored(upload, outcome);
@@ -133,11 +183,14 @@ void CollectorService::reportStored(const CheckedUpload& upload, const StoreOutc
         return;
     }
     print_(printable("stored upload " + std::to_string(outcome.uploadId) + who +
-                     " new=" + std::to_string(outcome.newRecords)));
+                     " new=" + std::to_string(outcome.newRecords) +
+                     (outcome.newSetAside ? " set_aside=" + std::to_string(outcome.newSetAside) : "")));
     if (options_.quiet) return;
     for (const UploadQueue& queue : upload.queues) {
         for (std::size_t i = 0; i < queue.records.size(); ++i) {
-            print_(printable("  " + queue.name + " #" + std::to_string(i) + ": " + queue.records[i]));
+            const QueueRecord& record = queue.records[i];
+            print_(printable("  " + queue.name + " #" + std::to_string(i) + ": " + record.json +
+                             (record.verdict.aside.empty() ? "" : " (set aside: " + record.verdict.aside + ")")));
         }
     }
 }

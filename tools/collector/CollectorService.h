@@ -8,7 +8,9 @@
 #include "tools/collector/CollectorConfig.h"
 #include "tools/collector/CorsPolicy.h"
 #include "tools/collector/HttpMessage.h"
+#include "tools/collector/RateLimiter.h"
 #include "tools/collector/RecordStore.h"
+#include "tools/collector/RefusalTally.h"
 
 struct ServeOptions {
     int port = 0;                 // 0: any free port
@@ -21,6 +23,8 @@ struct ServeOptions {
     int workers = 8;              // --workers: threads that check and store uploads
     bool quiet = false;           // --quiet: one line an upload, none for its records
     std::vector<std::string> allowedOrigins;  // --allow-origin, repeatable
+    int64_t maxUploadsPerHour = 60;      // --max-uploads-per-hour, per installation (0: no limit)
+    int64_t maxRecordsPerHour = 20000;   // --max-records-per-hour, per installation (0: no limit)
 };
 
 class CollectorService {
@@ -32,12 +36,15 @@ public:
     HttpResponse handle(const HttpRequest& request);
     // Makes a waiting answer (--delay-ms) give up at once.
     void stop() { stopping_ = true; }
+    // Writes the refusals counted so far to the store (now and then, and before stopping).
+    void flushRefusals();
 
     const ServeOptions& options() const { return options_; }
 
 private:
     HttpResponse upload(const HttpRequest& request);
-    HttpResponse report();
+    HttpResponse report(const HttpRequest& request);
+    HttpResponse refuse(int status, const std::string& reason, const char* tallied = nullptr);
     void reportStored(const CheckedUpload& upload, const StoreOutcome& outcome);
     void saveBody(const std::string& body);
     bool waitOutDelay();
@@ -47,6 +54,8 @@ private:
     ServeOptions options_;
     CorsPolicy cors_;
     std::function<void(const std::string&)> print_;
+    RateLimiter limiter_;
+    RefusalTally refusals_;
     std::atomic<int> bodies_{0};
     std::atomic<bool> stopping_{false};
 };

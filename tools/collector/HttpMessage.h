@@ -8,6 +8,7 @@
 struct HttpRequest {
     std::string method;   // "POST", "OPTIONS", "GET", ...
     std::string path;     // without the query
+    std::string query;    // after the "?", as sent
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::string body;
 
@@ -15,6 +16,19 @@ struct HttpRequest {
     std::string header(const std::string& lowerName) const {
         for (const auto& h : headers) {
             if (h.first == lowerName) return h.second;
+        }
+        return {};
+    }
+    // The value of one query parameter ("from" in "?from=2026-01-01"), or "" when absent.
+    std::string parameter(const std::string& name) const {
+        std::size_t start = 0;
+        while (start <= query.size()) {
+            std::size_t end = query.find('&', start);
+            if (end == std::string::npos) end = query.size();
+            const std::string pair = query.substr(start, end - start);
+            const std::size_t equals = pair.find('=');
+            if (pair.substr(0, equals) == name) return equals == std::string::npos ? "" : pair.substr(equals + 1);
+            start = end + 1;
         }
         return {};
     }

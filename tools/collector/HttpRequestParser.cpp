@@ -111,7 +111,11 @@ bool HttpRequestParser::parseHead() {
     } else if (version != "HTTP/1.1") {
         return fail(505, "unsupported version " + version);
     }
-    request_.path = target.substr(0, target.find_first_of("?#"));
+    const std::size_t pathEnd = target.find_first_of("?#");
+    request_.path = target.substr(0, pathEnd);
+    if (pathEnd != std::string::npos && target[pathEnd] == '?') {
+        request_.query = target.substr(pathEnd + 1, target.find('#', pathEnd) - pathEnd - 1);
+    }
 
     bool haveLength = false;
     std::size_t length = 0;

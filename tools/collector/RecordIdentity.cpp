@@ -35,6 +35,10 @@ std::string installationOf(const std::vector<std::string>& profile) {
     return out;
 }
 
+std::string installationKey(const std::vector<std::string>& profile) {
+    return sha256Hex("installation;" + installationOf(profile)).substr(0, 32);
+}
+
 std::string uploadKey(const std::vector<std::string>& profile) {
     std::string out = "upload;";
     for (const std::string& value : profile) addPart(out, value);

@@ -12,6 +12,10 @@
 // The installation that sent an upload: its app, the kind of its identifier and the identifier.
 std::string installationOf(const std::vector<std::string>& profile);
 
+// The installation as a column value: 32 hex digits of its SHA-256 digest (the same digest
+// a record key starts with).
+std::string installationKey(const std::vector<std::string>& profile);
+
 // Hex SHA-256 keys, the columns the unique constraints are on. A record's key is 64 bits of its
 // installation's digest followed by 128 bits of its own.
 std::string uploadKey(const std::vector<std::string>& profile);

@@ -1,18 +1,10 @@
 #include "tools/collector/ReportPage.h"
 
-#include <algorithm>
+#include "tools/collector/ReportCharts.h"
 
-#include "tools/collector/SvgChart.h"
+const char* const kReportContentPolicy = "default-src 'none'; style-src 'unsafe-inline'";
 
 namespace {
-
-// The game's candy colours.
-const char* const kStrawberry = "#e4406f";
-const char* const kLemon = "#f2b705";
-const char* const kMint = "#2bb673";
-const char* const kBlueberry = "#3b6fd8";
-const char* const kGrape = "#8e4ec6";
-const char* const kPalette[] = {kBlueberry, kStrawberry, kMint, kLemon, kGrape};
 
 const char* const kStyle = R"(
 body{font-family:"DejaVu Sans",Verdana,sans-serif;margin:0;background:#fff6fb;color:#3a2440}
@@ -35,7 +27,11 @@ h2{font-size:17px;margin:0 0 6px;color:#8e4ec6}
 .chart .grid{stroke:#f0e3ef}
 .chart .axis{stroke:#b9a6bf}
 .empty{font-style:italic;color:#8b7a90}
+table{border-collapse:collapse;font-size:13px}th,td{padding:3px 10px;text-align:right}
+th{color:#8e4ec6;border-bottom:1px solid #e9d7ef}td.text,th.text{text-align:left}
+tr:nth-child(even) td{background:#fdf4fa}.warn b{color:#e4406f}
 )";
+
 
 std::string section(const std::string& id, const std::string& title, const std::string& note,
                     const std::string& body, bool wide = false) {
@@ -44,123 +40,10 @@ std::string section(const std::string& id, const std::string& title, const std::
            body + "</div></section>";
 }
 
-std::string chartOrEmpty(const BarChart& chart, const std::string& empty) {
-    if (chart.categories.empty()) return "<p class=\"empty\">" + escapeHtml(empty) + "</p>";
-    return renderBarChart(chart);
-}
+std::string empty(const std::string& text) { return "<p class=\"empty\">" + escapeHtml(text) + "</p>"; }
 
-BarChart daysChart(const ReportData& data) {
-    BarChart chart{"launches", "Launches and active installations per day", {}, {}};
-    ChartSeries launches{"launches", kStrawberry, {}};
-    ChartSeries active{"active installations", kBlueberry, {}};
-    for (const auto& [day, counts] : data.days) {
-        if (counts.launches == 0) continue;
-        chart.categories.push_back(day);
-        launches.values.push_back(static_cast<double>(counts.launches));
-        active.values.push_back(static_cast<double>(counts.activeInstallations));
-    }
-    chart.series = {launches, active};
-    return chart;
-}
-
-BarChart levelsChart(const ReportData& data) {
-    BarChart chart{"levels", "Levels played, passed and lost", {}, {}};
-    ChartSeries played{"played", kBlueberry, {}}, passed{"passed", kMint, {}}, lost{"lost", kStrawberry, {}};
-    for (const auto& [level, counts] : data.levels) {
-        chart.categories.push_back(std::to_string(level));
-        played.values.push_back(static_cast<double>(counts.played));
-        passed.values.push_back(static_cast<double>(counts.passed));
-        lost.values.push_back(static_cast<double>(counts.lost));
-    }
-    chart.series = {played, passed, lost};
-    return chart;
-}
-
-BarChart scoresChart(const ReportData& data) {
-    BarChart chart{"scores", "Score reached per level", {}, {}};
-    ChartSeries best{"best", kGrape, {}}, mean{"average", kLemon, {}};
-    for (const auto& [level, counts] : data.levels) {
-        if (counts.scored == 0) continue;
-        chart.categories.push_back(std::to_string(level));
-        best.values.push_back(static_cast<double>(counts.bestScore));
-        mean.values.push_back(static_cast<double>(counts.scoreTotal) / static_cast<double>(counts.scored));
-    }
-    chart.series = {best, mean};
-    return chart;
-}
-
-BarChart itemsChart(const ReportData& data) {
-    BarChart chart{"items", "Item uses by item and by mode", {}, {}};
-    std::vector<std::string> scenes;
-    for (const auto& entry : data.items) {
-        const std::string& item = entry.first.first;
-        if (std::find(chart.categories.begin(), chart.categories.end(), item) == chart.categories.end()) {
-            chart.categories.push_back(item);
-        }
-        if (std::find(scenes.begin(), scenes.end(), entry.first.second) == scenes.end()) {
-            scenes.push_back(entry.first.second);
-        }
-    }
-    // The game's own order, then anything else.
-    std::vector<std::string> ordered;
-    for (const char* name : {"bomb", "paint", "refresh", "lightning"}) {
-        if (std::find(chart.categories.begin(), chart.categories.end(), name) != chart.categories.end()) {
-            ordered.push_back(name);
-        }
-    }
-    for (const std::string& item : chart.categories) {
-        if (std::find(ordered.begin(), ordered.end(), item) == ordered.end()) ordered.push_back(item);
-    }
-    chart.categories = ordered;
-    for (std::size_t i = 0; i < scenes.size(); ++i) {
-        ChartSeries series{scenes[i], kPalette[i % 5], {}};
-        for (const std::string& item : chart.categories) {
-            auto it = data.items.find({item, scenes[i]});
-            series.values.push_back(it == data.items.end() ? 0 : static_cast<double>(it->second));
-        }
-        chart.series.push_back(series);
-    }
-    return chart;
-}
-
-BarChart adsChart(const ReportData& data) {
-    BarChart chart{"ads", "Ad rewards per day", {}, {}};
-    ChartSeries rewards{"rewards", kMint, {}};
-    for (const auto& [day, counts] : data.days) {
-        if (counts.adRewards == 0) continue;
-        chart.categories.push_back(day);
-        rewards.values.push_back(static_cast<double>(counts.adRewards));
-    }
-    chart.series = {rewards};
-    return chart;
-}
-
-BarChart prizesChart(const ReportData& data) {
-    // The lucky draw's eight slots, as the award card names them.
-    static const char* const prizes[] = {"+99", "+50", "+20", "+10", "+5", "refresh", "bomb", "paint"};
-    BarChart chart{"prizes", "Lucky-draw prizes", {}, {}};
-    ChartSeries won{"draws", kGrape, {}};
-    if (!data.drawPrizes.empty()) {
-        for (int prize = 1; prize <= 8; ++prize) {
-            chart.categories.push_back(std::to_string(prize) + ": " + prizes[prize - 1]);
-            auto it = data.drawPrizes.find(prize);
-            won.values.push_back(it == data.drawPrizes.end() ? 0 : static_cast<double>(it->second));
-        }
-    }
-    chart.series = {won};
-    return chart;
-}
-
-BarChart profileChart(const std::string& id, const std::string& title, const std::map<std::string, int64_t>& counts,
-                      const char* colour) {
-    BarChart chart{id, title, {}, {}};
-    ChartSeries installations{"installations", colour, {}};
-    for (const auto& [value, count] : counts) {
-        chart.categories.push_back(value.empty() ? "(none)" : value);
-        installations.values.push_back(static_cast<double>(count));
-    }
-    chart.series = {installations};
-    return chart;
+std::string chartOrEmpty(const BarChart& chart, const std::string& none) {
+    return chart.categories.empty() ? empty(none) : renderBarChart(chart);
 }
 
 std::string total(const std::string& label, int64_t value) {
@@ -168,47 +51,114 @@ std::string total(const std::string& label, int64_t value) {
            "</div>";
 }
 
+std::string cell(const std::string& text, bool isText = false) {
+    return std::string(isText ? "<td class=\"text\">" : "<td>") + escapeHtml(text) + "</td>";
+}
+
+// A share of a cohort that came back, or "-" while the day it needs has not come yet.
+std::string returned(int64_t back, int64_t of, int64_t day, int after, int64_t latestDay) {
+    if (day + after > latestDay) return cell("-");
+    const double share = of ? 100.0 * static_cast<double>(back) / static_cast<double>(of) : 0.0;
+    return "<td data-returned=\"" + std::to_string(back) + "\">" + formatNumber(share) + "% (" +
+           std::to_string(back) + ")</td>";
+}
+
+std::string retentionTable(const ReportData& data) {
+    if (data.cohorts.empty()) return empty("No first launches in this range.");
+    std::string table = "<table id=\"retention\"><tr><th class=\"text\">first launch</th><th>installations</th>"
+                        "<th>D1</th><th>D7</th><th>D30</th></tr>";
+    for (const Cohort& c : data.cohorts) {
+        table += "<tr data-day=\"" + dayName(c.day) + "\">" + cell(dayName(c.day), true) +
+                 cell(std::to_string(c.installations)) + returned(c.d1, c.installations, c.day, 1, data.latestDay) +
+                 returned(c.d7, c.installations, c.day, 7, data.latestDay) +
+                 returned(c.d30, c.installations, c.day, 30, data.latestDay) + "</tr>";
+    }
+    return table + "</table>";
+}
+
+// What each reason means, for the operator reading the warnings.
+std::string meaning(const std::string& reason) {
+    static const std::pair<const char*, const char*> meanings[] = {
+        {"queue_not_sent_by_game", "a queue the game never fills"},
+        {"members", "members missing or extra"},
+        {"value", "a number malformed or outside the game's range"},
+        {"ahead_of_server", "clock skew: more than a day ahead of the server"},
+        {"before_first_seen", "clock skew: dated before its installation was first seen"},
+        {"queue_too_long", "a queue longer than the game keeps"},
+        {"over_upload_limit", "over the uploads allowed per installation and hour"},
+        {"over_record_limit", "over the records allowed per installation and hour"},
+    };
+    for (const auto& [name, text] : meanings) {
+        if (reason == name) return text;
+    }
+    return reason;
+}
+
+std::string warningsTable(const ReportData& data) {
+    if (data.warnings.empty()) return empty("None: every upload was in order.");
+    std::string table = "<table id=\"warnings\"><tr><th class=\"text\">what</th><th class=\"text\">why</th>"
+                        "<th class=\"text\">queue</th><th>count</th></tr>";
+    for (const IngestionWarning& w : data.warnings) {
+        table += "<tr class=\"warn\" data-reason=\"" + escapeHtml(w.reason) + "\" data-queue=\"" +
+                 escapeHtml(w.queue) + "\" data-count=\"" + std::to_string(w.count) + "\">" +
+                 cell(w.kind == "refused" ? "uploads refused" : "records set aside", true) +
+                 cell(meaning(w.reason), true) + cell(w.queue, true) + "<td><b>" + std::to_string(w.count) +
+                 "</b></td></tr>";
+    }
+    return table + "</table>";
+}
+
 }  // namespace
 
 std::string renderReportPage(const ReportData& data, const std::string& generatedAt) {
-    const std::string none = "Nothing of this kind has been stored yet.";
+    const std::string none = "Nothing of this kind in this range.";
+    const std::string range = dayName(data.range.fromDay) + " to " + dayName(data.range.toDay);
     std::string html =
         "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
-        // Everything shown came from uploads: nothing in the page may load or run anything.
-        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"" + std::string(kReportContentPolicy) + "\">"
         "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"
         "<title>Gumdrop Rush: what players do</title><style>" +
         std::string(kStyle) + "</style></head><body><header><h1>Gumdrop Rush: what players do</h1><p>" +
-        escapeHtml(generatedAt) + "</p></header><main>";
+        escapeHtml(generatedAt) + " &middot; <span id=\"range\">" + range + "</span> (UTC days of the records)</p></header><main>";
     html += section("totals", "Stored so far", "",
                     "<div class=\"totals\">" + total("uploads", data.uploads) + total("records", data.records) +
-                        total("installations", data.installations) + "</div>" +
-                        (data.unreadable ? "<p class=\"note\">" + std::to_string(data.unreadable) +
-                                               " records had fields the report could not read.</p>"
-                                         : ""),
+                        total("installations", data.installations) + total("set aside", data.setAside) + "</div>",
                     true);
-    html += section("per-day", "Launches and active installations per day",
-                    "Days are UTC dates of the launches themselves; an installation is active on a day it launched.",
-                    chartOrEmpty(daysChart(data), none));
+    html += section("ingestion", "Ingestion warnings",
+                    "Records the game could not have written are stored set aside and counted here, never in the "
+                    "charts; refused uploads are those whose signature held.",
+                    warningsTable(data), true);
+    html += section("per-day", "Launches, active and new installations per day",
+                    "An installation is active on a day it launched, and new on the day of its first launch.",
+                    chartOrEmpty(daysChart(data), none), true);
+    html += section("cohorts", "Retention by first launch",
+                    "Of the installations first launched on a day, those that launched again one, seven and thirty "
+                    "days later; \"-\" until that day has come in the data.",
+                    retentionTable(data));
+    html += section("play-time", "Play time per day", "The play time of classic levels, by the day each ended.",
+                    chartOrEmpty(playTimeChart(data), none));
     html += section("per-level", "Levels played, passed and lost", "Classic levels, by level number.",
                     chartOrEmpty(levelsChart(data), none));
-    html += section("score-per-level", "Score reached per level",
-                    "From level records that carry a \"score\" member; the game's own level records do not.",
-                    chartOrEmpty(scoresChart(data), none));
-    html += section("item-uses", "Item uses by item and by mode",
-                    "Grouped by the scene each record names; the game names GameScene in all three modes.",
+    html += section("where-players-stop", "Where players stop",
+                    "Installations by the highest classic level they played in this range.",
+                    chartOrEmpty(furthestChart(data), none));
+    html += section("item-uses", "Item uses by item", "Every use, free or paid for, in all three modes.",
                     chartOrEmpty(itemsChart(data), none));
-    int64_t currency = 0;
-    for (const auto& entry : data.days) currency += entry.second.adCurrency;
-    html += section("ad-rewards", "Ad rewards per day",
-                    "From coins_info records with id 1; they paid " + std::to_string(currency) +
-                        " of the item currency in all.",
-                    chartOrEmpty(adsChart(data), none));
-    html += section("draw-prizes", "Lucky-draw prizes", "From coins_info records with id 2.",
-                    chartOrEmpty(prizesChart(data), none));
-    html += section("languages", "Device languages", "Installations by the language of their latest upload.",
-                    chartOrEmpty(profileChart("language-chart", "Device languages", data.languages, kBlueberry), none));
-    html += section("frame-sizes", "Frame sizes", "Installations by the frame size of their latest upload.",
-                    chartOrEmpty(profileChart("frame-chart", "Frame sizes", data.frameSizes, kMint), none));
+    html += section("currency-gained", "Item currency gained per day",
+                    "Every gain the game pays, by source: rewarded ads, daily gifts, lucky-draw prizes and the "
+                    "payouts of the 30-move and 60-second modes.",
+                    chartOrEmpty(currencyChart(data), none), true);
+    html += section("draw-prizes", "Lucky-draw prizes", "Draws by the prize they won.", chartOrEmpty(prizesChart(data), none));
+    const std::string latest = "Installations by their latest upload; the " + std::to_string(kTopValues) +
+                               " most common values, the rest together.";
+    html += section("versions", "Game versions", latest,
+                    chartOrEmpty(breakdownChart("version-chart", "Game versions", data.versions, colour::kGrape), none));
+    html += section("channels", "Channels", latest,
+                    chartOrEmpty(breakdownChart("channel-chart", "Channels", data.channels, colour::kLemon), none));
+    html += section("languages", "Device languages", latest,
+                    chartOrEmpty(breakdownChart("language-chart", "Device languages", data.languages, colour::kBlueberry),
+                                 none));
+    html += section("frame-sizes", "Frame sizes", latest,
+                    chartOrEmpty(breakdownChart("frame-chart", "Frame sizes", data.frameSizes, colour::kMint), none));
     return html + "</main></body></html>\n";
 }

@@ -1,18 +1,18 @@
 #include "tools/collector/SqliteSchema.h"
 
+#include <chrono>
 #include <set>
 #include <vector>
 
 #include "tools/collector/RecordIdentity.h"
 #include "tools/collector/SqliteSupport.h"
+#include "tools/collector/StoreRows.h"
 #include "tools/collector/StoreSchema.h"
 
 using sqlite_support::exec;
 using sqlite_support::Statement;
 
 namespace {
-
-const SchemaDialect kSqlite = {"INTEGER PRIMARY KEY", "INTEGER"};
 
 bool hasColumn(sqlite3* db, const char* table, const char* column) {
     Statement info;
@@ -74,6 +74,73 @@ bool addKeysToOlderFile(sqlite3* db, std::string* error) {
     return true;
 }
 
+// Files from before records were checked against the game's shapes: every record gets its
+// installation, its time and its verdict now, by the same rules as a new upload, so what an
+// older collector let in is set aside the same way.
+bool addCheckColumnsToOlderFile(sqlite3* db, std::string* error) {
+    for (const char* sql : {"ALTER TABLE uploads ADD COLUMN installation TEXT",
+                            "ALTER TABLE records ADD COLUMN installation TEXT",
+                            "ALTER TABLE records ADD COLUMN record_time INTEGER",
+                            "ALTER TABLE records ADD COLUMN aside TEXT"}) {
+        if (!exec(db, sql, error)) return false;
+    }
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    OlderRows older(now);
+    Statement uploads, setUpload;
+    if (!uploads.prepare(db, "SELECT id, received_at, " + profileColumnList() + " FROM uploads ORDER BY id") ||
+        !setUpload.prepare(db, "UPDATE uploads SET installation = ? WHERE id = ?")) {
+        return fail(db, error);
+    }
+    const int profileSize = static_cast<int>(profileColumns().size());
+    while (sqlite3_step(uploads.stmt) == SQLITE_ROW) {
+        std::vector<std::string> profile;
+        for (int i = 0; i < profileSize; ++i) profile.push_back(uploads.text(2 + i));
+        sqlite3_reset(setUpload.stmt);
+        setUpload.bind(1, older.addUpload(uploads.integer(0), uploads.integer(1), profile));
+        setUpload.bind(2, uploads.integer(0));
+        if (sqlite3_step(setUpload.stmt) != SQLITE_DONE) return fail(db, error);
+    }
+    Statement records, setRecord;
+    if (!records.prepare(db, "SELECT id, upload_id, queue, record, record_key IS NOT NULL FROM records ORDER BY id") ||
+        !setRecord.prepare(db, "UPDATE records SET installation = ?, record_time = ?, aside = ? WHERE id = ?")) {
+        return fail(db, error);
+    }
+    while (sqlite3_step(records.stmt) == SQLITE_ROW) {
+        const OlderRows::Columns columns =
+            older.record(records.integer(1), records.text(2), records.text(3), records.integer(4) != 0);
+        sqlite3_reset(setRecord.stmt);
+        setRecord.bind(1, columns.installation);
+        if (columns.hasTime) setRecord.bind(2, columns.time);
+        else sqlite3_bind_null(setRecord.stmt, 2);
+        if (!columns.aside.empty()) setRecord.bind(3, columns.aside);
+        else sqlite3_bind_null(setRecord.stmt, 3);
+        setRecord.bind(4, records.integer(0));
+        if (sqlite3_step(setRecord.stmt) != SQLITE_DONE) return fail(db, error);
+    }
+    Statement addInstallation;
+    if (!exec(db, installationsTable(kSqliteDialect), error)) return false;
+    if (!addInstallation.prepare(db, "INSERT INTO installations (installation, first_seen, first_upload_at) "
+                                     "VALUES (?, ?, ?)")) {
+        return fail(db, error);
+    }
+    for (const auto& [key, installation] : older.installations()) {
+        sqlite3_reset(addInstallation.stmt);
+        addInstallation.bind(1, key);
+        addInstallation.bind(2, installation.firstSeen);
+        addInstallation.bind(3, installation.firstUploadAt);
+        if (sqlite3_step(addInstallation.stmt) != SQLITE_DONE) return fail(db, error);
+    }
+    return true;
+}
+
+bool createIndexes(sqlite3* db, std::string* error) {
+    for (const char* const* sql = storeIndexes(); *sql; ++sql) {
+        if (!exec(db, *sql, error)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool prepareSqliteSchema(sqlite3* db, std::string* error) {
@@ -83,10 +150,11 @@ bool prepareSqliteSchema(sqlite3* db, std::string* error) {
     if (!exec(db, "PRAGMA cache_size=-65536", error)) return false;
     // Two collectors opening one new file at once: the second waits, then finds it done.
     if (!exec(db, "BEGIN IMMEDIATE", error)) return false;
-    bool ok = exec(db, uploadsTable(kSqlite), error) && exec(db, recordsTable(kSqlite), error) &&
+    bool ok = exec(db, uploadsTable(kSqliteDialect), error) && exec(db, recordsTable(kSqliteDialect), error) &&
               (hasColumn(db, "records", "record_key") || addKeysToOlderFile(db, error)) &&
-              exec(db, kUploadsKeyIndex, error) && exec(db, kRecordsKeyIndex, error) &&
-              exec(db, kRecordsUploadIndex, error);
+              (hasColumn(db, "records", "aside") || addCheckColumnsToOlderFile(db, error)) &&
+              exec(db, installationsTable(kSqliteDialect), error) && exec(db, refusalsTable(kSqliteDialect), error) &&
+              createIndexes(db, error);
     if (!ok) {
         exec(db, "ROLLBACK", nullptr);
         return false;

@@ -1,11 +1,18 @@
-// The embedded store: one SQLite file. Writes are serialised here (SQLite has one writer at
-// a time anyway); the report reads through a second connection and never holds them up.
+// The embedded store: one SQLite file. SQLite has one writer at a time, and a commit costs a
+// flush of the log to the disk whatever it holds, so uploads that arrive together are written
+// together: the first caller to find the writer free takes every upload waiting, stores each
+// under its own savepoint (one upload's failure or "nothing new" undoes only its own rows) and
+// commits them at once; each caller is answered only after that commit. The report reads
+// through a second connection and never holds the writer up.
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 
 #include "tools/collector/RecordIdentity.h"
 #include "tools/collector/RecordStore.h"
 #include "tools/collector/SqliteSchema.h"
 #include "tools/collector/SqliteSupport.h"
+#include "tools/collector/StoreRows.h"
 #include "tools/collector/StoreSchema.h"
 
 using sqlite_support::exec;
@@ -13,9 +20,23 @@ using sqlite_support::Statement;
 
 namespace {
 
+// Enough uploads for one commit to cost little per upload, few enough that the first of them
+// is not kept waiting long for the last.
+constexpr std::size_t kMostRecordsPerCommit = 20000;
+
+struct Pending {
+    const CheckedUpload* upload;
+    int64_t receivedAt;
+    StoreOutcome* outcome;
+    std::string* error;
+    bool done = false;
+    bool ok = false;
+};
+
 class SqliteStore : public RecordStore {
 public:
     ~SqliteStore() override {
+        statements_.reset();
         for (sqlite3* db : {writer_, reader_}) {
             if (db) sqlite3_close(db);
         }
@@ -31,37 +52,39 @@ public:
             // Another collector on the same file may hold the write lock for a moment.
             sqlite3_busy_timeout(*db, 5000);
         }
-        return prepareSqliteSchema(writer_, error);
-    }
-
-    bool store(const CheckedUpload& upload, int64_t receivedAt, StoreOutcome& outcome, std::string* error) override {
-        std::lock_guard<std::mutex> lock(writeMutex_);
-        outcome = StoreOutcome();
-        if (!exec(writer_, "BEGIN IMMEDIATE", error)) return false;
-        if (!storeInTransaction(upload, receivedAt, outcome)) {
+        if (!prepareSqliteSchema(writer_, error)) return false;
+        statements_ = std::make_unique<Statements>();
+        if (!statements_->prepare(writer_)) {
             if (error) *error = sqlite3_errmsg(writer_);
-            exec(writer_, "ROLLBACK", nullptr);
-            return false;
-        }
-        // An upload whose every record is stored already adds nothing, not even its profile.
-        if (outcome.newUpload && outcome.records > 0 && outcome.newRecords == 0) {
-            outcome = StoreOutcome{0, false, outcome.records, 0};
-            return exec(writer_, "ROLLBACK", error);
-        }
-        if (!exec(writer_, "COMMIT", error)) {
-            exec(writer_, "ROLLBACK", nullptr);
             return false;
         }
         return true;
     }
 
+    bool store(const CheckedUpload& upload, int64_t receivedAt, StoreOutcome& outcome, std::string* error) override {
+        Pending mine{&upload, receivedAt, &outcome, error};
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        waiting_.push_back(&mine);
+        while (!mine.done) {
+            if (writing_) {
+                written_.wait(lock);
+                continue;
+            }
+            writing_ = true;
+            std::vector<Pending*> batch = takeBatch();
+            lock.unlock();
+            writeBatch(batch);
+            lock.lock();
+            writing_ = false;
+            written_.notify_all();
+        }
+        return mine.ok;
+    }
+
     bool scan(const std::function<void(const StoredRow&)>& row, std::string* error) override {
         std::lock_guard<std::mutex> lock(readMutex_);
         Statement query;
-        if (!query.prepare(reader_, scanQuery())) {
-            if (error) *error = sqlite3_errmsg(reader_);
-            return false;
-        }
+        if (!query.prepare(reader_, scanQuery(kSqliteDialect))) return readFailed(error);
         const int profileSize = static_cast<int>(profileColumns().size());
         StoredRow out;
         int step;
@@ -76,65 +99,234 @@ public:
             out.position = query.integer(r + 1);
             out.record = query.text(r + 2);
             out.earlierCopy = query.integer(r + 3) != 0;
+            out.aside = query.text(r + 4);
             row(out);
         }
-        if (step != SQLITE_DONE) {
-            if (error) *error = sqlite3_errmsg(reader_);
+        return step == SQLITE_DONE || readFailed(error);
+    }
+
+    bool select(const std::string& sql, const std::vector<int64_t>& parameters,
+                const std::function<void(const SqlRow&)>& row, std::string* error) override {
+        std::lock_guard<std::mutex> lock(readMutex_);
+        Statement query;
+        if (!query.prepare(reader_, sql)) return readFailed(error);
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            const std::string name = "$" + std::to_string(i + 1);
+            const int index = sqlite3_bind_parameter_index(query.stmt, name.c_str());
+            if (index > 0) query.bind(index, parameters[i]);
+        }
+        SqlRow out;
+        int step;
+        while ((step = sqlite3_step(query.stmt)) == SQLITE_ROW) {
+            const int columns = sqlite3_column_count(query.stmt);
+            out.values.resize(static_cast<std::size_t>(columns));
+            out.nulls.resize(static_cast<std::size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                out.nulls[static_cast<std::size_t>(c)] = query.isNull(c);
+                out.values[static_cast<std::size_t>(c)] = query.text(c);
+            }
+            row(out);
+        }
+        return step == SQLITE_DONE || readFailed(error);
+    }
+
+    bool addRefusals(const std::vector<RefusalCount>& counts, std::string* error) override {
+        std::lock_guard<std::mutex> lock(writerMutex_);
+        if (!exec(writer_, "BEGIN IMMEDIATE", error)) return false;
+        Statement add;
+        bool ok = add.prepare(writer_, "INSERT INTO refusals (day, reason, uploads) VALUES (?, ?, ?) "
+                                         "ON CONFLICT (day, reason) DO UPDATE SET uploads = uploads + excluded.uploads");
+        for (std::size_t i = 0; ok && i < counts.size(); ++i) {
+            sqlite3_reset(add.stmt);
+            add.bind(1, counts[i].day);
+            add.bind(2, counts[i].reason);
+            add.bind(3, counts[i].uploads);
+            ok = sqlite3_step(add.stmt) == SQLITE_DONE;
+        }
+        if (!ok) {
+            if (error) *error = sqlite3_errmsg(writer_);
+            exec(writer_, "ROLLBACK", nullptr);
             return false;
+        }
+        return exec(writer_, "COMMIT", error);
+    }
+
+    bool ping(std::string* error) override {
+        std::lock_guard<std::mutex> lock(readMutex_);
+        Statement query;
+        if (!query.prepare(reader_, "SELECT count(*) FROM installations WHERE 0") ||
+            sqlite3_step(query.stmt) != SQLITE_ROW) {
+            return readFailed(error);
         }
         return true;
     }
 
+    const SchemaDialect& dialect() const override { return kSqliteDialect; }
+
 private:
+    // The statements every upload runs, prepared once for the writer's connection.
+    struct Statements {
+        Statement savepoint, release, rollbackTo, addInstallation, firstSeen, addUpload, findUpload, addRecord;
+        bool prepare(sqlite3* db) {
+            std::string upload = "INSERT INTO uploads (received_at, " + profileColumnList() +
+                                 ", upload_key, installation) VALUES (?";
+            for (std::size_t i = 0; i <= profileColumns().size() + 1; ++i) upload += ", ?";
+            upload += ") ON CONFLICT (upload_key) DO NOTHING";
+            return savepoint.prepare(db, "SAVEPOINT upload") && release.prepare(db, "RELEASE upload") &&
+                   rollbackTo.prepare(db, "ROLLBACK TO upload") &&
+                   addInstallation.prepare(db, "INSERT INTO installations (installation, first_seen, first_upload_at) "
+                                               "VALUES (?, ?, ?) ON CONFLICT (installation) DO NOTHING") &&
+                   firstSeen.prepare(db, "SELECT first_seen FROM installations WHERE installation = ?") &&
+                   addUpload.prepare(db, upload) &&
+                   findUpload.prepare(db, "SELECT id FROM uploads WHERE upload_key = ?") &&
+                   addRecord.prepare(db, "INSERT INTO records (upload_id, queue, position, record, record_key, "
+                                         "installation, record_time, aside) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                                         "ON CONFLICT (record_key) DO NOTHING");
+        }
+    };
+
+    static bool step(Statement& statement) {
+        const int result = sqlite3_step(statement.stmt);
+        sqlite3_reset(statement.stmt);
+        return result == SQLITE_DONE;
+    }
+
+    bool readFailed(std::string* error) {
+        countError();
+        if (error) *error = sqlite3_errmsg(reader_);
+        return false;
+    }
+
+    std::vector<Pending*> takeBatch() {
+        std::vector<Pending*> batch;
+        std::size_t records = 0;
+        while (!waiting_.empty() && (batch.empty() || records + waiting_.front()->upload->recordCount() <=
+                                                          kMostRecordsPerCommit)) {
+            records += waiting_.front()->upload->recordCount();
+            batch.push_back(waiting_.front());
+            waiting_.pop_front();
+        }
+        return batch;
+    }
+
+    void writeBatch(const std::vector<Pending*>& batch) {
+        std::lock_guard<std::mutex> lock(writerMutex_);
+        std::string error;
+        bool began = exec(writer_, "BEGIN IMMEDIATE", &error);
+        for (Pending* p : batch) {
+            p->ok = began && storeUnderSavepoint(*p);
+            if (!began && p->error) *p->error = error;
+        }
+        if (began && !exec(writer_, "COMMIT", &error)) {
+            exec(writer_, "ROLLBACK", nullptr);
+            for (Pending* p : batch) {
+                p->ok = false;
+                if (p->error) *p->error = error;
+            }
+        }
+        for (Pending* p : batch) p->done = true;
+    }
+
+    bool storeUnderSavepoint(Pending& p) {
+        StoreOutcome& outcome = *p.outcome;
+        outcome = StoreOutcome();
+        Statements& s = *statements_;
+        if (!step(s.savepoint)) return writeFailed(p);
+        if (!storeInTransaction(*p.upload, p.receivedAt, outcome)) {
+            writeFailed(p);
+            step(s.rollbackTo);
+            step(s.release);
+            outcome = StoreOutcome();
+            return false;
+        }
+        // An upload whose every record is stored already adds nothing, not even its profile.
+        if (outcome.newUpload && outcome.records > 0 && outcome.newRecords == 0) {
+            outcome = StoreOutcome{0, false, outcome.records, 0, 0, std::move(outcome.queues)};
+            step(s.rollbackTo);
+        }
+        return step(s.release) || writeFailed(p);
+    }
+
+    bool writeFailed(Pending& p) {
+        countError();
+        if (p.error) *p.error = sqlite3_errmsg(writer_);
+        return false;
+    }
+
     bool storeInTransaction(const CheckedUpload& upload, int64_t receivedAt, StoreOutcome& outcome) {
+        Statements& s = *statements_;
+        const std::string installation = installationKey(upload.profile);
+        int64_t firstSeen = firstSeenOf(upload, receivedAt);
+        s.addInstallation.bind(1, installation);
+        s.addInstallation.bind(2, firstSeen);
+        s.addInstallation.bind(3, receivedAt);
+        if (!step(s.addInstallation)) return false;
+        const bool firstUpload = sqlite3_changes(writer_) == 1;
+        if (!firstUpload) {
+            s.firstSeen.bind(1, installation);
+            if (sqlite3_step(s.firstSeen.stmt) != SQLITE_ROW) return false;
+            firstSeen = s.firstSeen.integer(0);
+            sqlite3_reset(s.firstSeen.stmt);
+        }
+
         const auto& columns = profileColumns();
-        std::string sql = "INSERT INTO uploads (received_at, " + profileColumnList() + ", upload_key) VALUES (?";
-        for (std::size_t i = 0; i <= columns.size(); ++i) sql += ", ?";
-        sql += ") ON CONFLICT (upload_key) DO NOTHING";
         const std::string key = uploadKey(upload.profile);
-        Statement insert;
-        if (!insert.prepare(writer_, sql)) return false;
-        insert.bind(1, receivedAt);
-        for (std::size_t i = 0; i < columns.size(); ++i) insert.bind(static_cast<int>(i + 2), upload.profile[i]);
-        insert.bind(static_cast<int>(columns.size() + 2), key);
-        if (sqlite3_step(insert.stmt) != SQLITE_DONE) return false;
+        s.addUpload.bind(1, receivedAt);
+        for (std::size_t i = 0; i < columns.size(); ++i) s.addUpload.bind(static_cast<int>(i + 2), upload.profile[i]);
+        s.addUpload.bind(static_cast<int>(columns.size() + 2), key);
+        s.addUpload.bind(static_cast<int>(columns.size() + 3), installation);
+        if (!step(s.addUpload)) return false;
         outcome.newUpload = sqlite3_changes(writer_) == 1;
         if (outcome.newUpload) {
             outcome.uploadId = sqlite3_last_insert_rowid(writer_);
         } else {
-            Statement find;
-            if (!find.prepare(writer_, "SELECT id FROM uploads WHERE upload_key = ?")) return false;
-            find.bind(1, key);
-            if (sqlite3_step(find.stmt) != SQLITE_ROW) return false;
-            outcome.uploadId = find.integer(0);
+            s.findUpload.bind(1, key);
+            if (sqlite3_step(s.findUpload.stmt) != SQLITE_ROW) return false;
+            outcome.uploadId = s.findUpload.integer(0);
+            sqlite3_reset(s.findUpload.stmt);
         }
 
-        Statement record;
-        if (!record.prepare(writer_, "INSERT INTO records (upload_id, queue, position, record, record_key) "
-                                     "VALUES (?, ?, ?, ?, ?) ON CONFLICT (record_key) DO NOTHING")) {
-            return false;
-        }
-        const std::string installation = installationOf(upload.profile);
-        for (const UploadQueue& queue : upload.queues) {
-            for (std::size_t i = 0; i < queue.records.size(); ++i) {
-                sqlite3_reset(record.stmt);
-                record.bind(1, outcome.uploadId);
-                record.bind(2, queue.name);
-                record.bind(3, static_cast<int64_t>(i));
-                record.bind(4, queue.records[i]);
-                record.bind(5, recordKey(installation, queue.name, queue.records[i]));
-                if (sqlite3_step(record.stmt) != SQLITE_DONE) return false;
-                outcome.records += 1;
-                outcome.newRecords += static_cast<std::size_t>(sqlite3_changes(writer_));
+        for (const RecordRow& row : recordRows(upload, firstUpload, firstSeen)) {
+            if (outcome.queues.empty() || outcome.queues.back().queue != *row.queue) {
+                outcome.queues.push_back(QueueOutcome{*row.queue});
+            }
+            s.addRecord.bind(1, outcome.uploadId);
+            s.addRecord.bind(2, *row.queue);
+            s.addRecord.bind(3, row.position);
+            s.addRecord.bind(4, *row.json);
+            s.addRecord.bind(5, row.key);
+            s.addRecord.bind(6, installation);
+            if (row.hasTime) s.addRecord.bind(7, row.time);
+            else sqlite3_bind_null(s.addRecord.stmt, 7);
+            if (row.aside.empty()) sqlite3_bind_null(s.addRecord.stmt, 8);
+            else s.addRecord.bind(8, row.aside);
+            if (!step(s.addRecord)) return false;
+            const bool added = sqlite3_changes(writer_) == 1;
+            QueueOutcome& queue = outcome.queues.back();
+            ++queue.records;
+            ++outcome.records;
+            if (added) {
+                ++queue.stored;
+                ++outcome.newRecords;
+                if (!row.aside.empty()) {
+                    ++queue.setAside;
+                    ++outcome.newSetAside;
+                }
             }
         }
         return true;
     }
 
-    std::mutex writeMutex_;
+    std::mutex queueMutex_;
+    std::condition_variable written_;
+    std::deque<Pending*> waiting_;
+    bool writing_ = false;
+    // Held while the writer's connection is in use: a batch, or refusal counts between batches.
+    std::mutex writerMutex_;
     std::mutex readMutex_;
     sqlite3* writer_ = nullptr;
     sqlite3* reader_ = nullptr;
+    std::unique_ptr<Statements> statements_;
 };
 
 }  // namespace

@@ -34,8 +34,14 @@ bool describeStore(RecordStore& store, std::vector<std::string>& lines, std::str
                 lines.push_back(line);
             }
             if (!row.hasRecord) return;
-            lines.push_back("  " + row.queue + " #" + std::to_string(row.position) + ": " +
-                            readableRecord(row.record) + (row.earlierCopy ? " (an earlier copy)" : ""));
+            std::string note;
+            if (row.earlierCopy) {
+                note = " (an earlier copy)";
+            } else if (!row.aside.empty()) {
+                note = " (set aside: " + row.aside + ")";
+            }
+            lines.push_back("  " + row.queue + " #" + std::to_string(row.position) + ": " + readableRecord(row.record) +
+                            note);
         },
         error);
 }

@@ -20,6 +20,8 @@ double axisStep(double top) {
     return std::max(1.0, 10 * power);
 }
 
+double legendStep(const std::string& name) { return 30 + 7.5 * static_cast<double>(name.size()); }
+
 std::string num(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", v);
@@ -64,7 +66,11 @@ std::string renderBarChart(const BarChart& chart) {
     const double barWidth =
         std::min(kWidestBar, (groupWidth - kGroupGap) / static_cast<double>(perGroup));
     const double barsWidth = static_cast<double>(perGroup) * barWidth;
-    const double width = std::max(kMinimumWidth, kLeft + kRight + static_cast<double>(groups) * groupWidth);
+    // The legend runs along the top in one line: wide enough for it too.
+    double legendWidth = kLeft;
+    for (const ChartSeries& s : chart.series) legendWidth += legendStep(s.name);
+    const double width =
+        std::max({kMinimumWidth, kLeft + kRight + static_cast<double>(groups) * groupWidth, legendWidth + kRight});
     double top = 0;
     for (const ChartSeries& s : chart.series) {
         for (double v : s.values) top = std::max(top, v);
@@ -86,7 +92,7 @@ std::string renderBarChart(const BarChart& chart) {
         svg += "<rect class=\"key\" x=\"" + num(lx) + "\" y=\"8\" width=\"12\" height=\"12\" rx=\"3\" fill=\"" +
                s.colour + "\"/><text x=\"" + num(lx + 17) + "\" y=\"18\" class=\"legend\">" + escapeHtml(s.name) +
                "</text>";
-        lx += 30 + 7.5 * static_cast<double>(s.name.size());
+        lx += legendStep(s.name);
     }
     // Horizontal lines with their values.
     for (double v = 0; v <= axisTop + 1e-9; v += step) {

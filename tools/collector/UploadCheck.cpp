@@ -82,7 +82,13 @@ std::string expectedSignature(const std::string& deviceId, const std::string& de
                   config.signingConstant);
 }
 
-UploadVerdict checkUpload(const std::string& body, const CollectorConfig& config,
+std::size_t CheckedUpload::recordCount() const {
+    std::size_t n = 0;
+    for (const UploadQueue& queue : queues) n += queue.records.size();
+    return n;
+}
+
+UploadVerdict checkUpload(const std::string& body, const CollectorConfig& config, int64_t now,
                           CheckedUpload& upload, std::string* reason) {
     upload = CheckedUpload();
     const ParsedJson parsed = parseJson(body, JsonSyntax::Strict);
@@ -106,48 +112,56 @@ UploadVerdict checkUpload(const std::string& body, const CollectorConfig& config
         if (!isCleanText(v.asString())) return malformed(reason, "profile member " + column + " is not UTF-8 text");
         upload.profile.push_back(v.asString());
     }
-
-    const Json::Value& data = root["POST_DATA"];
-    if (!data.isNull() && !data.isObject()) return malformed(reason, "POST_DATA is not an object");
-    if (data.isObject()) {
-        Json::StreamWriterBuilder compact;
-        compact["indentation"] = "";
-        // One writer for every record: making one per record cost more than the writing.
-        const std::unique_ptr<Json::StreamWriter> writer(compact.newStreamWriter());
-        std::ostringstream text;
-        for (const std::string& name : data.getMemberNames()) {
-            const auto& names = queueNames();
-            if (std::find(names.begin(), names.end(), name) == names.end()) {
-                return malformed(reason, "unknown queue " + name);
-            }
-            const Json::Value& queue = data[name];
-            if (!queue.isArray()) return malformed(reason, "queue " + name + " is not an array");
-            UploadQueue out;
-            out.name = name;
-            for (const Json::Value& record : queue) {
-                if (!record.isObject()) return malformed(reason, "a record of " + name + " is not an object");
-                for (const std::string& member : record.getMemberNames()) {
-                    if (!record[member].isString()) {
-                        return malformed(reason, "record member " + name + "." + member + " is not text");
-                    }
-                    if (!isCleanText(member) || !isCleanText(record[member].asString())) {
-                        return malformed(reason, "a record member of " + name + " is not UTF-8 text");
-                    }
-                }
-                text.str("");
-                writer->write(record, &text);
-                out.records.push_back(text.str());
-            }
-            upload.queues.push_back(std::move(out));
-        }
-    }
-
+    // Before any record is looked at: an unsigned document costs us no more than its parse.
     std::string expected = expectedSignature(upload.value("device_id"), upload.value("post_device_time"),
                                              upload.value("appname"), config);
     if (!sameText(expected, upload.value("MD5"))) {
         if (reason) *reason = "signature does not match";
         upload = CheckedUpload();
         return UploadVerdict::BadSignature;
+    }
+
+    const Json::Value& data = root["POST_DATA"];
+    if (!data.isNull() && !data.isObject()) return malformed(reason, "POST_DATA is not an object");
+    if (!data.isObject()) return UploadVerdict::Accepted;
+    for (const std::string& name : data.getMemberNames()) {
+        const auto& names = queueNames();
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            return malformed(reason, "unknown queue " + name);
+        }
+        const Json::Value& queue = data[name];
+        if (!queue.isArray()) return malformed(reason, "queue " + name + " is not an array");
+        if (queue.size() > kMaxQueueRecords) {
+            if (reason) {
+                *reason = "queue " + name + " holds " + std::to_string(queue.size()) + " records; the game keeps " +
+                          std::to_string(kMaxQueueRecords) + " at most";
+            }
+            return UploadVerdict::QueueTooLong;
+        }
+    }
+    Json::StreamWriterBuilder compact;
+    compact["indentation"] = "";
+    // One writer for every record: making one per record cost more than the writing.
+    const std::unique_ptr<Json::StreamWriter> writer(compact.newStreamWriter());
+    std::ostringstream text;
+    for (const std::string& name : data.getMemberNames()) {
+        UploadQueue out;
+        out.name = name;
+        for (const Json::Value& record : data[name]) {
+            if (!record.isObject()) return malformed(reason, "a record of " + name + " is not an object");
+            for (const std::string& member : record.getMemberNames()) {
+                if (!record[member].isString()) {
+                    return malformed(reason, "record member " + name + "." + member + " is not text");
+                }
+                if (!isCleanText(member) || !isCleanText(record[member].asString())) {
+                    return malformed(reason, "a record member of " + name + " is not UTF-8 text");
+                }
+            }
+            text.str("");
+            writer->write(record, &text);
+            out.records.push_back({text.str(), judgeRecord(name, record, now)});
+        }
+        upload.queues.push_back(std::move(out));
     }
     return UploadVerdict::Accepted;
 }

@@ -36,6 +36,8 @@ struct CommandLine {
     std::string postgresUrl;
     std::string settings;
     std::string outDir;
+    std::string from;
+    std::string to;
     bool havePort = false;
     bool haveDb = false;
 };
@@ -84,6 +86,18 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             line.postgresUrl = value;
         } else if (arg == "--out" && next(value)) {
             line.outDir = value;
+        } else if (arg == "--from" && next(value)) {
+            line.from = value;
+        } else if (arg == "--to" && next(value)) {
+            line.to = value;
+        } else if (arg == "--max-uploads-per-hour" && next(value)) {
+            int n = 0;
+            if (!parseInt(value, 0, 100000000, n)) return false;
+            options.maxUploadsPerHour = n;
+        } else if (arg == "--max-records-per-hour" && next(value)) {
+            int n = 0;
+            if (!parseInt(value, 0, 100000000, n)) return false;
+            options.maxRecordsPerHour = n;
         } else if (arg == "--settings" && next(value)) {
             line.settings = value;
         } else if (arg == "--reply" && next(value)) {
@@ -145,9 +159,15 @@ int runQuery(const CommandLine& line) {
 int runReport(const CommandLine& line) {
     auto store = openStore(line, false, 1);
     if (!store) return 1;
-    ReportData data;
+    ReportRange range;
     std::string error;
-    if (!buildReport(*store, data, &error)) {
+    switch (chooseReportRange(*store, line.from, line.to, range, &error)) {
+        case RangeChoice::Chosen: break;
+        case RangeChoice::BadRange: std::fprintf(stderr, "%s\n", error.c_str()); return 2;
+        case RangeChoice::StoreFailed: std::fprintf(stderr, "cannot read the database: %s\n", error.c_str()); return 1;
+    }
+    ReportData data;
+    if (!buildReport(*store, range, data, &error)) {
         std::fprintf(stderr, "cannot read the database: %s\n", error.c_str());
         return 1;
     }
