@@ -54,6 +54,12 @@ Json::Value labelsSection() {
     return out;
 }
 
+// The best play found for the level's board and the player's score on it (docs/headless.md).
+Json::Value solverSection() {
+    GameSceneLayer* screen = classicOnScreen();
+    return screen ? screen->bestFoundLine().dump(getViveRazeManager()->getScore()) : Json::Value::null;
+}
+
 Json::Value armedSection() {
     GameSceneLayer* screen = classicOnScreen();
     return screen ? Json::Value(screen->getItemBar().armedName()) : Json::Value::null;
@@ -95,4 +101,5 @@ void registerClassicScreen() {
     dump.addSection("board", boardSection, "classic");
     dump.addSection("labels", labelsSection, "classic");
     dump.addSection("armed", armedSection, "classic");
+    dump.addSection("solver", solverSection, "classic");
 }

@@ -106,8 +106,26 @@ void GameSceneLayer::completeScreen() {
 }
 
 void GameSceneLayer::buildBoard() {
+    // The level's start as the board will save it: a new deal begins at the score now, a
+    // resumed level where its saved game says.
+    ViveRazeManager* progress = getViveRazeManager();
+    const ClassicSave& saved = progress->getSavedGame();
+    const int levelStart = saved.inProgress ? saved.levelStartScore : progress->getScore();
     Tessel* board = Tessel::create(boardScreen(), this);
     holdBoard(board, board);
+    if (!board) return;
+    bestFound_.start(board->toGrid(), levelStart, progress->getScore());
+    schedule([this](float) { bestFound_.onFrame(); }, 0.f, "best_found");
+}
+
+void GameSceneLayer::displayLeftScore(int step) {
+    effects_.displayLeftScore(step);
+    bestFound_.levelEnded(this, bonusLine2_, tips_, languageFont_, getViveRazeManager()->getScore());
+}
+
+void GameSceneLayer::hideleftscore() {
+    effects_.hideleftscore();
+    bestFound_.hide();
 }
 
 Tessel* GameSceneLayer::getBoard() const { return static_cast<Tessel*>(boardNode()); }
@@ -123,6 +141,8 @@ void GameSceneLayer::onExit() {
     ViveRazeManager* progress = getViveRazeManager();
     progress->setIsPlaying(false);
     progress->SaveDataToLocal();
+    // A screen off the stage shows no line: its search stops (and its worker is joined).
+    bestFound_.stop();
     GameScreen::onExit();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/board/ClassicBoardEvents.h"
+#include "game/classic/BestFoundLine.h"
 #include "game/screens/GameScreen.h"
 
 namespace eng {
@@ -26,8 +27,8 @@ public:
     // --- what the board calls -------------------------------------------------------------
     void onGuiEvent(GUI_EVENT_TYPE event, int value, unsigned extra) override;
     void displayLevelPass() override { effects_.displayLevelPass(); }
-    void displayLeftScore(int step) override { effects_.displayLeftScore(step); }
-    void hideleftscore() override { effects_.hideleftscore(); }
+    void displayLeftScore(int step) override;
+    void hideleftscore() override;
     void showFlyingScore(int row, int col, int points) { effects_.showFlyingScore(row, col, points); }
 
     void pauseCallback() override;
@@ -35,6 +36,8 @@ public:
 
     // --- inspection (runner dump, tests) --------------------------------------------------
     Tessel* getBoard() const;
+    // The best play found for the level's board, shown when the level ends.
+    BestFoundLine& bestFoundLine() { return bestFound_; }
     bool isFreshLevel() const { return fresh_; }
 
 protected:
@@ -59,4 +62,5 @@ private:
     eng::Label* bonusLine1_ = nullptr;
     eng::Label* bonusLine2_ = nullptr;
     bool fresh_ = true;
+    BestFoundLine bestFound_;
 };

@@ -66,6 +66,7 @@ void Gameoverlayer::buildButtons(eng::Armature* panel) {
     if (countdownLabel_) countdownLabel_->setString("5");
     schedule([this](float dt) { tick(dt); }, 1.0f, "countdown");
     addCloseFace(back, 5);
+    if (GameSceneLayer* screen = classicScreen()) screen->bestFoundLine().joinPopup(this, goon);
 }
 
 void Gameoverlayer::tick(float) {

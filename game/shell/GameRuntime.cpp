@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/TextureLoader.h"
+#include "game/classic/BestFoundJob.h"
 #include "game/shell/GameApplication.h"
 #include "game/shell/StateDump.h"
 
@@ -30,6 +31,8 @@ bool GameRuntime::launch(RuntimeServices services) {
     auto& director = eng::Director::instance();
     renderer_ = services.renderer;
     director.setRenderBackend(renderer_);
+    // Without threads the level's best play is searched in slices of frames.
+    BestFoundJob::setSliced(services.threadFree);
     eng::PreferenceFile::setFrameWrites(services.threadFree ? eng::PreferenceFile::FrameWrites::Inline
                                                             : eng::PreferenceFile::FrameWrites::Background);
     if (services.http) eng::HttpClient::instance().setBackend(std::move(services.http));
@@ -171,6 +174,8 @@ std::string GameRuntime::dumpText(bool consume) { return compactJson(dump(consum
 
 void GameRuntime::shutdown() {
     if (!app_ && !renderer_ && !overlay_ && !recording_) return;
+    // No search outlives the game.
+    BestFoundJob::stopAll();
     app_.reset();
     auto& director = eng::Director::instance();
     director.setOverlayDrawer(nullptr);

@@ -12,6 +12,8 @@ const std::map<std::string, std::string>& defaults() {
         {"analytics_url", "http://127.0.0.1:8765/collect/"},
         {"analytics_signing_constant", "gd7Rk2Qm"},
         {"analytics_separator", "#sep#|"},
+        {"best_found_nodes", "400000"},
+        {"best_found_wait", "false"},
     };
     return table;
 }

@@ -198,6 +198,8 @@ const std::map<std::string, const char*> kFitCheckedIn = {
     {"new_best", "mode goal panel, result"},  {"goal_moves", "mode goal panel"},
     {"goal_seconds", "mode goal panel"},      {"result_best", "result"},
     {"result_slots", "result"},
+    {"game_scene_best1", "best found line (tests/bestfound)"},
+    {"game_scene_best2", "best found line (tests/bestfound)"},
 };
 
 class TipsKeys : public ClassicSession {};
