@@ -185,7 +185,8 @@ void Resultlayer::buildLines() {
         fit.mayWrap = false;
         fit.minimumScale = 0.3f;
         label->setScale(setFittedText(label, line.text, fit));
-        if (line.name == std::string("newBest")) popInLabel(label, 0.3f * label->getScale(), 1.2f * label->getScale(), 0.25f, label->getScale());
+        const float scale = label->getScale();
+        if (line.name == std::string("newBest")) popInLabel(label, 0.3f * scale, 1.2f * scale, 0.25f, scale);
     }
 }
 

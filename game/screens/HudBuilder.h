@@ -15,10 +15,12 @@ class Sprite;
 // Anchor (0, 0) at the visible origin, stretched over the visible area on each axis.
 eng::Sprite* addScreenBackground(eng::Node* parent, const std::string& picture, int z);
 
-// Uniformly scaled by visible width ÷ its width; anchor (0, 1) at the top-left corner.
+// Uniformly scaled by visible width ÷ its width; anchor (0, 1) at the top-left corner. The
+// stage-clear badge's box, which hangs below the bar, stays by the board in a taller frame.
 eng::Armature* addTopBar(eng::Node* parent, const std::string& armature, int z);
 // The room for the info line in the strip between the board's top edge and the top bar's
-// hem as the 2:3 picture has it (in a taller frame the strip stays on the board), from `leftEdge` (0: the screen's left margin) to `rightEdge` (where the mascots stand).
+// hem as the 2:3 picture has it (in a taller frame the strip stays on the board), from
+// `leftEdge` (0: the screen's left margin) to `rightEdge` (where the mascots stand).
 eng::Rect infoLineRoom(eng::Armature* topBar, float leftEdge, float rightEdge);
 
 // The height a frame taller than 2:3 adds to a game screen, between the top bar's hem (the

@@ -1,11 +1,13 @@
 // The two ways into the classic screen: a fresh level with its intro and banner, and a
 // resumed level that is playable at once.
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/armature/Armature.h"
+#include "engine/armature/Bone.h"
 #include "engine/scene/BitmapFont.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -14,6 +16,7 @@
 #include "game/classic/GameSceneLayer.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
+#include "game/screens/BoneBox.h"
 #include "game/screens/TipsTable.h"
 #include "game/shell/StateDump.h"
 #include "game/shell/VisibleRect.h"
@@ -100,6 +103,47 @@ TEST_F(ClassicSession, FreshLevelRunsIntroBannerThenDealsAndOpensTouch) {
     ASSERT_TRUE(waitFor([&] { return label("score") != "0"; }, 3.f));
     std::vector<std::string> sounds = takeSounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "music/pop.mp3"), sounds.end());
+}
+
+// The HUD's plates are never blank: while the top bar comes in, its numbers are already
+// there and come in with it, on their plates; the item counts show from the start too.
+TEST_F(ClassicSession, HudNumbersShowFromTheFirstFrameAndComeInWithTheBar) {
+    boot();
+    ViveRazeManager* progress = getViveRazeManager();
+    GameSceneLayer* s = screen();
+    ASSERT_NE(s, nullptr);
+    ASSERT_FALSE(s->isCompleted()) << "the bar is still coming in";
+    const int level = progress->getLevel();
+    EXPECT_EQ(label("stage"), std::to_string(level));
+    EXPECT_EQ(label("target"), std::to_string(progress->getTargetScoreByLevel(level)));
+    EXPECT_EQ(label("score"), std::to_string(progress->getScore()));
+    EXPECT_EQ(label("best"), std::to_string(progress->getHistoryScore()));
+    EXPECT_EQ(label("currency"), std::to_string(progress->getNumBombs()));
+    // Where each number sits over its plate's centre, measured from the bar's picture.
+    eng::Bone* bar = s->getTopBar()->getBone("bg_top");
+    ASSERT_NE(bar, nullptr);
+    std::map<std::string, float> offsets;
+    int moved = 0;
+    for (int frame = 0; frame < 60 && !s->isCompleted(); ++frame) {
+        const float barY = boneBox(s->getTopBar(), "bg_top").midY();
+        for (const char* role : {"stage", "target", "score", "best", "currency"}) {
+            const float offset = s->labelFor(role)->getPositionY() - barY;
+            if (!offsets.count(role)) offsets[role] = offset;
+            EXPECT_NEAR(offset, offsets[role], 0.01f) << role << " left its plate at frame " << frame;
+        }
+        moved += frame > 0;
+        frames(1);
+    }
+    EXPECT_GT(moved, 10) << "the bar took some frames to come in";
+    ASSERT_TRUE(s->isCompleted());
+    frames(1);
+    // Once in, each number rests on its box, and the counts show before the board exists.
+    const char* const plates[][2] = {{"score", "box_score"}, {"best", "box_bestscore"}, {"target", "box_target"}};
+    for (const auto& plate : plates)
+        EXPECT_NEAR(s->labelFor(plate[0])->getPositionY(), boneBox(s->getTopBar(), plate[1]).midY(), 0.01f) << plate[0];
+    EXPECT_EQ(board(), nullptr);
+    EXPECT_EQ(label("bombs"), std::to_string(progress->getNumBombLeft()));
+    EXPECT_EQ(label("lightnings"), std::to_string(progress->getNumLightningLeft()));
 }
 
 TEST_F(ClassicSession, ResumedLevelIsBuiltAtOnceWithTheSavedBoardAndNoIntro) {

@@ -47,7 +47,41 @@ TEST_P(MenuShapes, DecorationsStayClearOfEveryButton) {
     EXPECT_GE(decorations, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, MenuShapes, ::testing::Values(eng::Size(640, 960), eng::Size(450, 975)),
+// The sound, help and close buttons stand at the top edge at every shape (as far from it as
+// at 2:3), and the buttons keep their order down the screen; the help button never touches
+// the title, all through the title's float.
+TEST_P(MenuShapes, TopRowAtTheTopEdgeAndButtonsInOrder) {
+    eng::Director::instance().setFrameSize(GetParam().width, GetParam().height);
+    boot();
+    eng::Armature* scene = menu()->getSceneArmature();
+    const eng::Rect visible = VisibleRect::getVisibleRect();
+    for (const char* top : {"box_effect", "box_help", "box_close"}) {
+        const eng::Rect box = boneBox(scene, top);
+        // 480 - 418 - 44: the 2:3 picture's distance from the top edge.
+        EXPECT_NEAR(visible.maxY() - box.maxY(), 18.f, 1.f) << top;
+    }
+    const char* const downwards[] = {"box_help", "btn_main_start_bg", "btn_main_start_bg2", "btn_main_start_bg3",
+                                     "btn_box_draw"};
+    for (std::size_t i = 1; i < std::size(downwards); ++i)
+        EXPECT_LT(boneBox(scene, downwards[i]).maxY(), boneBox(scene, downwards[i - 1]).minY())
+            << downwards[i] << " under " << downwards[i - 1];
+    EXPECT_GE(boneBox(scene, "btn_box_draw").minY(), visible.minY());
+    // The title's picture (204 units high) keeps 18 units of padding around its letters
+    // (art/pictures.json): the letters lie that far, scaled, inside its box.
+    const eng::Rect help = boneBox(scene, "box_help");
+    for (int frame = 0; frame < 320; frame += 4) {
+        const eng::Rect title = boneBox(scene, "tessel");
+        const float pad = 18.f * title.size.height / 204.f;
+        const eng::Rect letters(title.minX() + pad, title.minY() + pad, title.size.width - 2.f * pad,
+                                title.size.height - 2.f * pad);
+        EXPECT_LT(letters.maxY() + 6.f, help.minY()) << "frame " << frame << ": the title touches the help button";
+        frames(4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, MenuShapes,
+                         ::testing::Values(eng::Size(640, 960), eng::Size(450, 975), eng::Size(360, 840),
+                                           eng::Size(1080, 1920)),
                          [](const auto& info) {
                              return std::to_string(static_cast<int>(info.param.width)) + "x" +
                                     std::to_string(static_cast<int>(info.param.height));

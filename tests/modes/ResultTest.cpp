@@ -1,5 +1,7 @@
 // The result screen: what a score pays, stored at once and shown slot by slot, the buttons
 // once the last slot has played, and where each of them leads.
+#include <tuple>
+
 #include "engine/app/Director.h"
 #include "engine/armature/Armature.h"
 #include "engine/scene/Label.h"
@@ -155,3 +157,36 @@ TEST_F(Result, OnlyOneResultScreenComesWhateverTheBoardAsks) {
 }
 
 }  // namespace
+
+// The best score and the new-best line: a game that beat the best it started with says so,
+// a tie does not, and without that best the screen goes by the stored one; the dump tells.
+class ResultBestLine : public Result, public ::testing::WithParamInterface<std::tuple<int, int, int, bool>> {};
+
+TEST_P(ResultBestLine, ShowsTheBestAndANewBestOnlyForARecord) {
+    const auto [score, storedBest, bestBefore, newBest] = GetParam();
+    bootMenu();
+    ViveRazeManager* progress = getViveRazeManager();
+    progress->setHistoryTimeScore(storedBest);
+    progress->setGameclass(TesselTime::kGameClass);
+    progress->setGameclassscore(score);
+    eng::Director::instance().replaceScene(Resultlayer::scene(bestBefore));
+    frames(1);
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(result()->isNewBest(), newBest);
+    auto* best = dynamic_cast<eng::Label*>(result()->getChildByName("best"));
+    ASSERT_NE(best, nullptr);
+    EXPECT_NE(best->getString().find(std::to_string(storedBest)), std::string::npos) << best->getString();
+    EXPECT_EQ(result()->getChildByName("newBest") != nullptr, newBest);
+    EXPECT_NE(result()->getChildByName("slotsHint"), nullptr);
+    const Json::Value dump = StateDump::instance().build(false)["result"];
+    EXPECT_EQ(dump["best"].asInt(), storedBest);
+    EXPECT_EQ(dump["newBest"].asBool(), newBest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ResultBestLine,
+                         ::testing::Values(std::make_tuple(5000, 5000, 4000, true),  // beaten, already stored
+                                           std::make_tuple(5000, 5000, 5000, false),  // a tie is no record
+                                           std::make_tuple(3000, 5000, 5000, false),
+                                           std::make_tuple(0, 0, 0, false),
+                                           std::make_tuple(5000, 5000, Resultlayer::kBestUnknown, true),
+                                           std::make_tuple(3000, 5000, Resultlayer::kBestUnknown, false)));
