@@ -188,17 +188,7 @@ protected:
                                     " --data " + folder_ + "/data --clock 1798027200 > " + log + " 2>&1";
         const int status = std::system(command.c_str());
         EXPECT_EQ(status, 0) << slurp(log);
-        std::vector<Json::Value> dumps;
-        std::istringstream lines(slurp(log));
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.rfind("dump ", 0) != 0) continue;
-            Json::Value v;
-            std::istringstream json(line.substr(5));
-            Json::CharReaderBuilder builder;
-            std::string errors;
-            if (Json::parseFromStream(builder, json, &v, &errors)) dumps.push_back(v);
-        }
+        const std::vector<Json::Value> dumps = shots::dumpsIn(slurp(log));
         EXPECT_EQ(dumps.size(), names.size()) << "a dump before every screenshot";
         std::vector<Shot> shots;
         for (std::size_t i = 0; i < names.size() && i < dumps.size(); ++i) {

@@ -153,18 +153,7 @@ protected:
         if (*run.start) command += std::string(" --start ") + run.start;
         command += " > " + log + " 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << shots::slurp(log);
-        std::vector<Json::Value> dumps;
-        std::istringstream lines(shots::slurp(log));
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.rfind("dump ", 0) != 0) continue;
-            Json::Value v;
-            std::istringstream json(line.substr(5));
-            Json::CharReaderBuilder builder;
-            std::string errors;
-            if (Json::parseFromStream(builder, json, &v, &errors)) dumps.push_back(v);
-        }
-        return dumps;
+        return shots::dumpsIn(shots::slurp(log));
     }
 
     void keepForPeople(const std::string& name) const {

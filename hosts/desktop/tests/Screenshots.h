@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
@@ -88,5 +89,21 @@ struct Mapping {
     float pixelsPerUnit() const { return scale * box.scale; }
 };
 
+
+// The states a script's `dump` lines printed into a window's log, in order.
+inline std::vector<Json::Value> dumpsIn(const std::string& log) {
+    std::vector<Json::Value> dumps;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("dump ", 0) != 0) continue;
+        Json::Value v;
+        std::istringstream json(line.substr(5));
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        if (Json::parseFromStream(builder, json, &v, &errors)) dumps.push_back(v);
+    }
+    return dumps;
+}
 
 }  // namespace shots
