@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "engine/core/Log.h"
 
@@ -74,6 +75,23 @@ bool keepAsBackup(const std::string& path, const std::string& backup) {
     return true;
 }
 
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
+
+std::optional<std::string> realPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return std::nullopt;
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
 }  // namespace
 
 FileUtils& FileUtils::instance() {
@@ -107,41 +125,82 @@ std::optional<std::string> FileUtils::readResource(const std::string& name) cons
     return readFile(fullPathForResource(name));
 }
 
-std::optional<std::string> FileUtils::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    // One read of the whole file: a stream copy goes a character at a time, which is slow
-    // where every call costs (the browser build reads a megabyte-sized atlas at start).
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    std::string data(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (size > 0 && !in.read(data.data(), size)) return std::nullopt;
-    return data;
+std::optional<std::string> FileUtils::readFile(const std::string& path, const ReadRules& rules) {
+    ReadResult read = readFileChecked(path, rules);
+    if (read.status == ReadResult::Status::Ok) return std::move(read.data);
+    if (read.status == ReadResult::Status::Unreadable && read.error == 0)
+        logLine("files: %s refused: %s", path.c_str(), read.problem.c_str());
+    return std::nullopt;
 }
 
-FileUtils::ReadResult FileUtils::readFileChecked(const std::string& path) {
+FileUtils::ReadResult FileUtils::readFileChecked(const std::string& path, const ReadRules& rules) {
     ReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.error = errno;
-        result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Status::Missing
-                                                              : ReadResult::Status::Unreadable;
+    const auto fail = [&result](int error, std::string problem) {
+        result.status = ReadResult::Status::Unreadable;
+        result.error = error;
+        result.problem = error != 0 ? std::strerror(error) : std::move(problem);
+        result.data.clear();
         return result;
+    };
+    std::string target = path;
+    if (!rules.linksWithin.empty()) {
+        struct stat entry {};
+        if (::lstat(path.c_str(), &entry) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return result;  // Missing
+            return fail(errno, "");
+        }
+        if (S_ISLNK(entry.st_mode)) {
+            const std::optional<std::string> real = realPath(path);
+            const std::optional<std::string> folder = realPath(rules.linksWithin);
+            if (!real) return fail(0, "a link to nothing that is there");
+            if (!folder || real->compare(0, folder->size() + 1, *folder + "/") != 0)
+                return fail(0, "a link leading out of " + rules.linksWithin + " (to " + *real + ")");
+            target = *real;
+        }
     }
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const int flags = O_RDONLY | O_CLOEXEC | (rules.regularOnly ? O_NONBLOCK : 0) |
+                      (rules.linksWithin.empty() ? 0 : O_NOFOLLOW);
+    const int fd = ::open(target.c_str(), flags);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            result.error = errno;
+            return result;  // Missing
+        }
+        return fail(errno, "");
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error, "");
+    }
+    if (rules.regularOnly && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(0, std::string(kindOf(st.st_mode)) + ", not a regular file");
+    }
+    const std::string tooLarge = "larger than " + std::to_string(rules.maxBytes) + " bytes";
+    if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > rules.maxBytes) {
+        ::close(fd);
+        return fail(0, tooLarge);
+    }
+    if (S_ISREG(st.st_mode)) result.data.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             // EISDIR lands here too: a folder where the file should be is not a missing file.
-            result.error = errno;
-            result.status = ReadResult::Status::Unreadable;
-            result.data.clear();
+            const int error = errno;
             ::close(fd);
-            return result;
+            return fail(error, "");
         }
         if (n == 0) break;
+        // A file still growing, or a device without end: stop one chunk past the bound.
+        if (result.data.size() + static_cast<size_t>(n) > rules.maxBytes) {
+            ::close(fd);
+            return fail(0, tooLarge);
+        }
         result.data.append(chunk, static_cast<size_t>(n));
     }
     ::close(fd);
@@ -151,38 +210,49 @@ FileUtils::ReadResult FileUtils::readFileChecked(const std::string& path) {
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data,
                                     const std::string& keepPreviousAs) {
+    std::string what;
+    const int error = replaceFile(path, data, keepPreviousAs, &what);
+    if (error != 0) logLine("files: cannot %s: %s", what.c_str(), std::strerror(error));
+    return error == 0;
+}
+
+int FileUtils::replaceFile(const std::string& path, const std::string& data, const std::string& keepPreviousAs,
+                           std::string* what) {
+    const auto failed = [what](int error, std::string step) {
+        if (what) *what = std::move(step);
+        return error != 0 ? error : EIO;
+    };
     // The temporary sits beside the target so the rename never crosses a file system, and
     // its name is new for every write: two writers (two processes, or a writer thread and a
     // late exit path) must never fill the same temporary.
     std::string temp = temporaryPrefix(path) + "-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        logLine("files: cannot create a temporary beside %s: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
+    if (fd < 0) return failed(errno, "create a temporary beside " + path);
     // mkostemp makes the file private; the store has always been readable like any other file.
     ::fchmod(fd, 0644);
     bool ok = writeAll(fd, data);
     // Without the fsync a power cut after the rename could leave an empty file in place of
     // the old one.
     ok = ok && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
+    int savedErrno = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
     if (!ok) {
-        logLine("files: cannot write %s: %s", temp.c_str(), std::strerror(savedErrno));
         ::unlink(temp.c_str());
-        return false;
+        return failed(savedErrno, "write " + temp);
     }
     // Not fatal: the new file still goes in, only without its previous one beside it.
     if (!keepPreviousAs.empty() && fileExists(path) && !keepAsBackup(path, keepPreviousAs))
         logLine("files: cannot keep %s as %s: %s", path.c_str(), keepPreviousAs.c_str(), std::strerror(errno));
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        logLine("files: cannot replace %s: %s", path.c_str(), std::strerror(errno));
+        const int error = errno;
         ::unlink(temp.c_str());
-        return false;
+        return failed(error, "replace " + path);
     }
     syncFolder(parentFolder(path));
-    return true;
+    return 0;
 }
 
 void FileUtils::removeStaleTemporaries(const std::string& path) {

@@ -1,131 +1,45 @@
 #include "engine/io/PreferenceFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <thread>
 
-#include <pugixml.hpp>
-
-#include "engine/core/Hex.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
-#include "engine/io/XmlText.h"
+#include "engine/io/PreferenceText.h"
 
 namespace eng {
 
 namespace {
 
-const char kRootName[] = "preferences";
-const char kEntryName[] = "entry";
-const char kKeyAttribute[] = "key";
-// An entry whose key or value XML cannot carry as it is (see XmlText.h) is written with both
-// hex-encoded and this attribute set to "hex".
-const char kEncodingAttribute[] = "encoding";
-const char kHexEncoding[] = "hex";
-
-// Values are kept byte for byte: no end-of-line folding, and blank values stay blank.
-constexpr unsigned kParseFlags =
-    (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
-
 using Value = std::shared_ptr<const std::string>;
-// Values are never changed once stored, only replaced: a snapshot shares them with the file.
-using Entries = std::map<std::string, Value>;
+using Entries = PreferenceEntries;
 
 const Value& emptyValue() {
     static const Value empty = std::make_shared<const std::string>();
     return empty;
 }
 
-std::string serialise(const Entries& entries) {
-    pugi::xml_document doc;
-    auto declaration = doc.append_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "UTF-8";
-    pugi::xml_node root = doc.append_child(kRootName);
-    for (const auto& [key, value] : entries) {
-        pugi::xml_node entry = root.append_child(kEntryName);
-        const bool plain = fitsXml(key, true) && fitsXml(*value, false);
-        entry.append_attribute(kKeyAttribute) = (plain ? key : hexEncode(key)).c_str();
-        if (!plain) entry.append_attribute(kEncodingAttribute) = kHexEncoding;
-        if (!value->empty())
-            entry.append_child(pugi::node_pcdata).set_value((plain ? *value : hexEncode(*value)).c_str());
-    }
-    std::ostringstream out;
-    doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-    return out.str();
-}
-
-// The entries of a preference file's text; false (and why) when it is not one.
-bool parseEntries(const std::string& text, Entries& entries, std::string& why) {
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
-    pugi::xml_node root = doc.child(kRootName);
-    if (!parsed || !root) {
-        why = parsed ? "no preferences element" : parsed.description();
-        return false;
-    }
-    for (pugi::xml_node entry : root.children(kEntryName)) {
-        pugi::xml_attribute key = entry.attribute(kKeyAttribute);
-        if (!key) continue;
-        if (std::strcmp(entry.attribute(kEncodingAttribute).value(), kHexEncoding) != 0) {
-            entries[key.value()] = std::make_shared<const std::string>(entry.text().get());
-            continue;
-        }
-        const auto rawKey = hexDecode(key.value());
-        const auto rawValue = hexDecode(entry.text().get());
-        if (rawKey && rawValue) entries[*rawKey] = std::make_shared<const std::string>(*rawValue);
-    }
-    return true;
-}
-
-// A damaged file must never stop the game. Text that does not parse (a torn or damaged
-// file) falls back to the backup beside it, the file as it was before the last write, and
-// only when that fails too to no entries; the next write replaces the damaged file. A file
-// that cannot be read at all is another matter (see the header): `problem` says why, and
-// the caller must not write over it. `intact` tells whether the file on disk is one to
-// keep as the next backup.
-Entries load(const std::string& path, const std::string& backupPath, std::string& problem, bool& intact) {
-    Entries entries;
-    intact = false;
-    const FileUtils::ReadResult read = FileUtils::readFileChecked(path);
-    if (read.status == FileUtils::ReadResult::Status::Missing) {
-        logLine("preferences: %s not found; starting with defaults", path.c_str());
-        return entries;
-    }
-    if (read.status == FileUtils::ReadResult::Status::Unreadable) {
-        problem = "cannot read " + path + " (" + std::strerror(read.error) +
-                  "); the saved progress is left as it is and nothing is saved this run";
-        logLine("preferences: %s", problem.c_str());
-        return entries;
-    }
-    std::string why;
-    if (parseEntries(read.data, entries, why)) {
-        intact = true;
-        return entries;
-    }
-    entries.clear();
-    const FileUtils::ReadResult backup = FileUtils::readFileChecked(backupPath);
-    std::string backupWhy = backup.status == FileUtils::ReadResult::Status::Missing ? "none there" : "unreadable";
-    if (backup.status == FileUtils::ReadResult::Status::Ok && parseEntries(backup.data, entries, backupWhy)) {
-        logLine("preferences: %s is unreadable (%s); using the backup %s", path.c_str(), why.c_str(),
-                backupPath.c_str());
-        return entries;
-    }
-    entries.clear();
-    logLine("preferences: %s is unreadable (%s) and so is its backup (%s); starting with defaults", path.c_str(),
-            why.c_str(), backupWhy.c_str());
-    return entries;
+// Something at the backup's name that is not a file the store made (a folder, a FIFO, a
+// device) is not ours to replace: writes then keep no backup.
+bool replaceable(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
 }
 
 std::unique_ptr<PreferenceFile> g_instance;
 PreferenceFile::FrameWrites g_frameWrites = PreferenceFile::FrameWrites::Background;
 std::function<void()> g_writeListener;
+std::function<void(int)> g_failureListener;
 
 }  // namespace
 
@@ -145,6 +59,14 @@ struct PreferenceFile::Impl {
     // Under ioMutex: the file on disk loaded whole or was written by us, so it may become
     // the backup. A damaged one is replaced without taking the backup's place.
     bool diskFileIntact = false;
+    // Whether the backup's name holds something a write may replace (checked at load).
+    bool backupReplaceable = true;
+    // Under ioMutex: the last write failed. The first failure after a success (or the start)
+    // is one episode: logged once, counted for the main thread, which tells the game.
+    bool failing = false;
+    std::atomic<int> failureError{0};  // errno of the current failure, 0 while writes succeed
+    std::atomic<uint64_t> failureEpisodes{0};
+    uint64_t reportedEpisodes = 0;  // main thread
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -155,17 +77,41 @@ struct PreferenceFile::Impl {
     std::thread writer;
 
     void writeIfNewer(uint64_t generation, const std::string& data) {
-        bool wrote = false;
+        int error = 0;
         {
             std::lock_guard<std::mutex> lock(ioMutex);
             if (generation <= writtenGeneration) return;
-            wrote = FileUtils::writeFileAtomically(path, data, diskFileIntact ? backupPath : std::string());
-            if (wrote) {
+            std::string what;
+            if (data.size() > FileUtils::kMaxStoreBytes) {
+                // A launch would refuse the file as too large: keep the one there instead.
+                error = EFBIG;
+                what = "write " + path + " of " + std::to_string(data.size()) + " bytes, more than a launch reads";
+            } else {
+                const bool keep = diskFileIntact && backupReplaceable;
+                error = FileUtils::replaceFile(path, data, keep ? backupPath : std::string(), &what);
+            }
+            if (error == 0) {
                 writtenGeneration = generation;
                 diskFileIntact = true;
+                failing = false;
+                failureError = 0;
+            } else if (!failing) {
+                failing = true;
+                failureError = error;
+                ++failureEpisodes;
+                logLine("preferences: cannot %s: %s; the progress stays in memory and the next save tries again",
+                        what.c_str(), std::strerror(error));
             }
         }
-        if (wrote && g_writeListener) g_writeListener();
+        if (error == 0 && g_writeListener) g_writeListener();
+    }
+
+    // Main thread: tells the game of a failure episode it has not heard of.
+    void reportFailures() {
+        const uint64_t episodes = failureEpisodes.load();
+        if (episodes == reportedEpisodes) return;
+        reportedEpisodes = episodes;
+        if (g_failureListener) g_failureListener(failureError.load());
     }
 
     // Queues the current entries for the writer; a snapshot still waiting is replaced, the
@@ -176,7 +122,7 @@ struct PreferenceFile::Impl {
         if (!loadProblem.empty()) return;
         const uint64_t generation = nextGeneration++;
         if (g_frameWrites == FrameWrites::Inline) {
-            writeIfNewer(generation, serialise(entries));
+            writeIfNewer(generation, serialisePreferences(entries));
             return;
         }
         Entries snapshot = entries;
@@ -197,7 +143,7 @@ struct PreferenceFile::Impl {
             pending.reset();
             busy = true;
             lock.unlock();
-            writeIfNewer(job.first, serialise(job.second));
+            writeIfNewer(job.first, serialisePreferences(job.second));
             lock.lock();
             busy = false;
             idle.notify_all();
@@ -229,10 +175,25 @@ void PreferenceFile::setFrameWrites(FrameWrites mode) { g_frameWrites = mode; }
 
 void PreferenceFile::setWriteListener(std::function<void()> listener) { g_writeListener = std::move(listener); }
 
+void PreferenceFile::setWriteFailureListener(std::function<void(int error)> listener) {
+    g_failureListener = std::move(listener);
+}
+
 PreferenceFile::PreferenceFile() : impl_(std::make_unique<Impl>()) {
-    impl_->path = FileUtils::instance().writablePath() + "/UserDefault.xml";
-    impl_->backupPath = FileUtils::instance().writablePath() + "/UserDefault.backup.xml";
-    impl_->entries = load(impl_->path, impl_->backupPath, impl_->loadProblem, impl_->diskFileIntact);
+    const FileUtils& files = FileUtils::instance();
+    impl_->path = files.writablePath() + "/UserDefault.xml";
+    impl_->backupPath = files.writablePath() + "/UserDefault.backup.xml";
+    const FileUtils::ReadRules rules = files.storedRules(FileUtils::kMaxStoreBytes);
+    LoadedPreferences loaded = choosePreferences(
+        FileUtils::readFileChecked(impl_->path, rules), impl_->path,
+        [&] { return FileUtils::readFileChecked(impl_->backupPath, rules); }, impl_->backupPath);
+    impl_->entries = std::move(loaded.entries);
+    impl_->loadProblem = std::move(loaded.problem);
+    impl_->diskFileIntact = loaded.fileIntact;
+    impl_->backupReplaceable = replaceable(impl_->backupPath);
+    if (!impl_->backupReplaceable && impl_->loadProblem.empty())
+        logLine("preferences: %s is not a file; it is left alone and writes keep no backup",
+                impl_->backupPath.c_str());
     if (impl_->loadProblem.empty()) {
         FileUtils::removeStaleTemporaries(impl_->path);
         FileUtils::removeStaleTemporaries(impl_->backupPath);
@@ -291,6 +252,7 @@ void PreferenceFile::flush() { impl_->handOver(); }
 
 void PreferenceFile::commitFrame() {
     if (impl_->dirty) impl_->handOver();
+    impl_->reportFailures();
 }
 
 void PreferenceFile::waitForWriter() {
@@ -307,6 +269,8 @@ bool PreferenceFile::fileExists() const { return FileUtils::fileExists(impl_->pa
 const std::string& PreferenceFile::loadProblem() const { return impl_->loadProblem; }
 
 bool PreferenceFile::savesDisabled() const { return !impl_->loadProblem.empty(); }
+
+int PreferenceFile::writeFailure() const { return impl_->failureError.load(); }
 
 
 }  // namespace eng

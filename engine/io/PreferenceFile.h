@@ -18,9 +18,16 @@
 // A key or value that XML cannot carry as it is (control bytes, text that is not UTF-8) is
 // written hex-encoded, so the file stays readable by any XML reader (XmlText.h).
 //
-// A file that is there but cannot be read (permissions, an I/O error) is never replaced:
-// the store then starts empty, says why in loadProblem(), and writes nothing this run.
-// Only a missing file is a first launch.
+// A file that is there but cannot be read (permissions, an I/O error, a FIFO, a device or a
+// link out of the folder in its place, a size no real file reaches) is never replaced: the
+// store then starts empty, says why in loadProblem(), and writes nothing this run. A missing
+// file is read from a whole backup (something else removed it); only a missing file with no
+// backup is a first launch (PreferenceText.h).
+//
+// A write that fails (a full or read-only disk) leaves the file on disk as it was and the
+// progress in memory; the next save moment (a changed frame, a flush) tries again with
+// everything. The first failure after a success is logged once and reported to the game on
+// the main thread, at the end of the frame that learns of it.
 //
 // A host without threads (the browser) chooses inline frame writes: commitFrame() and
 // flush() then write the file themselves, on the calling thread.
@@ -47,6 +54,10 @@ public:
     // Runs after every write that reached the file, on the thread that wrote it (the browser
     // copies its writable folder to lasting storage then). Empty for none.
     static void setWriteListener(std::function<void()> listener);
+    // Runs on the main thread (in commitFrame) when writes start failing: once for the first
+    // failure after a write that succeeded, or after the start. `error` is its errno (ENOSPC,
+    // EROFS, ...). Empty for none.
+    static void setWriteFailureListener(std::function<void(int error)> listener);
 
     std::string getString(const std::string& key, const std::string& defaultValue = "") const;
     void setString(const std::string& key, const std::string& value);
@@ -66,7 +77,8 @@ public:
 
     // Hands the whole file to the writer now, changed or not; returns without waiting.
     void flush();
-    // End-of-frame hook: hands a dirty file to the background writer.
+    // End-of-frame hook: hands a dirty file to the background writer, and reports a new
+    // write failure.
     void commitFrame();
     // Blocks until the background writer is idle.
     void waitForWriter();
@@ -78,6 +90,8 @@ public:
     // the store will not write over it.
     const std::string& loadProblem() const;
     bool savesDisabled() const;
+    // The errno of the last write when it failed; 0 while writes succeed.
+    int writeFailure() const;
 
 
     ~PreferenceFile();

@@ -69,13 +69,23 @@ std::string resolution() {
 }  // namespace
 
 std::string desktopInstallationId() {
-    const std::string path = eng::FileUtils::instance().writablePath() + "/" + kIdFile;
-    if (auto text = eng::FileUtils::readFile(path)) {
-        const std::size_t last = text->find_last_not_of("\r\n");
-        text->resize(last == std::string::npos ? 0 : last + 1);
-        if (isIdText(*text)) return *text;
+    const eng::FileUtils& files = eng::FileUtils::instance();
+    const std::string path = files.writablePath() + "/" + kIdFile;
+    // An id is 33 bytes; a file far larger is not one.
+    eng::FileUtils::ReadResult read = eng::FileUtils::readFileChecked(path, files.storedRules(4096));
+    if (read.status == eng::FileUtils::ReadResult::Status::Ok) {
+        std::string& text = read.data;
+        const std::size_t last = text.find_last_not_of("\r\n");
+        text.resize(last == std::string::npos ? 0 : last + 1);
+        if (isIdText(text)) return text;
     }
     std::string id = randomId();
+    if (read.status == eng::FileUtils::ReadResult::Status::Unreadable) {
+        // Not ours to replace (a FIFO, a device, a link out of the folder, a file nobody may read).
+        eng::logLine("analytics: cannot read %s (%s); the installation id lasts for this run only", path.c_str(),
+                     read.problem.c_str());
+        return id;
+    }
     if (!eng::FileUtils::writeFileAtomically(path, id + "\n")) {
         eng::logLine("analytics: cannot write %s; the installation id lasts for this run only", path.c_str());
     }

@@ -9,5 +9,6 @@
 void registerDesktopAnalyticsHost(const std::string& channel = "desktop");
 
 // The installation id under the writable folder (file "installation-id"), made on first use:
-// 32 random lower-case hex digits. Unreadable or damaged files are replaced.
+// 32 random lower-case hex digits. A damaged id is replaced; a file that cannot be read (a
+// FIFO or a device in its place, no permission) is left alone and the id lasts for the run.
 std::string desktopInstallationId();

@@ -5,6 +5,8 @@
 #include "game/progress/JsonText.h"
 
 namespace {
+constexpr std::size_t kMaxSettingsBytes = 1u << 20;
+
 // Keep in step with docs/settings.md.
 const std::map<std::string, std::string>& defaults() {
     static const std::map<std::string, std::string> table = {
@@ -31,14 +33,22 @@ void Settings::resetToDefaults() { values_ = defaults(); }
 bool Settings::load(const std::string& path) {
     resetToDefaults();
     if (path.empty()) return true;
-    auto text = eng::FileUtils::readFile(path);
-    if (!text) {
-        eng::logLine("settings: cannot read %s; using defaults", path.c_str());
+    // A pipe may carry the settings; a few keys never take a megabyte.
+    const eng::FileUtils::ReadResult read =
+        eng::FileUtils::readFileChecked(path, eng::FileUtils::givenFileRules(kMaxSettingsBytes));
+    if (read.status != eng::FileUtils::ReadResult::Status::Ok) {
+        eng::logLine("settings: cannot read %s (%s); using defaults", path.c_str(),
+                     read.status == eng::FileUtils::ReadResult::Status::Missing ? "not found" : read.problem.c_str());
         return false;
     }
-    const ParsedJson parsed = parseJson(*text);
+    return loadText(read.data, path);
+}
+
+bool Settings::loadText(const std::string& text, const std::string& name) {
+    resetToDefaults();
+    const ParsedJson parsed = parseJson(text);
     if (!parsed || !parsed.value.isObject()) {
-        eng::logLine("settings: %s is not a JSON object (%s); using defaults", path.c_str(),
+        eng::logLine("settings: %s is not a JSON object (%s); using defaults", name.c_str(),
                      parsed ? "another JSON value" : parsed.error.c_str());
         return false;
     }

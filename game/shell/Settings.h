@@ -11,7 +11,10 @@ public:
 
     // Restores the defaults, then applies the JSON object in the file (if a path is given).
     // Returns false (and logs) when the file cannot be read or is not a JSON object.
+    // The file is read as given (a pipe too), up to a size no settings file reaches.
     bool load(const std::string& path);
+    // The same for text already read; `name` is only for the log line.
+    bool loadText(const std::string& text, const std::string& name);
     void resetToDefaults();
 
     std::string getString(const std::string& key) const;

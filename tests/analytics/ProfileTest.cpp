@@ -2,6 +2,11 @@
 // without the host class sends, and the signature the collection server checks.
 #include "tests/analytics/AnalyticsFixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include "game/analytics/DesktopAnalyticsHost.h"
 #include "game/analytics/lmAnalysisForAndroid.h"
 #include "game/progress/Md5.h"
@@ -149,6 +154,29 @@ TEST_F(ProfileTest, DesktopHostGivesAStableInstallationIdAndNoSubscriberId) {
     reboot();
     lmAnalysis::lmConfig();
     EXPECT_EQ(lmAnalysis::sharedlmAnalysis()->getLmDeviceID(), id);
+}
+
+// A FIFO, or a link to a device, in the id's place would stall the launch or never end: the
+// id then lasts for the run, and what is there stays as it is.
+TEST_F(ProfileTest, AnInstallationIdThatIsNotAFileIsNeitherReadNorReplaced) {
+    const std::string path = folder_ + "/installation-id";
+    const std::function<int()> makes[] = {
+        [&] { return ::mkfifo(path.c_str(), 0644); },
+        [&] { return ::symlink("/dev/zero", path.c_str()); },
+    };
+    for (const auto& make : makes) {
+        ASSERT_EQ(make(), 0);
+        struct stat before {};
+        ::lstat(path.c_str(), &before);
+        const std::string id = desktopInstallationId();
+        EXPECT_EQ(id.size(), 32u);
+        EXPECT_NE(desktopInstallationId(), id) << "a run-only id was kept somewhere";
+        struct stat after {};
+        ::lstat(path.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        ::unlink(path.c_str());
+    }
 }
 
 TEST_F(ProfileTest, DamagedInstallationIdIsReplaced) {
