@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/io/PreferenceFile.h"
 #include "game/board/ClassicScoring.h"
 #include "game/progress/SaneNumbers.h"
@@ -224,8 +225,15 @@ int ViveRazeManager::getLastTime() {
 void ViveRazeManager::setLastTime() {
     getCurTime();
     // Never back in time: a device clock set back a day and forward again would otherwise
-    // make the same day new twice, with a second gift and a second free draw.
-    if (store().getIntegerForKey("lasttimeinday", today) > today) return;
+    // make the same day new twice, with a second gift and a second free draw. A stored day
+    // far ahead of the clock, though, is no day the player had: a clock once set to the year
+    // 9999 would stop the gift and the draw for ever. Such a day becomes today, and the gift
+    // and the draw come back tomorrow as on any day they were taken.
+    const int stored = store().getIntegerForKey("lasttimeinday", today);
+    if (stored > today && stored - today <= kClockSlackDays) return;
+    if (stored > today)
+        eng::logLine("progress: the last day stored lies %d days ahead of the clock; today is taken instead",
+                     stored - today);
     // Stored in the double's text form; the integer getter reads its leading digits back.
     store().setDoubleForKey("lasttimeinday", today);
 }

@@ -121,8 +121,10 @@ public:
     // Calendar day numbers: 365 * year + days before the month (non-leap) + day of month.
     void getCurTime();
     int getLastTime();
-    // Records today, unless a later day is already recorded.
+    // Records today, unless a later day within kClockSlackDays is already recorded (the
+    // clock was set back); a recorded day further ahead was a clock error and gives way.
     void setLastTime();
+    static constexpr int kClockSlackDays = 2;
     int getTimeInterval();
     static int dayNumber(int year, int month, int dayOfMonth);
 

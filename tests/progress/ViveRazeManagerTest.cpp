@@ -287,6 +287,28 @@ TEST_F(ProgressManager, LastVisitSurvivesARebootInItsDoubleForm) {
     EXPECT_EQ(reboot()->getTimeInterval(), 2);
 }
 
+// Two days ahead is a clock set back (time zones, a correction): kept, so nothing comes
+// twice. Further ahead is a clock error: today replaces it, and tomorrow is a new day.
+TEST_F(ProgressManager, AStoredDayFarAheadOfTheClockGivesWayToToday) {
+    const int today = ViveRazeManager::dayNumber(2026, 3, 10);
+    const struct {
+        int ahead;
+        int kept;
+    } cases[] = {{1, today + 1}, {ViveRazeManager::kClockSlackDays, today + 2}, {3, today},
+                 {ViveRazeManager::dayNumber(9999, 12, 31) - today, today}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ahead);
+        store().setDoubleForKey("lasttimeinday", today + c.ahead);
+        eng::Clock::instance().set(at(2026, 3, 10));
+        ViveRazeManager* p = getViveRazeManager();
+        EXPECT_EQ(p->getTimeInterval(), 0);
+        p->setLastTime();
+        EXPECT_EQ(p->getLastTime(), c.kept);
+        eng::Clock::instance().set(at(2026, 3, 11));
+        EXPECT_EQ(p->getTimeInterval(), c.kept == today ? 1 : 0);
+    }
+}
+
 }  // namespace
 
 namespace {
