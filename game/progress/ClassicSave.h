@@ -6,6 +6,9 @@
 //
 // Stored under the keys every earlier version used: the cells under "row_col", "curlevel",
 // "curScore", "LevelStartScore" and "continue" (the board is a level to resume).
+#include <optional>
+#include <string>
+
 class UserDefaultEncrypt;
 
 struct ClassicSave {
@@ -24,5 +27,8 @@ struct ClassicSave {
 
 // Every key of the unit, through the store's setters (no flush: the frame's end writes it).
 void storeClassicSave(UserDefaultEncrypt& store, const ClassicSave& save);
-// What the keys hold, read into their ranges; an absent or zero level reads as 1.
-ClassicSave loadClassicSave(UserDefaultEncrypt& store);
+// What the keys hold, as one unit; an absent or zero level reads as 1, one past the last
+// as the last. Null (and why) when its parts cannot belong together, as only a hand edit or
+// a damaged entry makes them: a negative level or score, a score below the level's start,
+// a cell that is no colour. The caller then starts a new game.
+std::optional<ClassicSave> loadClassicSave(UserDefaultEncrypt& store, std::string* why = nullptr);

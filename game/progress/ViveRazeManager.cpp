@@ -74,7 +74,7 @@ ViveRazeManager::ViveRazeManager(Key) {
 }
 
 ViveRazeManager::~ViveRazeManager() {
-    storeClassicSave(store(), saved_);
+    keepSavedGame();
     store().flush();
     // The process is ending: the exit save must be on the disk before whatever exit work
     // comes after this (a host removing a private folder) runs.
@@ -93,13 +93,30 @@ void ViveRazeManager::fillScoreTables() {
 void ViveRazeManager::loadSavedGame() {
     UserDefaultEncrypt& prefs = store();
     readStored(numBombs, "numBombs", 0);
-    // No level yet (or one below the first): level 1, and the store says so from now on.
-    if (prefs.getIntegerForKey("curlevel", 0) < 1) prefs.setIntegerForKey("curlevel", 1);
-    // Every save writes the whole unit back, so all of it is read, the level-start score
-    // too: a launch that never plays must leave the game as it found it.
-    saved_ = loadClassicSave(prefs);
+    // Read as one unit, the level-start score too: a launch that never plays must leave the
+    // game as it found it.
+    std::string why;
+    if (std::optional<ClassicSave> game = loadClassicSave(prefs, &why)) {
+        saved_ = *game;
+        // No level yet: level 1, and the store says so from now on.
+        if (prefs.getIntegerForKey("curlevel", 0) == 0) prefs.setIntegerForKey("curlevel", 1);
+    } else {
+        // A level 1 showing a score far past its target, or a board of colours that do not
+        // exist, is no game to resume.
+        eng::logLine("progress: the saved classic game does not hold together (%s); a new game starts", why.c_str());
+        saved_ = ClassicSave{};
+        storeClassicSave(prefs, saved_);
+    }
     dealWaiting_ = false;
     resumeSavedGame();
+}
+
+void ViveRazeManager::keepSavedGame() {
+    // Only what differs from the store is written: a launch that never played classic (a
+    // step or a time game on a new install) leaves its keys as it found them, absent ones
+    // absent.
+    const std::optional<ClassicSave> stored = loadClassicSave(store());
+    if (!stored || *stored != saved_) storeClassicSave(store(), saved_);
 }
 
 void ViveRazeManager::loadBestScores() {
@@ -173,7 +190,7 @@ void ViveRazeManager::setHistoryScore(int value) {
 }
 
 void ViveRazeManager::SaveDataToLocal() {
-    storeClassicSave(store(), saved_);
+    keepSavedGame();
     store().setIntegerForKey("historyTotalScore", historyScore);
     store().flush();
 }

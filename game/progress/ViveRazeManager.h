@@ -144,9 +144,12 @@ public:
     explicit ViveRazeManager(Key);
 
 private:
-    // Balance and the saved classic game (a stored level below 1 becomes 1, written back);
+    // Balance and the saved classic game (an absent or zero level becomes 1, written back; a
+    // game that does not hold together is replaced by a new one, with a log line);
     // score and level start as the saved game has them.
     void loadSavedGame();
+    // The exit and screen saves: the saved game into the store, where it differs.
+    void keepSavedGame();
     void loadBestScores();
     void fillScoreTables();
 

@@ -129,7 +129,9 @@ protected:
         returningPlayer(3);
         storeInt("lasttimeinday", kToday);
         storeBool("isNewGiftPopup", true);
+        // A level begun at 1200 and played on to 1350 (a save never scores below its start).
         storeInt("LevelStartScore", 1200);
+        storeInt("curScore", 1350);
         boot();
         press("btn_main_start_bg");
         frames(1);

@@ -153,7 +153,11 @@ TEST_F(ProgressManager, ExitSaveKeepsBoardLevelAndScoreButNotTheBest) {
 // A launch that only visits the menu must not wipe the level-start score that a restored
 // level falls back to when it is continued.
 TEST_F(ProgressManager, LaunchWithoutPlayingKeepsTheLevelStartScore) {
-    getViveRazeManager()->setLevelStartScore(8560);
+    ClassicSave game;
+    game.level = 5;
+    game.score = 8777;
+    game.levelStartScore = 8560;
+    getViveRazeManager()->saveClassicGame(game);
     reboot();
     shutDown();
     EXPECT_EQ(getViveRazeManager()->getLevelStartScore(), 8560);

@@ -19,7 +19,9 @@ READABLE = ["numBombs", "curlevel", "popuphelp", "NumBombLeft", "true", "false"]
 def main():
     runner = sys.argv[1]
     with tempfile.TemporaryDirectory() as data:
-        script = "boot\nframes 3\nad success\nframes 1\nquit\nboot\nframes 3\nquit\n"
+        # A classic level saved on the board, so the snapshot's 100 entries are there too.
+        board = "snapshot\n" + "1122334455\n" * 10
+        script = board + "boot\nframes 3\nad success\nframes 1\nquit\nboot\nframes 3\nquit\n"
         subprocess.run([runner, "--data", data, "--clock", "1798027200", "-"], input=script.encode(),
                        check=True, env=dict(os.environ, TZ="UTC"))
         path = os.path.join(data, "UserDefault.xml")
