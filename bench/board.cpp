@@ -62,6 +62,7 @@ public:
     void displayPainting(int, int, int) override {}
     void onGuiEvent(GUI_EVENT_STEP_TYPE, int, unsigned) override {}
     void onShowSteps(int) override {}
+    void outcomeKnown(int) override {}
     void gotoResultLayer() override {}
 };
 

@@ -19,6 +19,7 @@ public:
     void onGuiEvent(GUI_EVENT_TIME_TYPE event, int value, unsigned extra) override { showEvent(event, value, extra); }
     void onShowSeconds(int secondsLeft) override { showCounter(secondsLeft); }
     void playBeep() override;
+    void outcomeKnown(int pointsToPop) override { settleOutcome(pointsToPop); }
     void gotoResultLayer() override { requestResult(); }
     // The board, its pieces, its states and the countdown run again from where they stood.
     void resumeScheduler();

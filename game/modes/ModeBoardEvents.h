@@ -14,10 +14,14 @@ enum GUI_EVENT_TIME_TYPE {
     GUI_EVENT_TIME_BEST_SCORE = 2,
 };
 
-// The end of a refilling game: the board has used up its moves or seconds and settled.
+// The end of a refilling game. The outcome is known the frame the moves or the seconds are
+// used up: nothing can change the score any more but the points of the group still
+// popping (`pointsToPop`) and of the numbers still flying. The result screen comes once the
+// board has settled and every number has landed.
 class ResultRequest {
 public:
     virtual ~ResultRequest() = default;
+    virtual void outcomeKnown(int pointsToPop) = 0;
     virtual void gotoResultLayer() = 0;
 };
 

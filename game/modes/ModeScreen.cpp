@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "game/modes/ModeOutcome.h"
 #include "game/modes/RefillBoard.h"
 #include "game/modes/Resultlayer.h"
 #include "game/progress/SaneNumbers.h"
@@ -31,7 +32,8 @@ bool ModeScreen::initMode(const Mode& mode) {
 void ModeScreen::completeScreen() {
     completeHud(true);
     showEvent(0, 0, 0);
-    showEvent(2, mode_.bestScore(), 0);
+    bestShown_ = mode_.bestScore();
+    showEvent(2, bestShown_, 0);
     showCounter(mode_.counterStart);
     startAfterBanner({targetLabel_});
 }
@@ -90,7 +92,15 @@ void ModeScreen::onShowPlusScore(int points) {
     if (!board) return;
     const int score = sane::add(getViveRazeManager()->getGameclassscore(), points);
     board->setScore(score);
-    if (score > mode_.bestScore()) board->setHistoryScore(score);
+    if (score > bestShown_) {
+        bestShown_ = score;
+        board->setHistoryScore(score);
+    }
+}
+
+void ModeScreen::settleOutcome(int pointsToPop) {
+    const int landed = getViveRazeManager()->getGameclassscore();
+    settleModeGame(sane::add(sane::add(landed, effects_.pointsInFlight()), pointsToPop));
 }
 
 void ModeScreen::requestResult() {

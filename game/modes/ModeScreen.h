@@ -29,8 +29,11 @@ public:
     // A popped piece's number flies to the score box and pays its points when it lands.
     void showFlyingScore(int row, int col, int points) { effects_.showFlyingScore(row, col, points); }
     void onShowPlusScore(int points);
-    // The moves or the seconds are used up: the result screen replaces this one as soon as
-    // every flying number has landed, once, whatever the board asks for meanwhile.
+    // The moves or the seconds are used up: the game is settled at once with the points still
+    // to pop and to land (ModeOutcome.h).
+    void settleOutcome(int pointsToPop);
+    // The result screen replaces this one as soon as every flying number has landed, once,
+    // whatever the board asks for meanwhile.
     void requestResult();
     bool isResultRequested() const { return resultRequested_; }
 
@@ -66,4 +69,7 @@ private:
     int bestAtStart_ = 0;
     int counter_ = 0;
     bool resultRequested_ = false;
+    // The best score the label shows; it keeps counting up with the landings after the
+    // settled game has already stored the final best.
+    int bestShown_ = 0;
 };

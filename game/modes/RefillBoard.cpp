@@ -1,5 +1,6 @@
 #include "game/modes/RefillBoard.h"
 
+#include "game/board/ClassicScoring.h"
 #include "game/board/Star.h"
 #include "game/modes/ModeBoardEvents.h"
 #include "game/modes/RefillStates.h"
@@ -17,6 +18,7 @@ bool RefillBoard::initRefill(const BoardScreen& screen, ResultRequest* result) {
     progress->setIntiating(true);
     progress->setGameclass(gameClass());
     progress->setGameclassscore(0);
+    progress->modeResult.reset();
     // Every game begins with a new random board; nothing of it is ever saved.
     play_.dealNewBoard();
 
@@ -31,6 +33,11 @@ bool RefillBoard::initRefill(const BoardScreen& screen, ResultRequest* result) {
 
 void RefillBoard::onUpdate(float dt) {
     play_.runFrame(dt, [this, dt] { beforeStates(dt); });
+    // Told at once, not when the result screen comes: a game killed in between still pays.
+    if (isGameover() && !outcomeSent_) {
+        outcomeSent_ = true;
+        result_->outcomeKnown(pointsToPop_);
+    }
 }
 
 void RefillBoard::onClick(eng::Vec2 point) {
@@ -50,6 +57,7 @@ void RefillBoard::onSelect() {
 }
 
 void RefillBoard::startElimination(int size, int praiseFrom) {
+    pointsToPop_ = classic_scoring::groupPoints(size);
     changeState(newState(refill_kind::kEliminate));
     sendEvent(kSelectInfoEvent, size, static_cast<unsigned>(getViveRazeManager()->getScoreByReduceNum(size)));
     if (size >= praiseFrom) play_.screen().effects->CongratsOnNumBlocks(size);
@@ -83,6 +91,7 @@ void RefillBoard::OnItemRefresh() {
 
 void RefillBoard::clearSelectStars(int points) {
     SelectStar popped;
+    pointsToPop_ = pointsToPop_ > points ? pointsToPop_ - points : 0;
     // The screen pays the points when the flying number lands.
     if (play_.popNext(popped)) play_.screen().effects->showFlyingScore(popped.row, popped.col, points);
 }

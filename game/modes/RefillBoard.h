@@ -106,4 +106,6 @@ private:
 
     BoardPlay play_;
     ResultRequest* result_ = nullptr;
+    int pointsToPop_ = 0;  // of the selection still popping
+    bool outcomeSent_ = false;
 };

@@ -9,10 +9,9 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/analytics/lmAnalysis.h"
 #include "game/menus/ModeScreens.h"
+#include "game/modes/ModeOutcome.h"
 #include "game/modes/TesselTime.h"
-#include "game/progress/SaneNumbers.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/BoxLabels.h"
@@ -50,18 +49,14 @@ int Resultlayer::rewardCount(int score) {
 bool Resultlayer::init(int bestBefore) {
     if (!eng::Layer::init()) return false;
     ViveRazeManager* progress = getViveRazeManager();
-    const int balance = progress->getNumBombs();
     mode_ = progress->getGameclass();
-    score_ = progress->getGameclassscore();
-    // The game screen has already kept the best up to date.
+    // Settled when the game's outcome became known; a screen built otherwise settles it now.
+    // Either way the slots below only show what is already paid, and the best is kept.
+    const ViveRazeManager::ModeResult outcome = settleModeGame(progress->getGameclassscore());
+    score_ = outcome.score;
+    rewards_ = outcome.rewards;
     best_ = mode_ == TesselTime::kGameClass ? progress->getHistoryTimeScore() : progress->getHistoryStepScore();
     newBest_ = score_ > 0 && (bestBefore == kBestUnknown ? score_ >= best_ : score_ > bestBefore);
-    rewards_ = rewardCount(score_);
-    // Stored at once: the slots below only show what is already paid.
-    if (rewards_ > 0) {
-        progress->setNumBombs(sane::add(balance, rewards_));
-        coins_gain_push(mode_ == TesselTime::kGameClass ? CoinSource::TimePayout : CoinSource::StepPayout, rewards_);
-    }
 
     const eng::Rect visible = VisibleRect::getVisibleRect();
     if (eng::Sprite* background = eng::Sprite::create("bg2.jpg")) {

@@ -6,8 +6,9 @@
 // It also shows the mode's best score, a line when this game set it, and what the slots
 // pay. In a frame taller than 2:3 the panel grows into the height, its parts spread.
 //
-// The whole payout is stored the moment the screen is built; the slots only show it, one
-// after another, so leaving or killing the game while they play loses nothing.
+// The whole payout was stored when the game's outcome became known (ModeOutcome.h); the
+// slots only show it, one after another, so leaving or killing the game before or while
+// they play loses nothing.
 #include <vector>
 
 #include "engine/armature/Armature.h"

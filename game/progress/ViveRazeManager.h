@@ -36,6 +36,13 @@ public:
     bool isPlaying = false;
     int gameclass = 1;
     int gameclassscore = 0;
+    // A step or time game's end once it is settled: its final score and the units it paid
+    // (game/modes/ModeOutcome.h). None until then; cleared when the next game starts.
+    struct ModeResult {
+        int score = 0;
+        int rewards = 0;
+    };
+    std::optional<ModeResult> modeResult;
     bool giftClicked = false;
     int curDate[6] = {};  // year, month 1..12, day, hour, minute, second
     int today = 0;

@@ -144,9 +144,11 @@ void ScoreEffects::showFlyingScore(int row, int col, int points) {
         return;
     }
     ++inFlight_;
+    pointsInFlight_ += points;
     // Paid before the number goes: removing it stops its actions.
     label->runAction(eng::Sequence::create({flight, eng::CallFunc::create([this, points] {
                                                 --inFlight_;
+                                                pointsInFlight_ -= points;
                                                 land_(points);
                                             }),
                                             eng::RemoveSelf::create()}));

@@ -37,6 +37,8 @@ public:
     void payOnLanding(float scale, std::function<void(int points)> land);
     // Numbers that were shown and have not landed yet.
     int numbersInFlight() const { return inFlight_; }
+    // What the numbers in flight will pay when they land.
+    int pointsInFlight() const { return pointsInFlight_; }
     // The room the info line's texts must fit (once the screen knows where its mascots stand);
     // until then they fit the visible width.
     void setInfoRoom(const eng::Rect& box);
@@ -84,6 +86,7 @@ private:
     float flyingScale_ = 1.f;
     std::function<void(int)> land_;
     int inFlight_ = 0;
+    int pointsInFlight_ = 0;
     bool levelPass_ = false;
     int hint_ = 0;  // the item hint the info line shows, 0 for none
     bool preview_ = false;  // the info line shows a pointer's preview

@@ -109,6 +109,7 @@ public:
     void onShowSteps(int movesLeft) override { log("steps", movesLeft); }
     void onShowSeconds(int secondsLeft) override { log("seconds", secondsLeft); }
     void playBeep() override { log("beep"); }
+    void outcomeKnown(int pointsToPop) override { log("outcome", pointsToPop); }
     void gotoResultLayer() override { log("result"); }
 
     std::vector<ScreenCall> named(const std::string& what) const {

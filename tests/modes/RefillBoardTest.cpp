@@ -244,10 +244,16 @@ TEST_F(RefillTest, TheThirtiethGroupEndsTheGameOnceItHasPoppedAndRefilled) {
         tap(0, 0);
         ASSERT_EQ(b->getMoves(), 29 - move);
     }
-    // The last group still pops, the board still refills, and only then is the end asked for.
+    // The outcome is known in the next frame, with the pair's 20 points still to pop; the
+    // last group still pops, the board still refills, and only then is the end asked for.
     EXPECT_EQ(kind(), refill_kind::kEliminate);
+    step();
+    ASSERT_EQ(screen->count("outcome"), 1);
+    EXPECT_EQ(screen->named("outcome")[0].a, 20);
     EXPECT_EQ(screen->count("result"), 0);
     ASSERT_TRUE(stepUntil([&] { return screen->count("result") > 0; }));
+    EXPECT_EQ(pointsFlownAfterTheOutcome(), 20);
+    EXPECT_EQ(screen->count("outcome"), 1);
     EXPECT_EQ(kind(), refill_kind::kRunning);
     EXPECT_EQ(b->getLeftStarNum(), 100);
     EXPECT_EQ(flyingPoints().size(), 60u);
@@ -320,9 +326,13 @@ TEST_F(RefillTest, TimeRunningOutDuringAPopFinishesThePopAndTheRefillFirst) {
     ASSERT_EQ(kind(), refill_kind::kEliminate);
     ASSERT_TRUE(stepUntil([&] { return b->getSeconds() == 0; }));
     EXPECT_NE(kind(), refill_kind::kRunning);
+    // Known in the frame the last second went, with what of the group was still to pop.
+    ASSERT_EQ(screen->count("outcome"), 1);
     EXPECT_EQ(screen->count("result"), 0);
     ASSERT_TRUE(stepUntil([&] { return screen->count("result") > 0; }));
     EXPECT_EQ(flyingPoints().size(), 10u);
+    EXPECT_EQ(pointsFlownAfterTheOutcome(), screen->named("outcome")[0].a);
+    EXPECT_EQ(screen->count("outcome"), 1);
     EXPECT_EQ(b->getLeftStarNum(), 100);
 }
 

@@ -72,6 +72,16 @@ protected:
         for (const ScreenCall& call : screen->named("flying")) out.push_back(call.c);
         return out;
     }
+    // The points flown in after the screen was told the outcome: what it had to count in.
+    int pointsFlownAfterTheOutcome() const {
+        int sum = 0;
+        bool told = false;
+        for (const ScreenCall& call : screen->calls) {
+            if (call.what == "outcome") told = true;
+            if (told && call.what == "flying") sum += call.c;
+        }
+        return sum;
+    }
 
     eng::RefPtr<RefillBoard> board_;
 };

@@ -100,11 +100,12 @@ void ModeBot::stepFrame() {
     noticeBoard(screen);
     if (board_) {
         checker_.beforeFrame(*board_);
-        // What the result screen will be compared with: the balance before it is built (in
-        // the frame the board asks for it) and pays. The store is read (a digest and a
-        // decryption) only from the last move or second on: no earlier frame can end the game,
-        // and from then on every frame reads it, so an item bought in that move still counts.
-        if (!screen_->isResultRequested() && checker_.counter() <= 1)
+        // What the result screen will be compared with: the balance before the game is
+        // settled (in the frame its moves or seconds run out) and pays. The store is read (a
+        // digest and a decryption) only from the last move or second on: no earlier frame
+        // can end the game, and from then on every frame reads it, so an item bought in
+        // that move still counts.
+        if (!getViveRazeManager()->modeResult && checker_.counter() <= 1)
             balanceBefore_ = getViveRazeManager()->getNumBombs();
     }
     runFrame();
