@@ -6,6 +6,7 @@
 #include "engine/io/DataFolderLock.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PreferenceFile.h"
+#include "game/shell/SaveNotice.h"
 #include "game/shell/Settings.h"
 
 #ifndef GR_RESOURCE_DIR
@@ -27,8 +28,13 @@ void prepareHost(const HostConfig& config) {
 
     auto& director = eng::Director::instance();
     director.setFrameSize(static_cast<float>(config.frameWidth), static_cast<float>(config.frameHeight));
-    // Whatever a frame wrote to the preference file reaches the disk when the frame ends.
-    director.addFrameEndHook([] { eng::PreferenceFile::instance().commitFrame(); });
+    // Whatever a frame wrote to the preference file reaches the disk when the frame ends; a
+    // write that failed is told to the player on screen.
+    SaveNotice::install();
+    director.addFrameEndHook([] {
+        eng::PreferenceFile::instance().commitFrame();
+        SaveNotice::frameEnded();
+    });
 }
 
 bool claimDataFolder(const HostConfig& config, std::string& problem) {
