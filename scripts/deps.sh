@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, when any is missing.
+# Installs the Debian packages the build, the game and the tests need, when any is missing
+# (with --play: not those only the tests need).
 # As root it runs apt-get; otherwise it prints the exact command and stops.
 set -euo pipefail
 
@@ -14,6 +15,12 @@ PACKAGES=(
   xvfb xauth chromium xdotool heaptrack
   openjdk-17-jdk-headless
 )
+# Only the tests need these (the collector's deployment checks: systemd-analyze verify on its
+# unit, a real nginx in front of it); play.sh passes --play and goes without them.
+TEST_PACKAGES=(systemd nginx)
+if [ "${1:-}" != "--play" ]; then
+  PACKAGES+=("${TEST_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -29,6 +36,14 @@ fi
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  # The tests start their own nginx and PostgreSQL in folders of their own: installing the
+  # packages must not start the system's services (the standard way: a policy that refuses).
+  policy=/usr/sbin/policy-rc.d
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' > "$policy"
+    chmod 755 "$policy"
+    trap 'rm -f "$policy"' EXIT
+  fi
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else

@@ -93,7 +93,7 @@ TEST_F(ReportInBrowserTest, ChartsShowWhatWasUploaded) {
     ASSERT_NE(written.find("wrote " + out + "/report.html"), std::string::npos) << written;
 
     std::string error;
-    for (const std::string& url : {"file://" + out + "/report.html", collector_.url("/report")}) {
+    for (const std::string& url : {"file://" + out + "/report.html", collector_.adminUrl("/report")}) {
         SCOPED_TRACE(url);
         const std::string dom = chromiumDumpDom(url, &error);
         ASSERT_FALSE(dom.empty()) << error;

@@ -156,3 +156,34 @@ TEST_F(BadInputTest, AThousandConnectionsAtOnceAreAllAnswered) {
     EXPECT_EQ(count(rows, "upload "), 2) << rows;
     EXPECT_EQ(count(rows, "game_start #"), 2) << rows;
 }
+
+TEST_F(BadInputTest, ConnectionsPastTheCapAreAnswered503AndClosed) {
+    ASSERT_TRUE(collector_.start(db_, {"--max-connections", "3", "--client-timeout-ms", "60000"}));
+    Sockets open;
+    // Three kept open, each known to be taken: it answered a request and waits for the next.
+    for (int i = 0; i < 3; ++i) {
+        int fd = connectLoopback(collector_.port());
+        ASSERT_GE(fd, 0);
+        open.fds.push_back(fd);
+        ASSERT_TRUE(sendAll(fd, requestText("GET", "/health")));
+        ASSERT_EQ(readAnswer(fd).body, "ok");
+    }
+    Sockets over;
+    over.fds.push_back(connectLoopback(collector_.port()));
+    ASSERT_GE(over.fds.back(), 0);
+    const RawAnswer busy = readAnswer(over.fds.back());
+    EXPECT_EQ(busy.status, 503);
+    EXPECT_EQ(busy.body, "1");
+    EXPECT_EQ(busy.header("retry-after"), "1");
+    EXPECT_TRUE(closedByPeer(over.fds.back(), 5.0));
+    EXPECT_TRUE(collector_.waitForLine("refused a connection: 3 open already"));
+    // One leaves: the next is served.
+    close(open.fds.back());
+    open.fds.pop_back();
+    RawAnswer served;
+    for (int i = 0; i < 200 && served.body != "ok"; ++i) {
+        served = roundTrip(collector_.port(), requestText("GET", "/health"));
+        if (served.body != "ok") usleep(10000);
+    }
+    EXPECT_EQ(served.body, "ok");
+}

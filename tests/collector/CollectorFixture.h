@@ -2,6 +2,9 @@
 // A collector process of its own for every test, on a private folder that goes with the test.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,6 +33,20 @@ protected:
 
     RawAnswer post(const std::string& body, const std::vector<std::string>& headers = {}) {
         return roundTrip(collector_.port(), requestText("POST", "/collect/", headers, body));
+    }
+
+    // A line of the collector's log holding every one of `parts` ("" when none came in time).
+    std::string lineWith(const std::vector<std::string>& parts, double seconds = 5.0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        do {
+            for (const std::string& line : collector_.lines()) {
+                bool all = true;
+                for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+                if (all) return line;
+            }
+            usleep(5000);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return "";
     }
 
     static int count(const std::string& text, const std::string& needle) {

@@ -56,7 +56,8 @@ TEST_F(ForgedUploadTest, OneInstallationOverItsHourlyLimitsIsAnswered429) {
     EXPECT_EQ(answer.status, 429);
     EXPECT_EQ(answer.body, "1");
     EXPECT_EQ(answer.header("retry-after"), "3600");
-    EXPECT_TRUE(collector_.waitForLine("refused: device_id=busy is over 3 uploads an hour"));
+    EXPECT_NE(lineWith({" 429 ", "device_id=busy installation=", "refused=1 set_aside=0: refused: over 3 uploads an hour"}),
+              "");
     // Others are not held up by it; a big upload is held to the records limit.
     EXPECT_EQ(post(launches(FakeInstallation{"calm"}, 1, kForgedAt)).body, "0");
     EXPECT_EQ(post(launches(FakeInstallation{"bulky"}, 51, kForgedAt)).status, 429);

@@ -32,7 +32,7 @@ TEST_F(RepeatedUploadTest, TheSameBodyThreeTimesIsOneUploadAndEveryAnswerIsZero)
     EXPECT_TRUE(collector_.waitForLine("records=2 game_start=1 levels_info=1, nothing new"));
     collector_.stop();
     int already = 0;
-    for (const std::string& line : collector_.lines()) already += line.rfind("already stored:", 0) == 0;
+    for (const std::string& line : collector_.lines()) already += line.find(": already stored:") != std::string::npos;
     EXPECT_EQ(already, 2);
     const std::string rows = CollectorProcess::query(db_);
     EXPECT_EQ(count(rows, "upload "), 1) << rows;

@@ -19,7 +19,7 @@ def free_port():
 
 
 def start_collector(collector, port, db):
-    proc = subprocess.Popen([collector, "serve", "--port", str(port), "--db", db],
+    proc = subprocess.Popen([collector, "serve", "--port", str(port), "--db", db, "--admin-listen", "off"],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     deadline = time.time() + 10
     while time.time() < deadline:

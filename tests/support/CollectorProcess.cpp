@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +73,13 @@ bool CollectorProcess::startWith(const std::vector<std::string>& storeArgs) {
     }
     std::vector<std::string> args = {binary(), "serve", "--port", "0"};
     args.insert(args.end(), storeArgs.begin(), storeArgs.end());
+    bool expectAdmin = true;
+    auto chosen = std::find(storeArgs.begin(), storeArgs.end(), "--admin-listen");
+    if (chosen == storeArgs.end()) {
+        args.insert(args.end(), {"--admin-listen", "127.0.0.1:0"});
+    } else {
+        expectAdmin = chosen + 1 == storeArgs.end() || *(chosen + 1) != "off";
+    }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -95,25 +103,33 @@ bool CollectorProcess::startWith(const std::vector<std::string>& storeArgs) {
     pid_ = pid;
     out_ = pipeFds[0];
 
-    // The first line names the port; give a loaded machine a few seconds for it.
-    std::string first;
+    // The first lines name the ports; give a loaded machine a few seconds for them.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (first.find('\n') == std::string::npos) {
-        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        deadline - std::chrono::steady_clock::now()).count());
-        if (left <= 0) break;
-        pollfd p{out_, POLLIN, 0};
-        if (poll(&p, 1, left) <= 0) break;
-        char c;
-        if (read(out_, &c, 1) != 1) break;
-        first += c;
-    }
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (first.rfind(prefix, 0) != 0) {
+    auto readLine = [&] {
+        std::string line;
+        while (line.find('\n') == std::string::npos) {
+            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now()).count());
+            if (left <= 0) break;
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, left) <= 0) break;
+            char c;
+            if (read(out_, &c, 1) != 1) break;
+            line += c;
+        }
+        return line;
+    };
+    // "listening on ADDRESS:PORT", then (unless it is off) "admin listening on ADDRESS:PORT".
+    auto portOf = [](const std::string& line, const std::string& prefix) {
+        const std::size_t colon = line.rfind(':');
+        return line.rfind(prefix, 0) == 0 && colon != std::string::npos ? std::atoi(line.c_str() + colon + 1) : -1;
+    };
+    port_ = portOf(readLine(), "listening on ");
+    adminPort_ = expectAdmin ? portOf(readLine(), "admin listening on ") : -1;
+    if (port_ <= 0 || (expectAdmin && adminPort_ <= 0)) {
         stop();
         return false;
     }
-    port_ = std::atoi(first.c_str() + prefix.size());
 
     reader_ = std::thread([this] {
         std::string partial;
@@ -129,7 +145,7 @@ bool CollectorProcess::startWith(const std::vector<std::string>& storeArgs) {
             }
         }
     });
-    return port_ > 0;
+    return true;
 }
 
 void CollectorProcess::stop() {
@@ -144,6 +160,33 @@ void CollectorProcess::stop() {
 
 std::string CollectorProcess::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::string CollectorProcess::adminUrl(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(adminPort_) + path;
+}
+
+void CollectorProcess::signal(int signal) {
+    if (pid_ > 0) ::kill(pid_, signal);
+}
+
+int CollectorProcess::waitForExit(double seconds) {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    for (int i = 0; i < static_cast<int>(seconds * 100); ++i) {
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            if (reader_.joinable()) reader_.join();
+            if (out_ >= 0) {
+                close(out_);
+                out_ = -1;
+            }
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        usleep(10000);
+    }
+    stop();
+    return -1;
 }
 
 std::vector<std::string> CollectorProcess::lines() {

@@ -16,15 +16,23 @@ public:
     CollectorProcess(const CollectorProcess&) = delete;
     CollectorProcess& operator=(const CollectorProcess&) = delete;
 
-    // Starts "serve --port 0 --db DB <extra>" and waits for its "listening on" line.
+    // Starts "serve --port 0 --db DB <extra>" and waits for its "listening on" lines.
     bool start(const std::string& db, const std::vector<std::string>& extra = {});
-    // Starts "serve --port 0 <args>" (args name the store).
+    // Starts "serve --port 0 <args>" (args name the store). The admin listener takes a free
+    // loopback port too, unless the args choose it.
     bool startWith(const std::vector<std::string>& args);
+    // Sends a signal and returns at once (a drain is watched from outside).
+    void signal(int signal);
+    // Waits up to `seconds` for the process to end by itself; its exit status, or -1 (still
+    // running, then killed) or 128 + the signal that ended it.
+    int waitForExit(double seconds);
     // Ends it at once, as a crash or a power cut would (SIGKILL).
     void kill();
     void stop();
     int port() const { return port_; }
+    int adminPort() const { return adminPort_; }  // -1 without an admin listener
     std::string url(const std::string& path = "/collect/") const;
+    std::string adminUrl(const std::string& path = "/report") const;
     // Everything it printed after the "listening on" line so far.
     std::vector<std::string> lines();
     bool waitForLine(const std::string& needle, double seconds = 5.0);
@@ -40,6 +48,7 @@ public:
 private:
     pid_t pid_ = -1;
     int port_ = 0;
+    int adminPort_ = -1;
     int out_ = -1;
     std::thread reader_;
     std::mutex mutex_;

@@ -129,12 +129,26 @@ bool PostgresServer::start(bool durable) {
                           "--locale=C", "--no-sync", "--no-instructions"},
                          uid_, gid_, folder_, log);
     if (init < 0 || waitFor(init) != 0) return fail("initdb failed");
-    pid_ = spawnAs({bin + "/postgres", "-D", folder_ + "/data", "-k", folder_, "-c", "listen_addresses=",
-                    "-c", durable ? "fsync=on" : "fsync=off", "-c", "max_connections=200", "-c", "shared_buffers=32MB"},
-                   uid_, gid_, folder_, log);
-    if (pid_ < 0) return fail("cannot start postgres");
-    if (!waitUntilReady()) return fail("postgres did not come up");
-    return true;
+    bin_ = bin;
+    durable_ = durable;
+    return launch() || fail("postgres did not come up");
+}
+
+bool PostgresServer::launch() {
+    pid_ = spawnAs({bin_ + "/postgres", "-D", folder_ + "/data", "-k", folder_, "-c", "listen_addresses=", "-c",
+                    durable_ ? "fsync=on" : "fsync=off", "-c", "max_connections=200", "-c", "shared_buffers=32MB"},
+                   uid_, gid_, folder_, folder_ + "/server.log");
+    return pid_ >= 0 && waitUntilReady();
+}
+
+void PostgresServer::halt() {
+    stopChild(pid_, SIGINT, 10.0);
+    pid_ = -1;
+}
+
+bool PostgresServer::resume() {
+    if (folder_.empty() || pid_ > 0) return false;
+    return launch();
 }
 
 bool PostgresServer::waitUntilReady() {

@@ -19,6 +19,10 @@ public:
     // so that its commits cost what they cost in production.
     bool start(bool durable = false);
     void stop();
+    // The server stopped as an operator restarting it would (a fast shutdown), its data and
+    // folder kept; resume() starts it again on them. For what a client does meanwhile.
+    void halt();
+    bool resume();
 
     // A libpq URL for a new database of that name (created on first use).
     std::string url(const std::string& database);
@@ -31,8 +35,11 @@ public:
 private:
     bool fail(const std::string& why);
     bool waitUntilReady();
+    bool launch();
 
     std::string folder_;
+    std::string bin_;
+    bool durable_ = false;
     std::string error_;
     pid_t pid_ = -1;
     uid_t uid_ = 0;

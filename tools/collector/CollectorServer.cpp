@@ -13,36 +13,108 @@ ListenerLimits limitsFor(const ServeOptions& options) {
     limits.parser.maxBodyBytes = options.maxBodyBytes;
     limits.requestTimeout = std::chrono::milliseconds(options.clientTimeoutMs);
     limits.idleTimeout = limits.requestTimeout;
-    limits.workers = options.workers;
+    limits.maxConnections = options.maxConnections;
+    limits.lanes = {options.workers, options.reportWorkers, 1};  // see Lane
+    limits.drainTimeout = std::chrono::milliseconds(options.drainTimeoutMs);
     return limits;
 }
 
 }  // namespace
 
 struct CollectorServer::Impl {
+    const ServeOptions& options;
+    RequestLog& log;
+    Metrics metrics;
     CollectorService service;
     HttpListener listener;
-    int port;
+    int port = -1;
+    int adminPort = -1;
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
 
-    Impl(const CollectorConfig& c, RecordStore& s, const ServeOptions& o, std::function<void(const std::string&)> p)
-        : service(c, s, o, p),
-          listener(limitsFor(o), [this](const HttpRequest& request) { return service.handle(request); }, p),
-          port(o.port) {}
+    Impl(const CollectorConfig& c, RecordStore& s, const ServeOptions& o, RequestLog& l)
+        : options(o), log(l), service(c, s, o, metrics, l), listener(limitsFor(o), hooks()) {}
+
+    ListenerHooks hooks() {
+        ListenerHooks h;
+        h.lane = [this](HttpRequest& request) { return service.laneFor(request); };
+        h.handler = [this](const HttpRequest& request) { return service.handle(request); };
+        h.answered = [this](const HttpRequest& request, const HttpResponse& response, double seconds) {
+            answered(request, response, seconds);
+        };
+        h.refused = [this](const RefusedRequest& r) {
+            metrics.request("refused", r.status, r.seconds);
+            LogEntry entry;
+            entry.level = r.status == 0 ? "info" : "warn";
+            entry.requestId = r.requestId;
+            entry.method = r.method;
+            entry.path = r.path;
+            entry.status = r.status;
+            entry.seconds = r.seconds;
+            entry.message = r.reason;
+            log.write(entry);
+        };
+        h.note = [this](const char* level, const std::string& text) { log.note(level, text); };
+        h.connections = [this](int delta) { delta > 0 ? metrics.connectionOpened() : metrics.connectionClosed(); };
+        h.hold = [this](const HttpRequest&, HttpResponse& response) { service.hold(response); };
+        h.giveUp = [this] { service.stop(); };
+        return h;
+    }
+
+    void answered(const HttpRequest& request, const HttpResponse& response, double seconds) {
+        const AnswerNote& note = response.note;
+        metrics.request(note.route, response.status, seconds);
+        LogEntry entry;
+        entry.level = note.level;
+        entry.requestId = request.requestId;
+        entry.method = request.method;
+        entry.path = request.path;
+        entry.status = response.status;
+        entry.seconds = seconds;
+        entry.deviceId = note.deviceId;
+        entry.installation = note.installation;
+        entry.recordsNew = note.recordsNew;
+        entry.recordsDuplicate = note.recordsDuplicate;
+        entry.recordsRefused = note.recordsRefused;
+        entry.recordsSetAside = note.recordsSetAside;
+        entry.message = note.message;
+        log.write(entry);
+        for (const std::string& detail : note.details) {
+            LogEntry line;
+            line.level = "debug";
+            line.requestId = request.requestId;
+            line.status = response.status;
+            line.message = detail;
+            log.write(line);
+        }
+    }
 };
 
 CollectorServer::CollectorServer(const CollectorConfig& config, RecordStore& store, const ServeOptions& options,
-                                 std::function<void(const std::string&)> print)
-    : impl_(std::make_unique<Impl>(config, store, options, std::move(print))) {}
+                                 RequestLog& log)
+    : impl_(std::make_unique<Impl>(config, store, options, log)) {}
 
 CollectorServer::~CollectorServer() = default;
 
-int CollectorServer::bind() { return impl_->listener.bind("127.0.0.1", impl_->port); }
+bool CollectorServer::bind(std::string* error) {
+    const ServeOptions& o = impl_->options;
+    impl_->port = impl_->listener.bind(o.listenAddress, o.port, false);
+    if (impl_->port < 0) {
+        if (error) *error = o.listenAddress + ":" + std::to_string(o.port);
+        return false;
+    }
+    if (o.adminPort < 0) return true;
+    impl_->adminPort = impl_->listener.bind(o.adminAddress, o.adminPort, true);
+    if (impl_->adminPort < 0 && error) *error = o.adminAddress + ":" + std::to_string(o.adminPort);
+    return impl_->adminPort >= 0;
+}
+
+int CollectorServer::port() const { return impl_->port; }
+int CollectorServer::adminPort() const { return impl_->adminPort; }
 
 bool CollectorServer::serve() {
-    // Refusals are counted in memory and written now and then.
+    // Refusals are counted in memory and written now and then, and once more at the end.
     std::thread flusher([this] {
         std::unique_lock<std::mutex> lock(impl_->mutex);
         while (!impl_->stopping) {
@@ -60,6 +132,11 @@ bool CollectorServer::serve() {
     impl_->wake.notify_all();
     flusher.join();
     return ok;
+}
+
+void CollectorServer::drain() {
+    impl_->service.drain();
+    impl_->listener.drain();
 }
 
 void CollectorServer::stop() {

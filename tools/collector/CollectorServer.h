@@ -1,6 +1,7 @@
 #pragma once
-// The listening side of the collector: loopback only; every request goes to CollectorService.
-#include <functional>
+// The listening side of the collector: the public listener for uploads and probes, the admin
+// listener for operators, and the log line and counts for every request, all going to
+// CollectorService.
 #include <memory>
 #include <string>
 
@@ -8,15 +9,18 @@
 
 class CollectorServer {
 public:
-    CollectorServer(const CollectorConfig& config, RecordStore& store, const ServeOptions& options,
-                    std::function<void(const std::string&)> print);
+    CollectorServer(const CollectorConfig& config, RecordStore& store, const ServeOptions& options, RequestLog& log);
     ~CollectorServer();
 
-    // Binds 127.0.0.1; returns the port, or -1 when binding failed.
-    int bind();
-    // Serves until stop(); false when the listener failed.
+    // Binds the public address and, unless it is off, the admin one. False (with the address
+    // that failed in *error) when either cannot be bound.
+    bool bind(std::string* error);
+    int port() const;
+    int adminPort() const;  // -1 without an admin listener
+    // Serves until stop() or the end of a drain; false when the listener failed.
     bool serve();
-    // Thread-safe.
+    // Thread-safe. drain(): stop accepting, answer what is in flight, then end (SIGTERM).
+    void drain();
     void stop();
 
 private:

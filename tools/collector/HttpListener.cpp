@@ -16,14 +16,16 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "tools/collector/HttpWire.h"
 #include "tools/collector/WorkerPool.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr uint64_t kListenTag = 0;
-constexpr uint64_t kWakeTag = 1;
+constexpr uint64_t kWakeTag = 0;
+// Tags 1..kFirstConnection-1 are listening sockets.
+constexpr uint64_t kFirstConnection = 64;
 // After an error answer, what the client still sends is read and dropped for a moment, so
 // closing does not reset the connection before the client has read why. A client that does
 // not wait for "100 Continue" (the game's own does not) sends its whole body at once: the
@@ -37,7 +39,9 @@ enum class Phase { Reading, Working, Writing, Lingering };
 struct Connection {
     int fd = -1;
     uint64_t id = 0;
+    bool admin = false;
     Phase phase = Phase::Reading;
+    Clock::time_point started;  // the current request's first byte
     HttpRequestParser parser;
     std::string pending;  // bytes read but not yet parsed (a pipelined next request)
     std::string out;
@@ -55,63 +59,41 @@ struct Finished {
     uint64_t id;
     HttpResponse response;
     bool keepAlive;
+    bool withBody;
 };
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 }  // namespace
 
-const char* reasonPhrase(int status) {
-    switch (status) {
-        case 100: return "Continue";
-        case 200: return "OK";
-        case 204: return "No Content";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 408: return "Request Timeout";
-        case 413: return "Content Too Large";
-        case 417: return "Expectation Failed";
-        case 431: return "Request Header Fields Too Large";
-        case 500: return "Internal Server Error";
-        case 501: return "Not Implemented";
-        case 503: return "Service Unavailable";
-        case 505: return "HTTP Version Not Supported";
-        default: return "Status";
-    }
-}
-
-std::string serializeResponse(const HttpResponse& response, bool keepAlive) {
-    std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + reasonPhrase(response.status) + "\r\n";
-    if (response.status != 204) {
-        out += "Content-Type: " + response.contentType + "\r\n";
-        out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-    }
-    for (const auto& h : response.headers) out += h.first + ": " + h.second + "\r\n";
-    out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-    if (response.status != 204) out += response.body;
-    return out;
-}
-
 struct HttpListener::Impl {
     ListenerLimits limits;
-    Handler handler;
-    std::function<void(const std::string&)> log;
-    int listenFd = -1;
+    ListenerHooks hooks;
+    struct Listening {
+        int fd;
+        bool admin;
+    };
+    std::vector<Listening> listening;
     int wakeFd = -1;
     int epollFd = -1;
     // Held open so that, with every descriptor in use, one can be freed to accept and close
     // a connection instead of leaving it waiting for ever.
     int spareFd = -1;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> drainAsked{false};
+    bool draining = false;
+    Clock::time_point drainDeadline;
     std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections;
-    uint64_t nextId = 2;
+    uint64_t nextId = kFirstConnection;
+    std::atomic<uint64_t> requests{0};
 
     std::mutex finishedMutex;
     std::deque<Finished> finished;
     std::unique_ptr<WorkerPool> pool;
 
-    Impl(ListenerLimits l, Handler h, std::function<void(const std::string&)> lg)
-        : limits(l), handler(std::move(h)), log(std::move(lg)) {
+    Impl(ListenerLimits l, ListenerHooks h) : limits(std::move(l)), hooks(std::move(h)) {
         // Made here, before any other thread can call stop().
         epollFd = epoll_create1(EPOLL_CLOEXEC);
         wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -119,10 +101,22 @@ struct HttpListener::Impl {
     }
 
     ~Impl() {
-        for (int fd : {listenFd, wakeFd, epollFd, spareFd}) {
+        closeListening();
+        for (int fd : {wakeFd, epollFd, spareFd}) {
             if (fd >= 0) close(fd);
         }
     }
+
+    void closeListening() {
+        for (Listening& l : listening) {
+            if (l.fd < 0) continue;
+            epoll_ctl(epollFd, EPOLL_CTL_DEL, l.fd, nullptr);
+            close(l.fd);
+            l.fd = -1;
+        }
+    }
+
+    std::string newRequestId() { return "r" + std::to_string(++requests); }
 
     void watch(Connection& c, uint32_t events) {
         if (c.events == events) return;
@@ -136,31 +130,41 @@ struct HttpListener::Impl {
     void closeConnection(uint64_t id) {
         auto it = connections.find(id);
         if (it == connections.end()) return;
-        epoll_ctl(epollFd, EPOLL_CTL_DEL, it->second->fd, nullptr);
-        close(it->second->fd);
+        // A client that went away with half a request sent: worth a line.
+        Connection& c = *it->second;
+        if (c.phase == Phase::Reading && c.parser.started()) {
+            hooks.refused({newRequestId(), c.parser.headDone() ? c.parser.request().method : "",
+                           c.parser.headDone() ? c.parser.request().path : "", 0,
+                           "the client closed before sending the whole request", secondsSince(c.started)});
+        }
+        epoll_ctl(epollFd, EPOLL_CTL_DEL, c.fd, nullptr);
+        close(c.fd);
         connections.erase(it);
+        if (hooks.connections) hooks.connections(-1);
     }
 
-    void acceptAll() {
+    void acceptAll(const Listening& from) {
         for (;;) {
-            int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            int fd = accept4(from.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EINTR) continue;
                 if ((errno == EMFILE || errno == ENFILE) && spareFd >= 0) {
                     close(spareFd);
-                    int refused = accept(listenFd, nullptr, nullptr);
+                    int refused = accept(from.fd, nullptr, nullptr);
                     if (refused >= 0) close(refused);
                     spareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-                    log("refused a connection: no file descriptor left");
+                    hooks.note("warn", "refused a connection: no file descriptor left");
                     continue;
                 }
                 return;
             }
             if (connections.size() >= limits.maxConnections) {
-                const std::string busy = serializeResponse(textResponse(503, "1"), false);
-                (void)!send(fd, busy.data(), busy.size(), MSG_NOSIGNAL);
+                HttpResponse busy = textResponse(503, "1");
+                busy.headers.emplace_back("Retry-After", "1");
+                const std::string bytes = serializeResponse(busy, false);
+                (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
                 close(fd);
-                log("refused a connection: " + std::to_string(connections.size()) + " open already");
+                hooks.note("warn", "refused a connection: " + std::to_string(connections.size()) + " open already");
                 continue;
             }
             int one = 1;
@@ -168,6 +172,7 @@ struct HttpListener::Impl {
             auto c = std::make_unique<Connection>(limits.parser);
             c->fd = fd;
             c->id = nextId++;
+            c->admin = from.admin;
             c->deadline = Clock::now() + limits.idleTimeout;
             c->events = EPOLLIN;
             epoll_event ev{};
@@ -178,6 +183,7 @@ struct HttpListener::Impl {
                 continue;
             }
             connections.emplace(c->id, std::move(c));
+            if (hooks.connections) hooks.connections(+1);
         }
     }
 
@@ -187,13 +193,14 @@ struct HttpListener::Impl {
 
     // Answers on the listener's own behalf (bad or late requests) and closes afterwards.
     void refuse(Connection& c, int status, const std::string& reason) {
-        log("refused a request: " + reason);
+        const HttpRequest& r = c.parser.request();
+        hooks.refused({newRequestId(), r.method, r.path, status, "refused a request: " + reason, secondsSince(c.started)});
         startWriting(c, textResponse(status, "1"), false);
     }
 
-    void startWriting(Connection& c, const HttpResponse& response, bool keepAlive) {
+    void startWriting(Connection& c, const HttpResponse& response, bool keepAlive, bool withBody = true) {
         c.keepAlive = keepAlive;
-        c.out = serializeResponse(response, keepAlive);
+        c.out = serializeResponse(response, keepAlive, withBody);
         c.sent = 0;
         c.phase = Phase::Writing;
         c.deadline = Clock::now() + limits.requestTimeout;
@@ -259,7 +266,10 @@ struct HttpListener::Impl {
         const bool wasStarted = c.parser.started();
         std::size_t used = c.parser.feed(c.pending.data(), c.pending.size());
         c.pending.erase(0, used);
-        if (!wasStarted && c.parser.started()) c.deadline = Clock::now() + limits.requestTimeout;
+        if (!wasStarted && c.parser.started()) {
+            c.started = Clock::now();
+            c.deadline = c.started + limits.requestTimeout;
+        }
         switch (c.parser.state()) {
             case HttpRequestParser::State::Failed:
                 refuse(c, c.parser.errorStatus(), c.parser.errorReason());
@@ -284,21 +294,30 @@ struct HttpListener::Impl {
         // kernel's buffer instead of in ours.
         watch(c, 0);
         auto request = std::make_shared<HttpRequest>(std::move(c.parser.request()));
+        request->adminListener = c.admin;
+        request->requestId = requestIdFor(*request, newRequestId());
         const uint64_t id = c.id;
         const bool keepAlive = c.parser.keepAlive();
-        pool->post([this, request, id, keepAlive] {
+        const Clock::time_point started = c.started;
+        pool->post(hooks.lane(*request), [this, request, id, keepAlive, started] {
             HttpResponse response;
             try {
-                response = handler(*request);
+                response = hooks.handler(*request);
             } catch (const std::exception& e) {
-                log(std::string("answer failed: ") + e.what());
                 response = textResponse(500, "1");
+                response.note.level = "error";
+                response.note.message = std::string("answer failed: ") + e.what();
             } catch (...) {
                 response = textResponse(500, "1");
+                response.note.level = "error";
+                response.note.message = "answer failed";
             }
+            response.headers.emplace_back("X-Request-Id", request->requestId);
+            hooks.answered(*request, response, secondsSince(started));
+            if (hooks.hold) hooks.hold(*request, response);
             {
                 std::lock_guard<std::mutex> lock(finishedMutex);
-                finished.push_back({id, std::move(response), keepAlive});
+                finished.push_back({id, std::move(response), keepAlive, request->method != "HEAD"});
             }
             uint64_t one = 1;
             (void)!write(wakeFd, &one, sizeof one);
@@ -316,7 +335,7 @@ struct HttpListener::Impl {
         for (Finished& f : ready) {
             auto it = connections.find(f.id);
             if (it == connections.end()) continue;
-            startWriting(*it->second, f.response, f.keepAlive && !stopping);
+            startWriting(*it->second, f.response, f.keepAlive && !stopping && !draining, f.withBody);
         }
     }
 
@@ -329,35 +348,72 @@ struct HttpListener::Impl {
         for (uint64_t id : late) {
             Connection& c = *connections[id];
             if (c.phase == Phase::Reading && c.parser.started()) {
-                log("timed out a request after " + std::to_string(limits.requestTimeout.count()) + " ms");
+                const HttpRequest& r = c.parser.request();
+                hooks.refused({newRequestId(), r.method, r.path, 408,
+                               "timed out a request after " + std::to_string(limits.requestTimeout.count()) + " ms",
+                               secondsSince(c.started)});
                 const std::string answer = serializeResponse(textResponse(408, "1"), false);
                 (void)!send(c.fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+                // Its half request has been told of; closing says nothing more.
+                c.phase = Phase::Lingering;
             } else if (c.phase == Phase::Writing) {
-                log("timed out a client that did not read its answer");
+                hooks.note("warn", "timed out a client that did not read its answer");
             }
             closeConnection(id);
         }
     }
 
+    // Entered once, from the loop: no new connections, and none kept open that waits for
+    // nothing. What is being read or answered is finished.
+    void startDraining() {
+        draining = true;
+        drainDeadline = Clock::now() + limits.drainTimeout;
+        closeListening();
+        std::vector<uint64_t> idle;
+        for (const auto& [id, c] : connections) {
+            if ((c->phase == Phase::Reading && !c->parser.started()) || c->phase == Phase::Lingering) idle.push_back(id);
+        }
+        for (uint64_t id : idle) closeConnection(id);
+    }
+
+    bool drained() {
+        // A connection whose answer is written and that waits for its next request is done.
+        std::vector<uint64_t> idle;
+        for (const auto& [id, c] : connections) {
+            if ((c->phase == Phase::Reading && !c->parser.started()) || c->phase == Phase::Lingering) idle.push_back(id);
+        }
+        for (uint64_t id : idle) closeConnection(id);
+        if (connections.empty()) return true;
+        if (Clock::now() < drainDeadline) return false;
+        hooks.note("warn", std::to_string(connections.size()) + " requests still in flight when the drain timed out");
+        // Answers that wait (a slow line being simulated) give up, so the workers can be joined.
+        if (hooks.giveUp) hooks.giveUp();
+        return true;
+    }
+
     bool serve() {
-        if (epollFd < 0 || wakeFd < 0 || listenFd < 0) return false;
+        if (epollFd < 0 || wakeFd < 0 || listening.empty()) return false;
         epoll_event ev{};
         ev.events = EPOLLIN;
-        ev.data.u64 = kListenTag;
-        epoll_ctl(epollFd, EPOLL_CTL_ADD, listenFd, &ev);
+        for (std::size_t i = 0; i < listening.size(); ++i) {
+            ev.data.u64 = 1 + i;
+            epoll_ctl(epollFd, EPOLL_CTL_ADD, listening[i].fd, &ev);
+        }
         ev.data.u64 = kWakeTag;
         epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd, &ev);
-        pool = std::make_unique<WorkerPool>(limits.workers);
+        pool = std::make_unique<WorkerPool>(limits.lanes);
 
         epoll_event events[256];
         auto nextSweep = Clock::now();
         while (!stopping) {
+            if (drainAsked && !draining) startDraining();
+            if (draining && drained()) break;
             int n = epoll_wait(epollFd, events, 256, 100);
             if (n < 0 && errno != EINTR) break;
             for (int i = 0; i < n; ++i) {
                 uint64_t tag = events[i].data.u64;
-                if (tag == kListenTag) {
-                    acceptAll();
+                if (tag > kWakeTag && tag < kFirstConnection) {
+                    if (tag - 1 < listening.size() && listening[tag - 1].fd >= 0) acceptAll(listening[tag - 1]);
                 } else if (tag == kWakeTag) {
                     deliverFinished();
                 } else {
@@ -383,17 +439,27 @@ struct HttpListener::Impl {
         pool.reset();
         std::vector<uint64_t> open;
         for (const auto& entry : connections) open.push_back(entry.first);
-        for (uint64_t id : open) closeConnection(id);
+        for (uint64_t id : open) {
+            Connection& c = *connections[id];
+            if (c.phase == Phase::Reading && c.parser.started()) {
+                hooks.refused({newRequestId(), "", "", 0, "not finished when the collector stopped",
+                               secondsSince(c.started)});
+            } else if (c.phase == Phase::Working || c.phase == Phase::Writing) {
+                hooks.note("warn", "an answer not delivered when the collector stopped");
+            }
+            c.phase = Phase::Lingering;  // told of above
+            closeConnection(id);
+        }
         return true;
     }
 };
 
-HttpListener::HttpListener(ListenerLimits limits, Handler handler, std::function<void(const std::string&)> log)
-    : impl_(std::make_unique<Impl>(limits, std::move(handler), std::move(log))) {}
+HttpListener::HttpListener(ListenerLimits limits, ListenerHooks hooks)
+    : impl_(std::make_unique<Impl>(std::move(limits), std::move(hooks))) {}
 
 HttpListener::~HttpListener() = default;
 
-int HttpListener::bind(const std::string& address, int port) {
+int HttpListener::bind(const std::string& address, int port, bool admin) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     int one = 1;
@@ -408,7 +474,7 @@ int HttpListener::bind(const std::string& address, int port) {
         close(fd);
         return -1;
     }
-    impl_->listenFd = fd;
+    impl_->listening.push_back({fd, admin});
     return ntohs(addr.sin_port);
 }
 
@@ -416,6 +482,14 @@ bool HttpListener::serve() { return impl_->serve(); }
 
 void HttpListener::stop() {
     impl_->stopping = true;
+    if (impl_->wakeFd >= 0) {
+        uint64_t one = 1;
+        (void)!write(impl_->wakeFd, &one, sizeof one);
+    }
+}
+
+void HttpListener::drain() {
+    impl_->drainAsked = true;
     if (impl_->wakeFd >= 0) {
         uint64_t one = 1;
         (void)!write(impl_->wakeFd, &one, sizeof one);

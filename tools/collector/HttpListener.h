@@ -2,12 +2,14 @@
 // The collector's HTTP/1.1 listener: one thread watches every connection with epoll and reads
 // requests as their bytes come; only whole requests go to the worker threads. A client that
 // trickles its request or never reads its answer holds no worker, and is closed when its time
-// is up; a body longer than the limit is refused from its declared length.
+// is up; a body longer than the limit is refused from its declared length. It may listen on
+// several addresses (the public one and the admin one), and says which a request came to.
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/collector/HttpMessage.h"
 #include "tools/collector/HttpRequestParser.h"
@@ -19,32 +21,61 @@ struct ListenerLimits {
     // How long an open connection may wait with no request started.
     std::chrono::milliseconds idleTimeout{5000};
     std::size_t maxConnections = 4096;
-    int workers = 8;
+    // Threads of each lane of the worker pool (see WorkerPool.h).
+    std::vector<int> lanes = {8};
+    // How long a drain waits for requests in flight.
+    std::chrono::milliseconds drainTimeout{10000};
+};
+
+// A request that never reached the handler: malformed, too large, too slow, or cut off.
+struct RefusedRequest {
+    std::string requestId;
+    std::string method;  // "" when the head was not read
+    std::string path;
+    int status = 0;      // 0: nothing could be answered (the client went away)
+    std::string reason;
+    double seconds = 0;
+};
+
+struct ListenerHooks {
+    // Which lane of the pool answers the request (on the listener's thread; it may mark the
+    // request turned away).
+    std::function<std::size_t(HttpRequest&)> lane;
+    std::function<HttpResponse(const HttpRequest&)> handler;
+    // After the handler answered (any thread), with the time since the request's first byte.
+    std::function<void(const HttpRequest&, const HttpResponse&, double seconds)> answered;
+    std::function<void(const RefusedRequest&)> refused;
+    // A line about a connection, not a request ("refused a connection: ...").
+    std::function<void(const char* level, const std::string&)> note;
+    // +1 for each connection taken, -1 for each closed.
+    std::function<void(int)> connections;
+    // After `answered`, before the answer goes out (any thread): a chance to hold it back.
+    std::function<void(const HttpRequest&, HttpResponse&)> hold;
+    // A drain ran out of time with answers still being made: make them end soon.
+    std::function<void()> giveUp;
 };
 
 class HttpListener {
 public:
-    using Handler = std::function<HttpResponse(const HttpRequest&)>;
-
-    // `log` gets one line for each connection refused or timed out (any thread).
-    HttpListener(ListenerLimits limits, Handler handler, std::function<void(const std::string&)> log);
+    HttpListener(ListenerLimits limits, ListenerHooks hooks);
     ~HttpListener();
     HttpListener(const HttpListener&) = delete;
     HttpListener& operator=(const HttpListener&) = delete;
 
-    // Binds the IPv4 address; port 0 picks a free one. Returns the port, or -1.
-    int bind(const std::string& address, int port);
-    // Serves on the calling thread until stop(); false when it could not start.
+    // Binds an IPv4 address; port 0 picks a free one. Returns the port, or -1. May be called
+    // for several addresses before serve(); requests to an `admin` one say so.
+    int bind(const std::string& address, int port, bool admin);
+    // Serves on the calling thread until stop() or the end of a drain; false when it could
+    // not start.
     bool serve();
-    // Any thread.
+    // Any thread: ends serve() at once; answers still being made go nowhere.
     void stop();
+    // Any thread: accepts no more connections, closes idle ones, finishes and answers the
+    // requests in flight (each answer closing its connection), then ends serve(): when none
+    // is left, or when the drain timeout is up.
+    void drain();
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// The status line's words for the statuses the collector answers.
-const char* reasonPhrase(int status);
-// The answer as bytes on the wire.
-std::string serializeResponse(const HttpResponse& response, bool keepAlive);

@@ -1,16 +1,20 @@
 #pragma once
 // One HTTP exchange as the collector's routes see it, with no transport in it: the routes can
 // be tested and served by any listener.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct HttpRequest {
-    std::string method;   // "POST", "OPTIONS", "GET", ...
+    std::string method;   // "POST", "OPTIONS", "GET", "HEAD", ...
     std::string path;     // without the query
     std::string query;    // after the "?", as sent
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::string body;
+    bool adminListener = false;  // it came to the admin listener, not the public one
+    std::string requestId;       // ours, or a proxy's X-Request-Id when it is a plain token
+    bool turnedAway = false;     // its lane's queue is full: answer 503 at once
 
     // The first header of that (lower-case) name, or "" when there is none.
     std::string header(const std::string& lowerName) const {
@@ -40,11 +44,26 @@ struct HttpRequest {
     }
 };
 
+// What the request log says of an answer beyond its status (RequestLog.h).
+struct AnswerNote {
+    const char* level = "info";
+    std::string route = "other";  // ours: "upload", "preflight", "report", "metrics", "health", "ready", "other"
+    std::string deviceId;
+    std::string installation;
+    int64_t recordsNew = -1;      // -1: not an upload that was read
+    int64_t recordsDuplicate = -1;
+    int64_t recordsRefused = -1;
+    int64_t recordsSetAside = -1;
+    std::string message;
+    std::vector<std::string> details;  // debug lines after it (one per record, unless --quiet)
+};
+
 struct HttpResponse {
     int status = 200;
     std::string contentType = "text/plain; charset=utf-8";
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    AnswerNote note;
 };
 
 // A plain-text answer: the collector's own answers are "0" (stored) and "1" (not stored).

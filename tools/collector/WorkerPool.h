@@ -1,7 +1,10 @@
 #pragma once
-// A fixed set of threads running jobs in arrival order: the collector's storage work blocks
-// (SQLite locks, database round trips), so it runs here and never in the listener's loop.
+// The collector's one pool of threads: jobs run in arrival order within a lane, and each lane
+// has threads of its own, so one kind of work never waits behind another (uploads never wait
+// for a report). The storage work blocks (SQLite locks, database round trips), so it runs here
+// and never in the listener's loop.
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -10,19 +13,26 @@
 
 class WorkerPool {
 public:
-    explicit WorkerPool(int threads);
+    // Threads per lane; lane i is threadsPerLane[i] threads.
+    explicit WorkerPool(std::vector<int> threadsPerLane);
     ~WorkerPool();  // runs what is queued, then joins
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    void post(std::function<void()> job);
+    void post(std::size_t lane, std::function<void()> job);
+    // Jobs of the lane queued or running now.
+    std::size_t load(std::size_t lane);
 
 private:
-    void run();
+    struct Lane {
+        std::deque<std::function<void()>> jobs;
+        std::size_t running = 0;
+    };
+    void run(std::size_t lane);
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
+    std::vector<Lane> lanes_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -1,12 +1,10 @@
 // gumdroprush-collector: the reference collection server for the game's analytics uploads.
-//   serve --port N (--db FILE | --postgres URL) [--settings FILE] [--allow-origin ORIGIN]...
-//         [--workers N] [--client-timeout-ms N] [--quiet] [--reply TEXT] [--delay-ms N] [--save-bodies DIR]
-//   query (--db FILE | --postgres URL)
-//   report (--db FILE | --postgres URL) --out DIR
+// Commands and settings: CollectorOptions.h and docs/collector.md.
 #include <sys/resource.h>
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,110 +19,16 @@
 #include <vector>
 
 #include "tools/collector/CollectorConfig.h"
+#include "tools/collector/CollectorOptions.h"
 #include "tools/collector/CollectorServer.h"
 #include "tools/collector/RecordStore.h"
 #include "tools/collector/ReportPage.h"
+#include "tools/collector/RequestLog.h"
 
 namespace {
 
-const char* const kDefaultDb = "gumdroprush-collector.db";
-
-struct CommandLine {
-    std::string command;
-    ServeOptions options;
-    std::string db = kDefaultDb;
-    std::string postgresUrl;
-    std::string settings;
-    std::string outDir;
-    std::string from;
-    std::string to;
-    bool havePort = false;
-    bool haveDb = false;
-};
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: gumdroprush-collector serve --port N [--db FILE | --postgres URL] [--settings FILE]\n"
-                 "                                   [--allow-origin ORIGIN]... [--workers N]\n"
-                 "                                   [--client-timeout-ms N] [--quiet]\n"
-                 "                                   [--reply TEXT] [--delay-ms N] [--save-bodies DIR]\n"
-                 "       gumdroprush-collector query [--db FILE | --postgres URL]\n"
-                 "       gumdroprush-collector report [--db FILE | --postgres URL] --out DIR\n");
-    return 2;
-}
-
-bool parseInt(const std::string& text, int low, int high, int& out) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    int value = std::atoi(text.c_str());
-    if (value < low || value > high) return false;
-    out = value;
-    return true;
-}
-
-bool parseCommandLine(int argc, char** argv, CommandLine& line) {
-    if (argc < 2) return false;
-    line.command = argv[1];
-    ServeOptions& options = line.options;
-    for (int i = 2; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto next = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string value;
-        if (arg == "--port" && next(value)) {
-            if (!parseInt(value, 0, 65535, options.port)) return false;
-            line.havePort = true;
-        } else if (arg == "--db" && next(value)) {
-            line.db = value;
-            line.haveDb = true;
-        } else if (arg == "--postgres" && next(value)) {
-            line.postgresUrl = value;
-        } else if (arg == "--out" && next(value)) {
-            line.outDir = value;
-        } else if (arg == "--from" && next(value)) {
-            line.from = value;
-        } else if (arg == "--to" && next(value)) {
-            line.to = value;
-        } else if (arg == "--max-uploads-per-hour" && next(value)) {
-            int n = 0;
-            if (!parseInt(value, 0, 100000000, n)) return false;
-            options.maxUploadsPerHour = n;
-        } else if (arg == "--max-records-per-hour" && next(value)) {
-            int n = 0;
-            if (!parseInt(value, 0, 100000000, n)) return false;
-            options.maxRecordsPerHour = n;
-        } else if (arg == "--settings" && next(value)) {
-            line.settings = value;
-        } else if (arg == "--reply" && next(value)) {
-            options.fixedReply = true;
-            options.replyText = value;
-        } else if (arg == "--quiet") {
-            options.quiet = true;
-        } else if (arg == "--allow-origin" && next(value)) {
-            options.allowedOrigins.push_back(value);
-        } else if (arg == "--save-bodies" && next(value)) {
-            options.saveBodiesDir = value;
-        } else if (arg == "--client-timeout-ms" && next(value)) {
-            if (!parseInt(value, 100, 600000, options.clientTimeoutMs)) return false;
-        } else if (arg == "--workers" && next(value)) {
-            if (!parseInt(value, 1, 256, options.workers)) return false;
-        } else if (arg == "--delay-ms" && next(value)) {
-            if (!parseInt(value, 0, 600000, options.delayMs)) return false;
-        } else {
-            return false;
-        }
-    }
-    // One store at a time: both named is a mistake, not a choice to guess at.
-    return !(line.haveDb && !line.postgresUrl.empty());
-}
-
 // The store the command line names; null (with a message) when it cannot be opened.
-std::unique_ptr<RecordStore> openStore(const CommandLine& line, bool mayCreate, int connections) {
+std::unique_ptr<RecordStore> openStore(const CollectorOptions& line, bool mayCreate, int connections) {
     std::string error;
     if (!line.postgresUrl.empty()) {
         auto store = openPostgresStore(line.postgresUrl, connections, &error);
@@ -141,7 +45,7 @@ std::unique_ptr<RecordStore> openStore(const CommandLine& line, bool mayCreate, 
     return store;
 }
 
-int runQuery(const CommandLine& line) {
+int runQuery(const CollectorOptions& line) {
     auto store = openStore(line, false, 1);
     if (!store) return 1;
     std::vector<std::string> lines;
@@ -156,7 +60,7 @@ int runQuery(const CommandLine& line) {
 }
 
 // Writes DIR/report.html whole or not at all: a reader never opens half a page.
-int runReport(const CommandLine& line) {
+int runReport(const CollectorOptions& line) {
     auto store = openStore(line, false, 1);
     if (!store) return 1;
     ReportRange range;
@@ -200,7 +104,7 @@ void raiseOpenFileLimit() {
     }
 }
 
-int runServe(const CommandLine& line) {
+int runServe(const CollectorOptions& line) {
     CollectorConfig config;
     std::string error;
     if (!loadCollectorConfig(line.settings, config, &error)) {
@@ -211,7 +115,9 @@ int runServe(const CommandLine& line) {
         std::fprintf(stderr, "note: using the default signing constant; set analytics_signing_constant "
                              "in a settings file for anything but local testing\n");
     }
-    auto store = openStore(line, true, line.options.workers);
+    const ServeOptions& options = line.serve;
+    // A connection for each upload worker, each report worker and the readiness probe.
+    auto store = openStore(line, true, options.workers + options.reportWorkers + 1);
     if (!store) return 1;
     raiseOpenFileLimit();
 
@@ -230,34 +136,54 @@ int runServe(const CommandLine& line) {
         std::fputc('\n', stdout);
         std::fflush(stdout);
     };
+    RequestLog log(options.logFormat, print);
 
-    CollectorServer server(config, *store, line.options, print);
-    int port = server.bind();
-    if (port <= 0) {
-        std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", line.options.port);
+    CollectorServer server(config, *store, options, log);
+    if (!server.bind(&error)) {
+        std::fprintf(stderr, "cannot listen on %s\n", error.c_str());
         return 1;
     }
-    print("listening on 127.0.0.1:" + std::to_string(port));
+    // Plain lines in either log format: a test or a script that chose port 0 learns the ports.
+    print("listening on " + options.listenAddress + ":" + std::to_string(server.port()));
+    if (server.adminPort() >= 0) {
+        print("admin listening on " + options.adminAddress + ":" + std::to_string(server.adminPort()));
+    }
 
-    std::thread signalThread([&server, stopSignals] {
+    std::atomic<bool> ended{false};
+    std::thread signalThread([&server, &ended, &log, stopSignals] {
+        // The first signal drains: nothing new is accepted, what is in flight is answered. A
+        // second one stops at once.
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        server.stop();
+        if (ended) return;
+        log.note("info", std::string("draining on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+        server.drain();
+        sigwait(&stopSignals, &signal);
+        if (!ended) server.stop();
     });
-    bool ok = server.serve();
-    // Wakes the signal thread when the listener ended by itself.
+    const bool ok = server.serve();
+    ended = true;
+    // Wakes the signal thread from the one sigwait it is in (or is about to enter).
     pthread_kill(signalThread.native_handle(), SIGTERM);
     signalThread.join();
+    log.note("info", "stopped");
     return ok ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CommandLine line;
-    if (!parseCommandLine(argc, argv, line)) return usage();
-    if (line.command == "query") return runQuery(line);
-    if (line.command == "report" && !line.outDir.empty()) return runReport(line);
-    if (line.command == "serve" && line.havePort) return runServe(line);
-    return usage();
+    CollectorOptions options;
+    std::string error;
+    switch (parseCollectorOptions(argc, argv, environ, options, &error)) {
+        case ParsedCommand::Help: std::fputs(collectorUsage().c_str(), stdout); return 0;
+        case ParsedCommand::Version: std::printf("gumdroprush-collector %s\n", kCollectorVersion); return 0;
+        case ParsedCommand::Usage:
+            std::fprintf(stderr, "gumdroprush-collector: %s\n%s", error.c_str(), collectorUsage().c_str());
+            return 2;
+        case ParsedCommand::Run: break;
+    }
+    if (options.command == "query") return runQuery(options);
+    if (options.command == "report") return runReport(options);
+    return runServe(options);
 }
