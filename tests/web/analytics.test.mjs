@@ -57,7 +57,8 @@ it('posts the launch to the collector across origins and empties the queue', asy
   // Chosen with ?settings=, as a tester points the page at another server.
   const page = await openGame(browser.context, `${server.url}?lang=en&settings=settings-analytics.json`);
   await waitForDump(page, (d) => d.analytics.game_start === null, 'the confirmed upload emptying game_start');
-  const stored = collector.output.find((line) => line.startsWith('stored upload'));
+  // One log line per request; what it did comes after its fields (docs/collector.md).
+  const stored = collector.output.find((line) => line.includes(': stored upload'));
   assert.ok(stored, `the collector stored the upload: ${collector.output.join(' | ')}`);
   assert.match(stored, /records=1/);
   const rows = execFileSync(collectorExe, ['query', '--db', path.join(folder, 'collector.db')], { encoding: 'utf8' });

@@ -77,9 +77,11 @@ public:
     }
 
     bool store(const CheckedUpload& upload, int64_t receivedAt, StoreOutcome& outcome, std::string* error) override {
+        const std::vector<RecordRow> rows = recordRows(upload);
         return withConnection(
             [&](PGconn* conn, std::string& state) {
-                if (storeOnce(conn, upload, receivedAt, outcome, error, state)) return true;
+                std::vector<RecordRow> attempt = rows;
+                if (storeOnce(conn, upload, attempt, receivedAt, outcome, error, state)) return true;
                 run(conn, "ROLLBACK");
                 return false;
             },
@@ -269,8 +271,8 @@ private:
         return false;
     }
 
-    static bool storeOnce(PGconn* conn, const CheckedUpload& upload, int64_t receivedAt, StoreOutcome& outcome,
-                          std::string* error, std::string& state) {
+    static bool storeOnce(PGconn* conn, const CheckedUpload& upload, std::vector<RecordRow>& rows, int64_t receivedAt,
+                          StoreOutcome& outcome, std::string* error, std::string& state) {
         outcome = StoreOutcome();
         Result begin = run(conn, "BEGIN");
         if (!begin.ok()) return fail(conn, begin, error, state);
@@ -308,7 +310,8 @@ private:
         std::vector<std::string> queues, records, keys, asides;
         std::vector<int64_t> positions, times;
         std::vector<bool> noTime, inOrder;
-        for (const RecordRow& row : recordRows(upload, firstUpload, firstSeen)) {
+        setAsideBeforeFirstSeen(rows, firstUpload, firstSeen);
+        for (const RecordRow& row : rows) {
             if (outcome.queues.empty() || outcome.queues.back().queue != *row.queue) {
                 outcome.queues.push_back(QueueOutcome{*row.queue});
             }

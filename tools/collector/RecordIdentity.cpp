@@ -45,12 +45,20 @@ std::string uploadKey(const std::vector<std::string>& profile) {
     return sha256Hex(out);
 }
 
-std::string recordKey(const std::string& installation, const std::string& queue, const std::string& record) {
+RecordKeys::RecordKeys(const std::string& installation)
+    : installation_(installation),
+      // The installation's digest first: one upload's records then sit side by side in the
+      // unique index, so storing a thousand of them touches a few index pages, not a thousand.
+      prefix_(sha256Hex("installation;" + installation).substr(0, 16)) {}
+
+std::string RecordKeys::key(const std::string& queue, const std::string& record) const {
     std::string out = "record;";
-    addPart(out, installation);
+    addPart(out, installation_);
     addPart(out, queue);
     addPart(out, record);
-    // The installation's digest first: one upload's records then sit side by side in the
-    // unique index, so storing a thousand of them touches a few index pages, not a thousand.
-    return sha256Hex("installation;" + installation).substr(0, 16) + sha256Hex(out).substr(0, 32);
+    return prefix_ + sha256Hex(out).substr(0, 32);
+}
+
+std::string recordKey(const std::string& installation, const std::string& queue, const std::string& record) {
+    return RecordKeys(installation).key(queue, record);
 }

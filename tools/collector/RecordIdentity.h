@@ -20,3 +20,14 @@ std::string installationKey(const std::vector<std::string>& profile);
 // installation's digest followed by 128 bits of its own.
 std::string uploadKey(const std::vector<std::string>& profile);
 std::string recordKey(const std::string& installation, const std::string& queue, const std::string& record);
+
+// The keys of one installation's records, its part of each computed once.
+class RecordKeys {
+public:
+    explicit RecordKeys(const std::string& installation);
+    std::string key(const std::string& queue, const std::string& record) const;
+
+private:
+    std::string installation_;
+    std::string prefix_;  // 64 bits of the installation's digest
+};

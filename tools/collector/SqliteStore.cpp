@@ -26,6 +26,7 @@ constexpr std::size_t kMostRecordsPerCommit = 20000;
 
 struct Pending {
     const CheckedUpload* upload;
+    std::vector<RecordRow> rows;
     int64_t receivedAt;
     StoreOutcome* outcome;
     std::string* error;
@@ -62,7 +63,8 @@ public:
     }
 
     bool store(const CheckedUpload& upload, int64_t receivedAt, StoreOutcome& outcome, std::string* error) override {
-        Pending mine{&upload, receivedAt, &outcome, error};
+        // Keys and verdicts on the caller's thread: the writer only writes.
+        Pending mine{&upload, recordRows(upload), receivedAt, &outcome, error};
         std::unique_lock<std::mutex> lock(queueMutex_);
         waiting_.push_back(&mine);
         while (!mine.done) {
@@ -232,7 +234,7 @@ private:
         outcome = StoreOutcome();
         Statements& s = *statements_;
         if (!step(s.savepoint)) return writeFailed(p);
-        if (!storeInTransaction(*p.upload, p.receivedAt, outcome)) {
+        if (!storeInTransaction(*p.upload, p.rows, p.receivedAt, outcome)) {
             writeFailed(p);
             step(s.rollbackTo);
             step(s.release);
@@ -253,7 +255,8 @@ private:
         return false;
     }
 
-    bool storeInTransaction(const CheckedUpload& upload, int64_t receivedAt, StoreOutcome& outcome) {
+    bool storeInTransaction(const CheckedUpload& upload, std::vector<RecordRow>& rows, int64_t receivedAt,
+                            StoreOutcome& outcome) {
         Statements& s = *statements_;
         const std::string installation = installationKey(upload.profile);
         int64_t firstSeen = firstSeenOf(upload, receivedAt);
@@ -286,7 +289,8 @@ private:
             sqlite3_reset(s.findUpload.stmt);
         }
 
-        for (const RecordRow& row : recordRows(upload, firstUpload, firstSeen)) {
+        setAsideBeforeFirstSeen(rows, firstUpload, firstSeen);
+        for (const RecordRow& row : rows) {
             if (outcome.queues.empty() || outcome.queues.back().queue != *row.queue) {
                 outcome.queues.push_back(QueueOutcome{*row.queue});
             }

@@ -24,10 +24,10 @@ int64_t firstSeenOf(const CheckedUpload& upload, int64_t receivedAt) {
     return firstSeenFromProfile(upload.profile, receivedAt);
 }
 
-std::vector<RecordRow> recordRows(const CheckedUpload& upload, bool firstUpload, int64_t firstSeen) {
+std::vector<RecordRow> recordRows(const CheckedUpload& upload) {
     std::vector<RecordRow> rows;
     rows.reserve(upload.recordCount());
-    const std::string installation = installationOf(upload.profile);
+    const RecordKeys keys(installationOf(upload.profile));
     for (const UploadQueue& queue : upload.queues) {
         for (std::size_t i = 0; i < queue.records.size(); ++i) {
             const QueueRecord& record = queue.records[i];
@@ -35,17 +35,22 @@ std::vector<RecordRow> recordRows(const CheckedUpload& upload, bool firstUpload,
             row.queue = &queue.name;
             row.position = static_cast<int64_t>(i);
             row.json = &record.json;
-            row.key = recordKey(installation, queue.name, record.json);
+            row.key = keys.key(queue.name, record.json);
             row.hasTime = record.verdict.hasTime;
             row.time = record.verdict.time;
             row.aside = record.verdict.aside;
-            if (row.aside.empty() && beforeFirstSeen(firstUpload, row.hasTime, row.time, firstSeen)) {
-                row.aside = aside::kBeforeFirstSeen;
-            }
             rows.push_back(std::move(row));
         }
     }
     return rows;
+}
+
+void setAsideBeforeFirstSeen(std::vector<RecordRow>& rows, bool firstUpload, int64_t firstSeen) {
+    for (RecordRow& row : rows) {
+        if (row.aside.empty() && beforeFirstSeen(firstUpload, row.hasTime, row.time, firstSeen)) {
+            row.aside = aside::kBeforeFirstSeen;
+        }
+    }
 }
 
 std::string OlderRows::addUpload(int64_t id, int64_t receivedAt, const std::vector<std::string>& profile) {

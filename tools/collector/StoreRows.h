@@ -24,10 +24,13 @@ struct RecordRow {
 // records "before first seen" once it is set right).
 int64_t firstSeenOf(const CheckedUpload& upload, int64_t receivedAt);
 
-// The rows of an upload. `firstUpload`: this upload made its installation known; otherwise a
-// new record dated before `firstSeen` could not have come from the game, which sends every
-// record it holds with every upload.
-std::vector<RecordRow> recordRows(const CheckedUpload& upload, bool firstUpload, int64_t firstSeen);
+// The rows of an upload: keys and verdicts, computed before the store's transaction (they need
+// nothing of the database), on the caller's thread.
+std::vector<RecordRow> recordRows(const CheckedUpload& upload);
+// Inside the transaction, once it is known whether this upload made its installation known:
+// if not, a new record dated before `firstSeen` could not have come from the game, which sends
+// every record it holds with every upload.
+void setAsideBeforeFirstSeen(std::vector<RecordRow>& rows, bool firstUpload, int64_t firstSeen);
 
 // The new columns for rows an older collector stored, fed in id order: every upload first
 // (addUpload), then every record (record).
