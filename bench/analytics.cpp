@@ -26,6 +26,7 @@
 #include "game/analytics/lmAnalysis.h"
 #include "game/analytics/lmDataVector.h"
 #include "game/progress/Md5.h"
+#include "game/shell/Settings.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void BM_BuildAndSendThousandRecords(benchmark::State& state) {
     }
     eng::PreferenceFile::instance().setString("levels_info", writeCompactJson(levels));
     lmAnalysis* analysis = lmAnalysis::sharedlmAnalysis();
-    lmAnalysis::lmConfig();
+    lmAnalysis::lmConfig(Settings::instance().analytics());
     analysis->game_start_push(1700000000);  // loads the queues, as the launch does
 
     size_t bytes = 0;

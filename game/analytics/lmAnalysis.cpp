@@ -11,7 +11,6 @@
 #include "game/analytics/UploadDocument.h"
 #include "game/analytics/lmAnalysisForAndroid.h"
 #include "game/progress/Md5.h"
-#include "game/shell/Settings.h"
 
 namespace {
 lmAnalysis* g_analysis = nullptr;
@@ -39,13 +38,13 @@ unsigned long lmAnalysis::getTime_stamp() {
     return static_cast<unsigned long>(eng::Clock::instance().seconds());
 }
 
-void lmAnalysis::lmConfig() {
+void lmAnalysis::lmConfig(const AnalyticsSettings& settings) {
     lmAnalysis* a = sharedlmAnalysis();
-    const Settings& settings = Settings::instance();
     auto host = [](const char* method) { return lmAnalysisForAndroid::getJavaString(method); };
-    a->setLmSeverURL(settings.getString("analytics_url"));
+    a->setLmSeverURL(settings.url);
     a->setLmFlag(false);
-    a->setLmPassWordMd5(settings.getString("analytics_signing_constant"));
+    a->setLmPassWordMd5(settings.signingConstant);
+    a->m_separator = settings.separator;
     a->setLmDeviceID(host("getDeviceID"));
     a->setLmOSversion(host("getAndroidVersion"));
     a->setLmPhoneModel(host("getPhoneModel"));
@@ -98,9 +97,8 @@ std::string lmAnalysis::get_post_id() const {
 std::string lmAnalysis::get_post_device_time() const { return lmToEncode(std::to_string(getTime_stamp())); }
 
 std::string lmAnalysis::get_md5() const {
-    const std::string separator = Settings::instance().getString("analytics_separator");
-    return md5Hex(getLmDeviceID() + "_" + std::to_string(getTime_stamp()) + separator + getLmAppPackageName() +
-                  separator + getLmPassWordMd5());
+    return md5Hex(getLmDeviceID() + "_" + std::to_string(getTime_stamp()) + m_separator + getLmAppPackageName() +
+                  m_separator + getLmPassWordMd5());
 }
 
 Json::Value lmAnalysis::get_post_info() const {

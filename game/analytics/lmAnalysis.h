@@ -17,6 +17,14 @@ class HttpRequest;
 class HttpResponse;
 }  // namespace eng
 
+// Where the uploads go and how they are signed: the game's settings (docs/settings.md) hand
+// these over at start-up.
+struct AnalyticsSettings {
+    std::string url;
+    std::string signingConstant;
+    std::string separator;
+};
+
 class lmAnalysis : public eng::Ref, public KoviIO {
 public:
     static lmAnalysis* sharedlmAnalysis();
@@ -25,7 +33,7 @@ public:
     static void purgeSharedlmAnalysis();
 
     // Fills the configuration from the settings and the profile from the host.
-    static void lmConfig();
+    static void lmConfig(const AnalyticsSettings& settings);
     // Whole seconds since the epoch, from the engine's clock (virtual in headless runs).
     static unsigned long getTime_stamp();
 
@@ -150,6 +158,7 @@ private:
     void removeSent(const SentMark& mark);
 
     std::string m_severURL;
+    std::string m_separator;  // between the signed parts
     bool m_flag = false;
     bool m_logFlag = false;
     std::string m_AppPackageName;

@@ -1,7 +1,6 @@
 #include "game/board/Tessel.h"
 
 #include "game/board/ClassicBoardEvents.h"
-#include "game/board/ClassicScreenFactories.h"
 #include "game/board/GameEliminateState.h"
 #include "game/board/GameInitState.h"
 #include "game/board/GameOverState.h"
@@ -10,9 +9,9 @@
 #include "game/board/LevelReport.h"
 #include "game/board/Star.h"
 #include "game/progress/SaneNumbers.h"
-#include "game/progress/SaneNumbers.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
+#include "game/shell/Navigator.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/ScreenRoles.h"
 
@@ -275,10 +274,7 @@ void Tessel::gotoNextLevel2() {
     progress->setLevel(sane::level(sane::add(level, 1)));
     if (level % 2 == 0) PlatformInfo::showAd();
 
-    ClassicScreenFactories& factories = ClassicScreenFactories::instance();
-    eng::Node* next = factories.makeNextLevelScreen ? factories.makeNextLevelScreen() : nullptr;
-    if (!next) return;
-    factories.swap(getScreenNode(), next);
+    navigator().nextLevel(getScreenNode());
 }
 
 void Tessel::gotoGoonLayer() {
@@ -287,11 +283,8 @@ void Tessel::gotoGoonLayer() {
     // One modal popup at a time over the board: under an open pause popup the offer waits
     // (this runs again every tick), or the pause's buttons would still answer beneath it.
     if (!openPopups(getScreenNode()).empty()) return;
-    ClassicScreenFactories& factories = ClassicScreenFactories::instance();
-    eng::Node* popup = factories.makeContinuePopup ? factories.makeContinuePopup() : nullptr;
     // Only a popup that is really up blocks the next offer; otherwise the next tick retries.
-    if (!popup) return;
-    getScreenNode()->addChild(popup, 4);
+    if (!navigator().continueOffer(getScreenNode())) return;
     progress->setGameoverlayerEnabled(true);
 }
 

@@ -9,7 +9,7 @@
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/BoxLabels.h"
-#include "game/shell/ScreenFactories.h"
+#include "game/shell/Navigator.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {

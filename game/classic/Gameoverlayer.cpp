@@ -6,6 +6,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "game/board/Tessel.h"
+#include "game/classic/ClassicStart.h"
 #include "game/classic/GameSceneLayer.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
@@ -13,7 +14,7 @@
 #include "game/screens/BoxLabels.h"
 #include "game/screens/LanguageArt.h"
 #include "game/shell/PlatformInfo.h"
-#include "game/shell/ScreenFactories.h"
+#include "game/shell/Navigator.h"
 #include "game/shell/VisibleRect.h"
 
 Gameoverlayer* Gameoverlayer::create() { return eng::createAutoreleased<Gameoverlayer>(); }
@@ -80,16 +81,16 @@ GameSceneLayer* Gameoverlayer::classicScreen() {
     return scene ? dynamic_cast<GameSceneLayer*>(scene->getChildByTag(GameSceneLayer::kTag)) : nullptr;
 }
 
-void Gameoverlayer::continueLevel() {
+bool Gameoverlayer::continueLevel() {
     ViveRazeManager* progress = getViveRazeManager();
     progress->setGameoverlayerEnabled(false);
     progress->setScore(progress->getLevelStartScore());
     // Paid and saved in this one frame: the level again from its start, on a deal drawn now,
     // so a game ended during the intro comes back to it with the price paid once.
     progress->saveDealToCome(Tessel::dealToCome(progress->getLevel(), progress->getScore()));
-    eng::Scene* scene = replaceWithClassicScreen();
-    auto* next = scene ? dynamic_cast<GameSceneLayer*>(scene->getChildByTag(GameSceneLayer::kTag)) : nullptr;
+    GameSceneLayer* next = showClassicScreen();
     if (next) next->setBombNum(next->getBombNum() - kContinuePrice);
+    return next != nullptr;
 }
 
 void Gameoverlayer::goonCallback() {
@@ -110,17 +111,12 @@ void Gameoverlayer::goonCallback() {
         return;
     }
     PlatformInfo::hideBannerAd();
-    if (!ScreenFactories::instance().makeItemShop) {
-        // Without a shop the offer stays up rather than leaving a finished board with no
-        // way on; the banner comes back with it.
-        openItemShop(nullptr, 1);
-        PlatformInfo::showBannerAd();
-        return;
-    }
     eng::RefPtr<Gameoverlayer> keep(this);
     closePopup();
     progress->setGameoverlayerEnabled(true);
-    openItemShop(screen, 1);
+    // Without a shop the board offers the continue again on its next tick rather than leaving
+    // a finished board with no way on.
+    if (!navigator().shop(screen, 1)) progress->setGameoverlayerEnabled(false);
 }
 
 void Gameoverlayer::returnCallback() {

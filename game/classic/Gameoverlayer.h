@@ -21,8 +21,9 @@ public:
     void onBackKey() override { returnCallback(); }
 
     // Plays the level again from the score it began with and takes the price off the new
-    // screen's balance. The shop does the same once the ad watched for a continue has paid.
-    static void continueLevel();
+    // screen's balance (the navigator's continued level: the shop does the same once the ad
+    // watched for a continue has paid). False when the new screen could not be built.
+    static bool continueLevel();
 
     void goonCallback();
     void returnCallback();

@@ -1,8 +1,8 @@
 #include "game/classic/Pauselayer.h"
 
+#include "game/classic/ClassicStart.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
-#include "game/shell/ScreenFactories.h"
 
 Pauselayer* Pauselayer::create() { return eng::createAutoreleased<Pauselayer>(); }
 
@@ -20,5 +20,5 @@ void Pauselayer::restartGame() {
     none.inProgress = false;
     progress->saveClassicGame(none);
     UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("isFirstTime", true);
-    replaceWithClassicScreen();
+    showClassicScreen();
 }

@@ -4,14 +4,13 @@
 #include "engine/armature/Armature.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
-#include "game/classic/Gameoverlayer.h"
 #include "game/menus/ScenePrompt.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/LanguageArt.h"
 #include "game/shell/PlatformInfo.h"
-#include "game/shell/ScreenFactories.h"
+#include "game/shell/Navigator.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -84,7 +83,7 @@ void Buylayer::returnCallback() {
 void Buylayer::backToMenu() {
     eng::RefPtr<Buylayer> keep(this);
     closePopup();
-    replaceWithMainMenu();
+    navigator().mainMenu();
 }
 
 void Buylayer::checkAdOutcome(float) {
@@ -97,7 +96,7 @@ void Buylayer::checkAdOutcome(float) {
     if (finished == 1) {
         if (opener_ == kFromContinue) {
             // The 50 are already in; the restart takes the continue's price out of them.
-            Gameoverlayer::continueLevel();
+            navigator().continuedLevel();
             return;
         }
         progress->setisDrawOrNot(3);

@@ -11,10 +11,8 @@
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/classic/ClassicRegistration.h"
 #include "game/menus/Buylayer.h"
 #include "game/menus/Helplayer.h"
-#include "game/menus/ModeScreens.h"
 #include "game/menus/NewGiftLayer.h"
 #include "game/menus/Rolllayer.h"
 #include "game/progress/UserDefaultEncrypt.h"
@@ -26,8 +24,8 @@
 #include "game/screens/MascotTrio.h"
 #include "game/screens/TallLayout.h"
 #include "game/shell/PlatformInfo.h"
-#include "game/shell/ScreenFactories.h"
 #include "game/shell/DesignFit.h"
+#include "game/shell/Navigator.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -338,16 +336,16 @@ void MainSceneLayer::tipCallback() {
     if (Helplayer* help = Helplayer::create()) addChild(help);
 }
 
-void MainSceneLayer::startCallback() { startClassicGame(); }
+void MainSceneLayer::startCallback() { navigator().classic(); }
 
-void MainSceneLayer::timeCallback() { startTimeGame(); }
+void MainSceneLayer::timeCallback() { navigator().time(); }
 
-void MainSceneLayer::stepCallback() { startStepGame(); }
+void MainSceneLayer::stepCallback() { navigator().step(); }
 
 void MainSceneLayer::shopCallback() {
     click(shop_);
     if (getViveRazeManager()->getAwardWatched()) return;
-    openItemShop(this, 5);
+    navigator().shop(this, 5);
 }
 
 void MainSceneLayer::exitgame() {

@@ -16,7 +16,7 @@
 #include "game/screens/BoneBox.h"
 #include "game/screens/LanguageArt.h"
 #include "game/shell/PlatformInfo.h"
-#include "game/shell/ScreenFactories.h"
+#include "game/shell/Navigator.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -173,7 +173,7 @@ void Rolllayer::drawCallback() {
     if (progress->getIsFirstDraw() != 1) {
         if (progress->getNumBombs() < kPrice) {
             if (progress->getAwardWatched() == 1) return;
-            if (openItemShop(this, 2)) {
+            if (navigator().shop(this, 2)) {
                 // The draw's buttons come before the shop's in the touch order; while the
                 // shop is up they must let its taps through.
                 if (menu_) menu_->setEnabled(false);

@@ -1,10 +1,10 @@
 #include "game/modes/GameSceneStep.h"
 
-#include "game/shell/ScreenFactories.h"
 #include "game/modes/Pauselayerstep.h"
 #include "game/modes/Shadelayerstep.h"
 #include "game/modes/TesselStep.h"
 #include "game/progress/ViveRazeManager.h"
+#include "game/shell/Navigator.h"
 
 namespace {
 const ModeScreen::Mode kStepMode{

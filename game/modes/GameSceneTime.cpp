@@ -1,7 +1,7 @@
 #include "game/modes/GameSceneTime.h"
 
 #include "engine/audio/Audio.h"
-#include "game/shell/ScreenFactories.h"
+#include "game/shell/Navigator.h"
 #include "game/modes/Pauselayertime.h"
 #include "game/modes/Shadelayertime.h"
 #include "game/modes/TesselTime.h"

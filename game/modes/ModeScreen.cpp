@@ -6,10 +6,9 @@
 #include "engine/scene/Scene.h"
 #include "game/modes/ModeOutcome.h"
 #include "game/modes/RefillBoard.h"
-#include "game/modes/Resultlayer.h"
 #include "game/progress/SaneNumbers.h"
 #include "game/progress/ViveRazeManager.h"
-#include "game/shell/ScreenFactories.h"
+#include "game/shell/Navigator.h"
 
 namespace {
 // The step and time numbers are a little smaller than the classic ones: they carry points
@@ -107,13 +106,9 @@ void ModeScreen::requestResult() {
     // Points still flying are part of the score the result screen reads.
     if (resultRequested_ || effects_.numbersInFlight() > 0) return;
     resultRequested_ = true;
-    eng::Scene* result = Resultlayer::scene(bestAtStart_);
-    if (!result) {
-        eng::logLine("result screen: could not be built; back to the main menu");
-        replaceWithMainMenu();
-        return;
-    }
-    eng::Director::instance().replaceScene(result);
+    // A result screen that cannot be built leaves the player on the menu, not on a board
+    // that has ended.
+    if (!navigator().result(bestAtStart_)) navigator().mainMenu();
 }
 
 void ModeScreen::pauseCallback() {

@@ -1,5 +1,5 @@
 #include "game/modes/Pauselayerstep.h"
 
-#include "game/menus/ModeScreens.h"
+#include "game/modes/ModeStart.h"
 
 void Pauselayerstep::restartGame() { startStepGame(); }

@@ -1,6 +1,6 @@
 #include "game/modes/Pauselayertime.h"
 
-#include "game/menus/ModeScreens.h"
+#include "game/modes/ModeStart.h"
 #include "game/modes/GameSceneTime.h"
 #include "game/progress/ViveRazeManager.h"
 

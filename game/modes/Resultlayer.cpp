@@ -9,8 +9,8 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/menus/ModeScreens.h"
 #include "game/modes/ModeOutcome.h"
+#include "game/modes/ModeStart.h"
 #include "game/modes/TesselTime.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
@@ -20,8 +20,8 @@
 #include "game/screens/TextFit.h"
 #include "game/screens/TipsTable.h"
 #include "game/shell/PlatformInfo.h"
-#include "game/shell/ScreenFactories.h"
 #include "game/shell/DesignFit.h"
+#include "game/shell/Navigator.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -227,18 +227,15 @@ bool Resultlayer::buttonsEnabled() const { return menu_ && menu_->isEnabled(); }
 
 void Resultlayer::plusCallback() {
     if (getViveRazeManager()->getAwardWatched()) return;
-    openItemShop(this, 5, 0);
+    navigator().shop(this, 5, 0);
 }
 
 void Resultlayer::returnCallback() {
     if (leaving_) return;
-    if (!ScreenFactories::instance().makeMainMenuScene) {
-        replaceWithMainMenu();  // logs that there is none; the screen stays, with its buttons
-        return;
-    }
+    // Without a menu (it logs that there is none) the screen stays, with its buttons.
+    if (!navigator().mainMenu()) return;
     leaving_ = true;
     removeFromParentAndCleanup(true);
-    replaceWithMainMenu();
 }
 
 void Resultlayer::replayCallback() {

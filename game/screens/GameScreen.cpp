@@ -19,7 +19,7 @@
 #include "game/screens/TextFit.h"
 #include "game/shell/DesignFit.h"
 #include "game/shell/PlatformInfo.h"
-#include "game/shell/ScreenFactories.h"
+#include "game/shell/Navigator.h"
 #include "game/shell/ScreenRoles.h"
 #include "game/shell/VisibleRect.h"
 
@@ -93,7 +93,7 @@ bool GameScreen::initGameScreen(const Art& art) {
     hooks.refreshBoard = [this] {
         if (board_) board_->OnItemRefresh();
     };
-    hooks.openShop = [this](int itemLabel) { openItemShop(this, itemLabel); };
+    hooks.openShop = [this](int itemLabel) { navigator().shop(this, itemLabel); };
     hooks.openPainter = [this](int row, int col, int colour) { displayPainting(row, col, colour); };
     // Item records of every mode carry the classic scene name and level: the collector
     // reads them that way.

@@ -18,6 +18,22 @@ Json::Value rect(const eng::Rect& r) {
     return out;
 }
 
+// The deepest open popup: a popup's own popups (the card over the draw) lie over it.
+ModalPopup* topPopup() {
+    ModalPopup* top = nullptr;
+    eng::Node* over = currentScreen();
+    while (over) {
+        const std::vector<eng::Node*> popups = openPopups(over);
+        auto* popup = popups.empty() ? nullptr : dynamic_cast<ModalPopup*>(popups.back());
+        if (!popup || popup == top) break;
+        top = popup;
+        over = popup;
+    }
+    return top;
+}
+
+}  // namespace
+
 Json::Value viewSection() {
     const auto& director = eng::Director::instance();
     Json::Value out(Json::objectValue);
@@ -36,20 +52,6 @@ Json::Value hudSection() {
     Json::Value out(Json::objectValue);
     for (const auto& [name, box] : screen->hudBoxes()) out[name] = rect(box);
     return out;
-}
-
-// The deepest open popup: a popup's own popups (the card over the draw) lie over it.
-ModalPopup* topPopup() {
-    ModalPopup* top = nullptr;
-    eng::Node* over = currentScreen();
-    while (over) {
-        const std::vector<eng::Node*> popups = openPopups(over);
-        auto* popup = popups.empty() ? nullptr : dynamic_cast<ModalPopup*>(popups.back());
-        if (!popup || popup == top) break;
-        top = popup;
-        over = popup;
-    }
-    return top;
 }
 
 Json::Value panelSection() {
@@ -71,11 +73,3 @@ Json::Value panelSection() {
     return out;
 }
 
-}  // namespace
-
-void registerLayoutDump() {
-    StateDump& dump = StateDump::instance();
-    dump.addSection("view", viewSection);
-    dump.addSection("hud", hudSection);
-    dump.addSection("panel", panelSection);
-}

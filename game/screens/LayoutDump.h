@@ -5,4 +5,8 @@
 //   view  — the frame in pixels, the visible rectangle, and pixels per design unit;
 //   hud   — the boxes of the game screen showing (its numbers and buttons), or null;
 //   panel — the panel of the top-most popup (its three parts together), or null.
-void registerLayoutDump();
+#include <json/json.h>
+
+Json::Value viewSection();
+Json::Value hudSection();
+Json::Value panelSection();

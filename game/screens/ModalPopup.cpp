@@ -12,7 +12,7 @@
 #include "game/screens/BoxLabels.h"
 #include "game/screens/LanguageArt.h"
 #include "game/shell/PlatformInfo.h"
-#include "game/shell/ScreenFactories.h"
+#include "game/shell/Navigator.h"
 #include "game/shell/BannerStrip.h"
 #include "game/shell/StateDump.h"
 #include "game/shell/VisibleRect.h"
@@ -108,13 +108,10 @@ void ModalPopup::closePopup() {
 }
 
 bool ModalPopup::leaveToMainMenu() {
-    // The menu is asked for first: closing before knowing there is one would strand the player.
-    if (!ScreenFactories::instance().makeMainMenuScene) {
-        replaceWithMainMenu();  // logs that it is missing
-        return false;
-    }
+    // The menu is asked for first (it comes with the next frame): closing without one would
+    // strand the player.
+    if (!navigator().mainMenu()) return false;
     closePopup();
-    replaceWithMainMenu();
     return true;
 }
 

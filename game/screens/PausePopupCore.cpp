@@ -9,7 +9,6 @@
 #include "game/screens/BoneBox.h"
 #include "game/screens/LanguageArt.h"
 #include "game/shell/PlatformInfo.h"
-#include "game/shell/ScreenFactories.h"
 #include "game/shell/VisibleRect.h"
 
 bool PausePopupCore::initPause() {

@@ -1,35 +1,25 @@
 #include "game/shell/RunnerHooks.h"
 
-#include <map>
-
 #include "engine/app/Director.h"
 #include "engine/core/Log.h"
 #include "engine/scene/MenuFinder.h"
 #include "engine/scene/Scene.h"
+#include "game/shell/Navigator.h"
 
 namespace {
-std::map<std::string, std::function<void()>>& startHooks() {
-    static std::map<std::string, std::function<void()>> hooks;
-    return hooks;
-}
-std::map<std::string, RunnerHooks::CellLocator>& cellLocators() {
-    static std::map<std::string, RunnerHooks::CellLocator> locators;
-    return locators;
+RunnerHooks::CellLocator& cellLocator() {
+    static RunnerHooks::CellLocator locator;
+    return locator;
 }
 }  // namespace
 
-void RunnerHooks::setStart(const std::string& mode, std::function<void()> start) {
-    startHooks()[mode] = std::move(start);
-}
-
 bool RunnerHooks::startMode(const std::string& mode) {
-    auto hook = startHooks().find(mode);
-    if (hook == startHooks().end() || !hook->second) {
-        eng::logLine("runner: the %s screen is not part of this build yet", mode.c_str());
-        return false;
-    }
-    hook->second();
-    return true;
+    Navigator& to = navigator();
+    if (mode == "classic") return to.classic();
+    if (mode == "step") return to.step();
+    if (mode == "time") return to.time();
+    eng::logLine("runner: there is no %s mode", mode.c_str());
+    return false;
 }
 
 bool RunnerHooks::menuItemCentre(const std::string& name, eng::Vec2& centre, std::string& problem) {
@@ -53,13 +43,10 @@ bool RunnerHooks::pressMenuItem(const std::string& name, std::string& problem) {
     return true;
 }
 
-void RunnerHooks::setCellLocator(const std::string& owner, CellLocator locator) {
-    cellLocators()[owner] = std::move(locator);
-}
+void RunnerHooks::setCellLocator(CellLocator locator) { cellLocator() = std::move(locator); }
 
 bool RunnerHooks::boardCellCentre(int row, int col, eng::Vec2& centre, std::string& problem) {
-    for (const auto& entry : cellLocators())
-        if (entry.second && entry.second(row, col, centre)) return true;
+    if (cellLocator() && cellLocator()(row, col, centre)) return true;
     problem = "cell: no board on screen";
     return false;
 }

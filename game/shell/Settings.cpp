@@ -67,4 +67,8 @@ std::string Settings::getString(const std::string& key) const {
     return it == values_.end() ? std::string() : it->second;
 }
 
+AnalyticsSettings Settings::analytics() const {
+    return {getString("analytics_url"), getString("analytics_signing_constant"), getString("analytics_separator")};
+}
+
 void Settings::set(const std::string& key, const std::string& value) { values_[key] = value; }

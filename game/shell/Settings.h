@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "game/analytics/lmAnalysis.h"
+
 class Settings {
 public:
     static Settings& instance();
@@ -18,6 +20,8 @@ public:
     void resetToDefaults();
 
     std::string getString(const std::string& key) const;
+    // The analytics keys, as the uploads need them.
+    AnalyticsSettings analytics() const;
     void set(const std::string& key, const std::string& value);
 
 private:

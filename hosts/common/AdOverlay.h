@@ -10,7 +10,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
-#include "game/shell/GameRuntime.h"
+#include "game/app/GameRuntime.h"
 
 namespace eng { class Label; }
 

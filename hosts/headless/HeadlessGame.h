@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
-#include "game/shell/GameRuntime.h"
+#include "game/app/GameRuntime.h"
 
 class HeadlessGame {
 public:

@@ -10,7 +10,7 @@
 #include "engine/host/jni/JniStrings.h"
 #include "engine/io/PreferenceFile.h"
 #include "game/progress/ViveRazeManager.h"
-#include "game/shell/GameRuntime.h"
+#include "game/app/GameRuntime.h"
 #include "game/shell/RunnerHooks.h"
 
 namespace {

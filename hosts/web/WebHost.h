@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/backends/gles/GlesRenderBackend.h"
-#include "game/shell/GameRuntime.h"
+#include "game/app/GameRuntime.h"
 #include "hosts/common/AdOverlay.h"
 
 class WebHost {

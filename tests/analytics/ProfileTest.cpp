@@ -53,7 +53,7 @@ TEST_F(ProfileTest, EachHostFactLandsInItsOwnField) {
     Settings::instance().set("analytics_url", "http://127.0.0.1:9/custom/");
     Settings::instance().set("analytics_signing_constant", "Zq8Wx7Vc");
 
-    lmAnalysis::lmConfig();
+    lmAnalysis::lmConfig(Settings::instance().analytics());
     lmAnalysis* a = lmAnalysis::sharedlmAnalysis();
     for (const HostFact& fact : kHostFacts) {
         EXPECT_EQ((a->*fact.getter)(), std::string("v-") + fact.method) << fact.method;
@@ -80,7 +80,7 @@ TEST_F(ProfileTest, MissingOrNullHostMethodsGiveEmptyText) {
 TEST_F(ProfileTest, WithoutHostTheSignatureCoversOnlyTimeSeparatorsAndConstant) {
     Settings::instance().set("analytics_signing_constant", "Zq8Wx7Vc");
     Settings::instance().set("analytics_separator", "<@@@@>");
-    lmAnalysis::lmConfig();
+    lmAnalysis::lmConfig(Settings::instance().analytics());
     lmAnalysis* a = lmAnalysis::sharedlmAnalysis();
     for (const HostFact& fact : kHostFacts) EXPECT_EQ((a->*fact.getter)(), "") << fact.method;
 
@@ -93,7 +93,7 @@ TEST_F(ProfileTest, WithoutHostTheSignatureCoversOnlyTimeSeparatorsAndConstant) 
 TEST_F(ProfileTest, PostIdTimeAndSignatureFollowTheClock) {
     registerFact("getDeviceID", eng::HostValue::string("abc"));
     registerFact("getPackageName", eng::HostValue::string("com.lumora.gumdroprush"));
-    lmAnalysis::lmConfig();
+    lmAnalysis::lmConfig(Settings::instance().analytics());
     lmAnalysis* a = lmAnalysis::sharedlmAnalysis();
     eng::Clock::instance().set(1234567890.75);
     EXPECT_EQ(a->get_post_id(), "abc_1234567890");
@@ -106,7 +106,7 @@ TEST_F(ProfileTest, PostIdTimeAndSignatureFollowTheClock) {
 
 TEST_F(ProfileTest, PostInfoCarriesExactlyTheProfileMembers) {
     for (const HostFact& fact : kHostFacts) registerFact(fact.method, eng::HostValue::string(std::string("v-") + fact.method));
-    lmAnalysis::lmConfig();
+    lmAnalysis::lmConfig(Settings::instance().analytics());
     lmAnalysis* a = lmAnalysis::sharedlmAnalysis();
     a->setLmIsdebug("false");
     Json::Value info = a->get_post_info();
@@ -128,7 +128,7 @@ TEST_F(ProfileTest, PostInfoCarriesExactlyTheProfileMembers) {
 TEST_F(ProfileTest, SigningConstantIsNotInThePostInfo) {
     Settings::instance().set("analytics_signing_constant", "Zq8Wx7Vc");
     registerFact("getDeviceID", eng::HostValue::string("abc"));
-    lmAnalysis::lmConfig();
+    lmAnalysis::lmConfig(Settings::instance().analytics());
     std::string written = lmAnalysis::sharedlmAnalysis()->get_post_info().toStyledString();
     EXPECT_EQ(written.find("Zq8Wx7Vc"), std::string::npos);
 }
@@ -137,7 +137,7 @@ TEST_F(ProfileTest, SigningConstantIsNotInThePostInfo) {
 // installation by a random id it keeps, not by anything of the machine.
 TEST_F(ProfileTest, DesktopHostGivesAStableInstallationIdAndNoSubscriberId) {
     registerDesktopAnalyticsHost();
-    lmAnalysis::lmConfig();
+    lmAnalysis::lmConfig(Settings::instance().analytics());
     lmAnalysis* a = lmAnalysis::sharedlmAnalysis();
     const std::string id = a->getLmDeviceID();
     ASSERT_EQ(id.size(), 32u);
@@ -152,7 +152,7 @@ TEST_F(ProfileTest, DesktopHostGivesAStableInstallationIdAndNoSubscriberId) {
 
     // The next launch reads the same id back.
     reboot();
-    lmAnalysis::lmConfig();
+    lmAnalysis::lmConfig(Settings::instance().analytics());
     EXPECT_EQ(lmAnalysis::sharedlmAnalysis()->getLmDeviceID(), id);
 }
 

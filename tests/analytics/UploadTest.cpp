@@ -73,7 +73,7 @@ protected:
                                                   "()Ljava/lang/String;", [](const std::vector<std::string>&) {
                                                       return eng::HostValue::string("dev1");
                                                   });
-        lmAnalysis::lmConfig();
+        lmAnalysis::lmConfig(Settings::instance().analytics());
         analysis()->setLmIsdebug("false");
         analysis()->setLmLogFlag(false);
     }
@@ -161,7 +161,7 @@ TEST_F(UploadTest, UnconfirmedUploadIsSentAgainWithTheNextLaunch) {
 
     reboot();
     eng::Clock::instance().set(1700003600);
-    lmAnalysis::lmConfig();
+    lmAnalysis::lmConfig(Settings::instance().analytics());
     backend_->answer(200, "0");
     analysis()->gameLanched();
     ASSERT_TRUE(settle());
@@ -281,7 +281,7 @@ TEST_F(UploadTest, DocumentEqualsTheWriterOutputOfTheWholeDocument) {
         SCOPED_TRACE(encoded ? "encoded" : "plain");
         reboot();
         backend_->answer(200, "1");
-        lmAnalysis::lmConfig();
+        lmAnalysis::lmConfig(Settings::instance().analytics());
         analysis()->setLmFlag(encoded);
         analysis()->game_start_push(1700000000);
         analysis()->items_info_push(1, 1, -1, 3, "Game\"Scene\\\n\xc3\xa9", 12);

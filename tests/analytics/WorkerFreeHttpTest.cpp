@@ -42,7 +42,7 @@ TEST_F(WorkerFreeHttp, UploadIsStartedOnTheMainThreadAndConfirmedThroughTheQueue
     auto owned = std::make_unique<DeferredBackend>();
     DeferredBackend* backend = owned.get();
     eng::HttpClient::instance().setBackend(std::move(owned));
-    lmAnalysis::lmConfig();
+    lmAnalysis::lmConfig(Settings::instance().analytics());
     lmAnalysis::sharedlmAnalysis()->setLmLogFlag(false);
 
     lmAnalysis::sharedlmAnalysis()->gameLanched();

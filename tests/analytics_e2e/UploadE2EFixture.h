@@ -28,7 +28,7 @@ protected:
     void launch() {
         registerDesktopAnalyticsHost();
         lmAnalysis* a = lmAnalysis::sharedlmAnalysis();
-        lmAnalysis::lmConfig();
+        lmAnalysis::lmConfig(Settings::instance().analytics());
         a->setLmIsdebug("false");
         a->setLmLogFlag(false);
         a->gameLanched();

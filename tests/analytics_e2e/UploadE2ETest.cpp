@@ -227,7 +227,7 @@ TEST_F(UploadE2ETest, ServerWithItsOwnSettingsAcceptsOnlyMatchingSignatures) {
 TEST_F(UploadE2ETest, ServerRefusesMalformedAndOversizedBodies) {
     ASSERT_TRUE(startCollector());
     // A real document to start from, so each case breaks exactly one thing.
-    lmAnalysis::lmConfig();
+    lmAnalysis::lmConfig(Settings::instance().analytics());
     Json::Value good;
     good["POST_INFO"] = lmAnalysis::sharedlmAnalysis()->get_post_info();
     good["POST_DATA"]["game_start"][0]["start_time"] = "1";

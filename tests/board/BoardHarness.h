@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,14 @@
 #include "game/analytics/lmDataVector.h"
 #include "game/board/BoardScreen.h"
 #include "game/board/ClassicBoardEvents.h"
-#include "game/board/ClassicScreenFactories.h"
 #include "game/board/Star.h"
 #include "game/board/Tessel.h"
 #include "game/board/TesselState.h"
 #include "game/modes/ModeBoardEvents.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
+#include "game/shell/ChangeLayer.h"
+#include "game/shell/Navigator.h"
 #include "game/shell/PlatformInfo.h"
 #include "tests/board/GridPictures.h"
 
@@ -159,6 +162,28 @@ inline void registerPieceFrames() {
     }
 }
 
+// Stands in for the screens the board leads to: a test says what the next level's screen and
+// the continue offer are, and may watch the swap instead of having it done.
+struct BoardNavigator : Navigator {
+    std::function<eng::Node*()> makeNextLevelScreen;
+    std::function<eng::Node*()> makeContinuePopup;
+    // Empty: the screens change places in the running scene, as in the game.
+    std::function<void(eng::Node* oldScreen, eng::Node* newScreen)> swapScreens;
+
+    bool nextLevel(eng::Node* finishedScreen) override {
+        eng::Node* next = makeNextLevelScreen ? makeNextLevelScreen() : nullptr;
+        if (!next) return false;
+        if (swapScreens) swapScreens(finishedScreen, next);
+        else changeLayer(finishedScreen, next);
+        return true;
+    }
+    eng::Node* continueOffer(eng::Node* boardScreen) override {
+        eng::Node* popup = makeContinuePopup ? makeContinuePopup() : nullptr;
+        if (popup) boardScreen->addChild(popup, 4);
+        return popup;
+    }
+};
+
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -175,7 +200,9 @@ protected:
         UserDefaultEncrypt::purgeSharedUserDefault();
         eng::PreferenceFile::purge();
         eng::FileUtils::instance().setWritablePath(folder_);
-        ClassicScreenFactories::instance().reset();
+        auto navigator = std::make_unique<BoardNavigator>();
+        screens = navigator.get();
+        useNavigator(std::move(navigator));
         eng::HostCalls::instance().clearRegistry();
         // A tall phone: the visible area does not start at the design origin, so any
         // formula that forgets the visible origin shows up.
@@ -191,7 +218,8 @@ protected:
 
     void TearDown() override {
         screen.reset();
-        ClassicScreenFactories::instance().reset();
+        useNavigator(nullptr);
+        screens = nullptr;
         eng::Director::reset();
         eng::AutoreleasePool::instance().drain();
         ViveRazeManager::destroyViveRazeManager();
@@ -257,4 +285,5 @@ protected:
 
     std::string folder_;
     eng::RefPtr<RecordingScreen> screen;
+    BoardNavigator* screens = nullptr;  // where the board leads; owned by the navigator slot
 };

@@ -26,7 +26,7 @@ protected:
 
         eng::RefPtr<RecordingScreen> nextScreen;
         bool swapped = false;
-        ClassicScreenFactories& hooks = ClassicScreenFactories::instance();
+        BoardNavigator& hooks = *screens;
         hooks.makeNextLevelScreen = [&]() -> eng::Node* {
             nextScreen = RecordingScreen::create();
             return nextScreen.get();

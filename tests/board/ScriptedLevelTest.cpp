@@ -66,13 +66,13 @@ TEST_P(ScriptedLevel, EndsOnTheModelsScoreAndTakesTheRightNextStep) {
 
     int nextScreens = 0, popups = 0;
     eng::RefPtr<RecordingScreen> next;
-    ClassicScreenFactories::instance().makeNextLevelScreen = [&]() -> eng::Node* {
+    screens->makeNextLevelScreen = [&]() -> eng::Node* {
         ++nextScreens;
         next = RecordingScreen::create();
         return next.get();
     };
-    ClassicScreenFactories::instance().swapScreens = [](eng::Node*, eng::Node*) {};
-    ClassicScreenFactories::instance().makeContinuePopup = [&]() -> eng::Node* {
+    screens->swapScreens = [](eng::Node*, eng::Node*) {};
+    screens->makeContinuePopup = [&]() -> eng::Node* {
         ++popups;
         return eng::Node::create();
     };

@@ -514,7 +514,7 @@ TEST_F(Board, PassingMovesOnOnceToTheNextLevelWithAnAdAfterEvenLevels) {
     int built = 0;
     std::vector<std::pair<eng::Node*, eng::Node*>> swaps;
     eng::RefPtr<RecordingScreen> next;
-    ClassicScreenFactories::instance().makeNextLevelScreen = [&]() -> eng::Node* {
+    screens->makeNextLevelScreen = [&]() -> eng::Node* {
         ++built;
         // The level is moved on when the screen is asked for; the saved game since the
         // settlement: the next level, dealt and waiting for that screen.
@@ -524,7 +524,7 @@ TEST_F(Board, PassingMovesOnOnceToTheNextLevelWithAnAdAfterEvenLevels) {
         next = RecordingScreen::create();
         return next.get();
     };
-    ClassicScreenFactories::instance().swapScreens = [&](eng::Node* o, eng::Node* n) { swaps.push_back({o, n}); };
+    screens->swapScreens = [&](eng::Node* o, eng::Node* n) { swaps.push_back({o, n}); };
     progress()->setLevel(2);
     progress()->setScore(2500);
     restore({"R", "R"});
@@ -547,7 +547,7 @@ TEST_F(Board, MovingOnSwapsTheScreenOutFromInsideItsOwnBoardUpdate) {
     eng::Director::instance().runWithScene(scene);
     eng::Director::instance().drawFrame(kFrame);
     eng::RefPtr<RecordingScreen> next;
-    ClassicScreenFactories::instance().makeNextLevelScreen = [&]() -> eng::Node* {
+    screens->makeNextLevelScreen = [&]() -> eng::Node* {
         next = RecordingScreen::create();
         return next.get();
     };
@@ -586,7 +586,7 @@ TEST_F(Board, OddLevelsShowNoAdAndAFailedNextScreenStillLeavesTheLevelRaisedOnce
 
 TEST_F(Board, LosingOffersTheContinuePopupAndOffersItAgainOnceItHasGone) {
     std::vector<eng::RefPtr<eng::Node>> popups;
-    ClassicScreenFactories::instance().makeContinuePopup = [&]() -> eng::Node* {
+    screens->makeContinuePopup = [&]() -> eng::Node* {
         EXPECT_FALSE(store()->getBoolForKey("continue", true));
         popups.push_back(eng::Node::create());
         return popups.back().get();

@@ -2,13 +2,13 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "game/app/GameNavigator.h"
 #include "game/board/Tessel.h"
 #include "game/classic/GameSceneLayer.h"
 #include "game/progress/BoardSnapshot.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/RunnerHooks.h"
-#include "game/shell/ScreenFactories.h"
 
 ShopStandIn* ShopStandIn::create() { return eng::createAutoreleased<ShopStandIn>(); }
 bool ShopStandIn::init() {
@@ -18,6 +18,30 @@ bool ShopStandIn::init() {
 }
 
 MenuStandIn* MenuStandIn::create() { return eng::createAutoreleased<MenuStandIn>(); }
+
+namespace {
+// The game's own navigator, but the main menu and the shop are stand-ins that count their builds.
+class StandInNavigator : public GameNavigator {
+public:
+    StandInNavigator(int& menuBuilds, int& shopBuilds) : menuBuilds_(menuBuilds), shopBuilds_(shopBuilds) {}
+    bool mainMenu() override {
+        ++menuBuilds_;
+        return showScene(sceneHolding(MenuStandIn::create()), "main menu");
+    }
+    eng::Layer* shop(eng::Node* parent, int itemLabel, int z) override {
+        ++shopBuilds_;
+        // As the game's shop is told who opened it.
+        UserDefaultEncrypt::sharedUserDefault()->setIntegerForKey("itemLabel", itemLabel);
+        ShopStandIn* shop = ShopStandIn::create();
+        parent->addChild(shop, z);
+        return shop;
+    }
+
+private:
+    int& menuBuilds_;
+    int& shopBuilds_;
+};
+}  // namespace
 
 namespace boards {
 const std::vector<std::string> kOneMoveThenStuck = {
@@ -45,16 +69,7 @@ void ClassicSession::boot(const std::string& language) {
     // The host's ad methods, so the tests can see when banners come and go.
     recordHostCalls({"showBannerAd", "hideBannerAd", "showAd", "loadAwardAd", "askAd"});
     launch(language);
-    ScreenFactories::instance().makeMainMenuScene = [this]() -> eng::Scene* {
-        ++menuBuilds;
-        eng::Scene* scene = eng::Scene::create();
-        scene->addChild(MenuStandIn::create());
-        return scene;
-    };
-    ScreenFactories::instance().makeItemShop = [this]() -> eng::Layer* {
-        ++shopBuilds;
-        return ShopStandIn::create();
-    };
+    useNavigator(std::make_unique<StandInNavigator>(menuBuilds, shopBuilds));
     RunnerHooks::startClassic();
     frames(1);
     takeSounds();

@@ -6,7 +6,6 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
-#include "game/board/ClassicScreenFactories.h"
 #include "game/board/Tessel.h"
 #include "game/classic/GameSceneLayer.h"
 #include "game/classic/Gameoverlayer.h"
@@ -14,6 +13,7 @@
 #include "game/classic/Shadelayer.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
+#include "game/shell/Navigator.h"
 #include "game/shell/RunnerHooks.h"
 #include "tests/classic/ClassicSession.h"
 
@@ -91,9 +91,7 @@ TEST_F(MissingArt, PopupsWithoutTheirPanelsStillLeadOut) {
     EXPECT_TRUE(popupNames().empty());
 
     // Continue offer: the back key gives up.
-    eng::Node* offer = ClassicScreenFactories::instance().makeContinuePopup();
-    ASSERT_NE(offer, nullptr);
-    screen()->addChild(offer, 4);
+    ASSERT_NE(navigator().continueOffer(screen()), nullptr);
     EXPECT_TRUE(back());
     frames(1);
     EXPECT_TRUE(menuShown());
@@ -135,9 +133,7 @@ TEST_F(MissingArt, PausedAndLostLevelsWithoutTheirPanelsStillOfferTheirButtons) 
     EXPECT_TRUE(popupNames().empty()) << "back to the level";
 
     getViveRazeManager()->setNumBombs(5);
-    eng::Node* offer = ClassicScreenFactories::instance().makeContinuePopup();
-    ASSERT_NE(offer, nullptr);
-    screen()->addChild(offer, 4);
+    ASSERT_NE(navigator().continueOffer(screen()), nullptr);
     ASSERT_TRUE(canPress("btn_back_1"));
     ASSERT_TRUE(canPress("btn_back"));
     press("btn_back_1");

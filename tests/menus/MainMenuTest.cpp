@@ -10,15 +10,33 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Scene.h"
+#include "game/app/GameNavigator.h"
 #include "game/classic/GameSceneLayer.h"
 #include "game/menus/MainSceneLayer.h"
-#include "game/menus/ModeScreens.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/ScreenRoles.h"
 #include "tests/menus/MenuSession.h"
 
 namespace {
+// The game's own navigator, with the step and time destinations left out of the build, or
+// counted on their way to the real screens.
+class ModeNavigator : public GameNavigator {
+public:
+    bool withModes = false;
+    int timeGames = 0, stepGames = 0;
+    bool time() override {
+        if (!withModes) return Navigator::time();
+        ++timeGames;
+        return GameNavigator::time();
+    }
+    bool step() override {
+        if (!withModes) return Navigator::step();
+        ++stepGames;
+        return GameNavigator::step();
+    }
+};
+
 const std::string& movementOf(eng::Armature* armature) { return armature->getAnimation()->getCurrentMovementID(); }
 }  // namespace
 
@@ -139,33 +157,27 @@ TEST_F(MainMenu, TimeAndStepGoThroughTheirBuildersOrStay) {
     storeInt("lasttimeinday", kToday);
     boot();
     // A build without the mode screens: the buttons log and leave the player on the menu.
-    ModeScreens::instance().reset();
+    auto modes = std::make_unique<ModeNavigator>();
+    ModeNavigator& counted = *modes;
+    useNavigator(std::move(modes));
     press("btn_main_start_bg2");
     press("btn_main_start_bg3");
     frames(1);
     EXPECT_NE(menu(), nullptr);
-    EXPECT_TRUE(logged("the time mode is not available"));
-    EXPECT_TRUE(logged("the step mode is not available"));
+    EXPECT_TRUE(logged("time mode: not available"));
+    EXPECT_TRUE(logged("step mode: not available"));
 
-    int timeBuilds = 0, stepBuilds = 0;
-    ModeScreens::instance().makeTimeScene = [&] {
-        ++timeBuilds;
-        return eng::Scene::create();
-    };
-    ModeScreens::instance().makeStepScene = [&] {
-        ++stepBuilds;
-        return eng::Scene::create();
-    };
+    counted.withModes = true;
     store()->setBoolForKey("isFirstTime", false);
     press("btn_main_start_bg2");
     frames(1);
-    EXPECT_EQ(timeBuilds, 1);
+    EXPECT_EQ(counted.timeGames, 1);
     EXPECT_EQ(menu(), nullptr);
     EXPECT_TRUE(store()->getBoolForKey("isFirstTime", false));
     returnToMenu();
     press("btn_main_start_bg3");
     frames(1);
-    EXPECT_EQ(stepBuilds, 1);
+    EXPECT_EQ(counted.stepGames, 1);
     EXPECT_EQ(menu(), nullptr);
 }
 

@@ -12,7 +12,7 @@
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/PlatformInfo.h"
-#include "game/shell/ScreenFactories.h"
+#include "game/shell/Navigator.h"
 #include "game/shell/ScreenRoles.h"
 
 void MenuSession::SetUp() {
@@ -50,7 +50,7 @@ void MenuSession::boot(const std::string& language) {
 }
 
 void MenuSession::returnToMenu() {
-    ASSERT_TRUE(replaceWithMainMenu());
+    ASSERT_TRUE(navigator().mainMenu());
     frames(1);
 }
 

@@ -3,7 +3,7 @@
 // back key (they have no close button to press).
 #include "engine/armature/ArmatureDataManager.h"
 #include "game/menus/MainSceneLayer.h"
-#include "game/shell/ScreenFactories.h"
+#include "game/shell/Navigator.h"
 #include "tests/menus/MenuSession.h"
 
 namespace {
@@ -66,7 +66,7 @@ TEST_F(ContinueShopWithoutArt, TheBackKeyLeadsToTheMenu) {
     boot();
     eng::ArmatureDataManager::instance().removeAll();
     MainSceneLayer* before = menu();
-    ASSERT_NE(openItemShop(before, 1), nullptr);
+    ASSERT_NE(navigator().shop(before, 1), nullptr);
     frames(1);
     EXPECT_TRUE(back());
     frames(2);

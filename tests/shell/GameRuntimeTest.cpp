@@ -11,7 +11,7 @@
 #include "engine/app/Director.h"
 #include "engine/core/Clock.h"
 #include "engine/scene/Scene.h"
-#include "game/shell/GameRuntime.h"
+#include "game/app/GameRuntime.h"
 
 namespace {
 

@@ -13,13 +13,11 @@
 #include "engine/scene/Scene.h"
 #include "game/analytics/lmAnalysis.h"
 #include "game/analytics/lmDataVector.h"
-#include "game/board/ClassicScreenFactories.h"
-#include "game/menus/ModeScreens.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/RunnerHooks.h"
-#include "game/shell/ScreenFactories.h"
+#include "game/shell/Navigator.h"
 #include "game/shell/ScreenRoles.h"
 #include "game/shell/StateDump.h"
 #include "game/shell/VisibleRect.h"
@@ -35,11 +33,11 @@ void purgeSingletons() {
     eng::PreferenceFile::purge();
 }
 
-// What a test may have swapped in: screen builders, host methods, the cached screen rect.
+// What a test may have swapped in: the navigator, the cell locator, host methods, the cached
+// screen rect.
 void resetShared() {
-    ClassicScreenFactories::instance().reset();
-    ScreenFactories::instance().reset();
-    ModeScreens::instance().reset();
+    useNavigator(nullptr);
+    RunnerHooks::setCellLocator(nullptr);
     eng::HostCalls::instance().clearRegistry();
     VisibleRect::resetCacheForTests();
 }

@@ -1,17 +1,12 @@
-#include "game/menus/MenuRegistration.h"
-
-#include <json/json.h>
+#include "game/menus/MenuDump.h"
 
 #include "engine/app/Director.h"
 #include "engine/armature/Armature.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/MenuItemToggle.h"
-#include "game/menus/Buylayer.h"
 #include "game/menus/MainSceneLayer.h"
 #include "game/menus/Rolllayer.h"
 #include "game/menus/ScenePrompt.h"
-#include "game/shell/GameApplication.h"
-#include "game/shell/ScreenFactories.h"
 #include "game/shell/ScreenRoles.h"
 #include "game/shell/StateDump.h"
 
@@ -22,6 +17,8 @@ Rolllayer* drawOn(eng::Node* menu) {
             if (draw->isPopupOpen()) return draw;
     return nullptr;
 }
+
+}  // namespace
 
 Json::Value menuSection() {
     // By tag: an award card for an ad sits on the scene above the menu.
@@ -55,13 +52,4 @@ Json::Value menuSection() {
         out["draw"] = d;
     }
     return out;
-}
-}  // namespace
-
-void registerMenus() {
-    GameApplication::setFirstSceneFactory([] { return MainSceneLayer::scene(); });
-    ScreenFactories& factories = ScreenFactories::instance();
-    factories.makeItemShop = []() -> eng::Layer* { return Buylayer::create(); };
-    factories.makeMainMenuScene = [] { return MainSceneLayer::scene(); };
-    StateDump::instance().addSection("menu", menuSection);
 }

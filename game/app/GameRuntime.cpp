@@ -1,4 +1,4 @@
-#include "game/shell/GameRuntime.h"
+#include "game/app/GameRuntime.h"
 
 #include <cmath>
 
@@ -12,8 +12,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/TextureLoader.h"
+#include "game/app/GameApplication.h"
 #include "game/classic/BestFoundJob.h"
-#include "game/shell/GameApplication.h"
 #include "game/shell/StateDump.h"
 
 GameRuntime::GameRuntime() = default;

@@ -1,20 +1,12 @@
-#include "game/modes/ModeRegistration.h"
+#include "game/modes/ModeDump.h"
 
-#include <json/json.h>
-
-#include "engine/app/Director.h"
-#include "engine/scene/Scene.h"
 #include "game/board/BoardDump.h"
-#include "game/menus/ModeScreens.h"
-#include "game/modes/GameSceneStep.h"
-#include "game/modes/GameSceneTime.h"
+#include "game/modes/ModeScreen.h"
 #include "game/modes/RefillStates.h"
 #include "game/modes/Resultlayer.h"
 #include "game/modes/TesselStep.h"
 #include "game/modes/TesselTime.h"
-#include "game/shell/RunnerHooks.h"
 #include "game/shell/ScreenRoles.h"
-#include "game/shell/StateDump.h"
 
 namespace {
 
@@ -30,7 +22,9 @@ const char* stateName(int kind) {
     }
 }
 
-Json::Value boardSection() {
+}  // namespace
+
+Json::Value modeBoardSection() {
     ModeScreen* screen = modeOnScreen();
     RefillBoard* board = screen ? screen->getBoard() : nullptr;
     if (!board) return Json::Value::null;
@@ -48,7 +42,7 @@ Json::Value boardSection() {
     return out;
 }
 
-Json::Value armedSection() {
+Json::Value modeArmedSection() {
     ModeScreen* screen = modeOnScreen();
     return screen ? Json::Value(screen->getItemBar().armedName()) : Json::Value::null;
 }
@@ -67,25 +61,9 @@ Json::Value resultSection() {
     return out;
 }
 
-}  // namespace
-
-void registerModeScreens() {
-    ModeScreens& screens = ModeScreens::instance();
-    screens.makeStepScene = [] { return GameSceneStep::scene(); };
-    screens.makeTimeScene = [] { return GameSceneTime::scene(); };
-
-    // As the menu's buttons do.
-    RunnerHooks::setStart("step", [] { startStepGame(); });
-    RunnerHooks::setStart("time", [] { startTimeGame(); });
-    RunnerHooks::setCellLocator("modes", [](int row, int col, eng::Vec2& centre) {
-        ModeScreen* screen = modeOnScreen();
-        if (!screen || !screen->getBoard()) return false;
-        centre = screen->getBoard()->cellCentre(row, col);
-        return true;
-    });
-
-    StateDump& dump = StateDump::instance();
-    dump.addSection("board", boardSection, "modes");
-    dump.addSection("armed", armedSection, "modes");
-    dump.addSection("result", resultSection);
+bool modeCellCentre(int row, int col, eng::Vec2& centre) {
+    ModeScreen* screen = modeOnScreen();
+    if (!screen || !screen->getBoard()) return false;
+    centre = screen->getBoard()->cellCentre(row, col);
+    return true;
 }

@@ -1,26 +1,31 @@
-#include "game/shell/GameApplication.h"
+#include "game/app/GameApplication.h"
 
 #include "engine/app/Director.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/io/PreferenceFile.h"
 #include "engine/scene/Scene.h"
+#include "game/analytics/lmAnalysis.h"
+#include "game/app/GameComposition.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/DesignFit.h"
-#include "game/shell/GameStartup.h"
+#include "game/shell/Navigator.h"
+#include "game/shell/Settings.h"
 
 namespace {
-GameApplication::SceneFactory& firstSceneFactory() {
-    static GameApplication::SceneFactory factory;
-    return factory;
-}
-
 const char* const kEffectsBeforeMusic[] = {"music/coin.mp3", "music/pop.mp3", "music/combo_3_01.mp3",
                                            "music/combo_3_02.mp3"};
 const char* const kEffectsAfterMusic[] = {"music/fireworks_01.mp3", "music/fireworks_02.mp3",
                                           "music/fireworks_03.mp3", "music/readygo.mp3"};
-}  // namespace
 
-void GameApplication::setFirstSceneFactory(SceneFactory factory) { firstSceneFactory() = std::move(factory); }
+void startAnalytics() {
+    lmAnalysis* analytics = lmAnalysis::sharedlmAnalysis();
+    lmAnalysis::lmConfig(Settings::instance().analytics());
+    analytics->setLmIsdebug("false");
+    analytics->setLmLogFlag(false);
+    analytics->gameLanched();
+}
+}  // namespace
 
 bool GameApplication::applicationDidFinishLaunching() {
     auto& director = eng::Director::instance();
@@ -39,11 +44,12 @@ bool GameApplication::applicationDidFinishLaunching() {
     audio.preloadBackgroundMusic("music/music.mp3");
     for (const char* effect : kEffectsAfterMusic) audio.preloadEffect(effect);
 
-    registerSharedArmatureData();
+    // Every screen builds its armatures from this one registration.
+    eng::ArmatureDataManager::instance().addArmatureFileInfo("Scenes.png", "Scenes.plist", "Scenes.xml");
+    composeGame();
 
-    eng::Scene* first = firstSceneFactory() ? firstSceneFactory()() : nullptr;
-    if (!first) first = eng::Scene::create();
-    director.runWithScene(first);
+    // Without a menu the game still runs, on an empty scene.
+    if (!navigator().mainMenu()) director.runWithScene(eng::Scene::create());
 
     // The launch record is written and the upload sent once the menu is on screen: its
     // store write must not delay the first picture.
