@@ -1,13 +1,8 @@
 #include "engine/app/Application.h"
 
-namespace eng {
+#include "engine/app/Session.h"
 
-namespace {
-std::string& languageCode() {
-    static std::string code = "en";
-    return code;
-}
-}  // namespace
+namespace eng {
 
 Application* Application::instance_ = nullptr;
 
@@ -21,8 +16,8 @@ Application* Application::instance() { return instance_; }
 
 bool Application::run() { return applicationDidFinishLaunching(); }
 
-std::string Application::getCurrentLanguage() { return languageCode(); }
+std::string Application::getCurrentLanguage() { return Session::current().language; }
 
-void Application::setCurrentLanguage(const std::string& code) { languageCode() = code; }
+void Application::setCurrentLanguage(const std::string& code) { Session::current().language = code; }
 
 }  // namespace eng

@@ -18,7 +18,8 @@ public:
     // Starts the game: calls applicationDidFinishLaunching; false when it failed.
     bool run();
 
-    // The device language code ("zh", "en", ...), set by the host; "en" until then.
+    // The device language code ("zh", "en", ...) of the current session, set by the host;
+    // "en" until then.
     static std::string getCurrentLanguage();
     static void setCurrentLanguage(const std::string& code);
 

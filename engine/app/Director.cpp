@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/MainThreadQueue.h"
+#include "engine/app/Session.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
@@ -10,11 +11,9 @@
 
 namespace eng {
 
-Director& Director::instance() {
-    // Never destroyed: nodes released during static teardown still find their scheduler.
-    static Director* director = new Director;
-    return *director;
-}
+Director& Director::instance() { return Session::current().director(); }
+
+Director::~Director() = default;
 
 Director::Director() {
     backend_ = &nullBackend_;

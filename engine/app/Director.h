@@ -102,7 +102,10 @@ public:
     void setPointerHover(std::optional<Vec2> designPoint) { hover_ = designPoint; }
     const std::optional<Vec2>& getPointerHover() const { return hover_; }
 
+    ~Director();
+
 private:
+    friend class Session;  // makes one per game, tears it down at the end
     Director();
     void updateFitting();
     void applyPendingScene();

@@ -3,8 +3,10 @@
 namespace eng {
 
 MainThreadQueue& MainThreadQueue::instance() {
-    static MainThreadQueue queue;
-    return queue;
+    // The process's, never destroyed: other threads post at any time, and a game session that
+    // ends while the process exits still clears it.
+    static MainThreadQueue* queue = new MainThreadQueue;
+    return *queue;
 }
 
 void MainThreadQueue::post(std::function<void()> work) {

@@ -1,6 +1,7 @@
 #pragma once
 // Work that other threads hand to the main thread. The Director runs it at the start of
-// every frame, so posted work never overlaps a frame.
+// every frame, so posted work never overlaps a frame. One for the process, whichever game
+// session is current: a game's end clears what was posted for it.
 #include <functional>
 #include <mutex>
 #include <vector>

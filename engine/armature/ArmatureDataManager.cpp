@@ -1,5 +1,6 @@
 #include "engine/armature/ArmatureDataManager.h"
 
+#include "engine/app/Session.h"
 #include "engine/armature/ArmatureXmlParser.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
@@ -7,10 +8,7 @@
 
 namespace eng {
 
-ArmatureDataManager& ArmatureDataManager::instance() {
-    static ArmatureDataManager manager;
-    return manager;
-}
+ArmatureDataManager& ArmatureDataManager::instance() { return Session::current().armatures(); }
 
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& imageFile, const std::string& plistFile,
                                               const std::string& xmlFile) {

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/app/Session.h"
+
 namespace eng {
 
-Audio& Audio::instance() {
-    static Audio audio;
-    return audio;
-}
+Audio& Audio::instance() { return Session::current().audio(); }
 
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/app/Session.h"
+
 namespace eng {
 
 namespace {
@@ -16,10 +18,7 @@ double withinRange(double seconds) {
 
 }  // namespace
 
-Clock& Clock::instance() {
-    static Clock clock;
-    return clock;
-}
+Clock& Clock::instance() { return Session::current().clock(); }
 
 double Clock::now() const {
     if (virtual_) return virtualNow_;

@@ -14,9 +14,11 @@ struct LogState {
     int nextId = 1;
     bool toStderr = true;
 };
+// Never destroyed: whatever ends while the process exits (a game torn down from an exit
+// handler) still logs, and a collector still stops listening.
 LogState& state() {
-    static LogState s;
-    return s;
+    static LogState* s = new LogState;
+    return *s;
 }
 // Set while this thread delivers a line: a listener that logs would wait for itself.
 thread_local bool delivering = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/app/Session.h"
+
 namespace eng {
 
 void Ref::release() {
@@ -13,10 +15,7 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-AutoreleasePool& AutoreleasePool::instance() {
-    static AutoreleasePool pool;
-    return pool;
-}
+AutoreleasePool& AutoreleasePool::instance() { return Session::current().autoreleasePool(); }
 
 AutoreleasePool::~AutoreleasePool() {
     while (!objects_.empty()) drain();

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -16,9 +17,23 @@ struct HostCalls::Impl {
     CallObserver observer;
 };
 
-HostCalls& HostCalls::instance() {
-    static HostCalls calls;
-    return calls;
+HostCalls& HostCalls::instance() { return Session::current().hostCalls(); }
+
+namespace {
+struct ProcessBackend {
+    std::mutex mutex;
+    std::shared_ptr<HostBackend> backend;
+};
+// Never destroyed: a game ending while the process exits may still look a method up.
+ProcessBackend& processBackend() {
+    static ProcessBackend* process = new ProcessBackend;
+    return *process;
+}
+}  // namespace
+
+void HostCalls::setProcessBackend(std::unique_ptr<HostBackend> backend) {
+    std::lock_guard<std::mutex> lock(processBackend().mutex);
+    processBackend().backend = std::move(backend);
 }
 
 HostCalls::HostCalls() : impl_(std::make_unique<Impl>()) {}
@@ -47,6 +62,10 @@ std::optional<HostMethod> HostCalls::find(const std::string& classPath, const st
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         backend = impl_->backend;
+        if (!backend) {
+            std::lock_guard<std::mutex> process(processBackend().mutex);
+            backend = processBackend().backend;
+        }
         if (!backend) {
             // The signature is part of the key: a method registered with another return kind
             // is a different method, as it is in the host's own runtime.

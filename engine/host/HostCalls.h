@@ -47,14 +47,19 @@ public:
 
 class HostCalls {
 public:
+    // The current game session's (engine/app/Session.h).
     static HostCalls& instance();
 
     // In-process registry (the default backend).
     void registerStatic(const std::string& classPath, const std::string& name,
                         const std::string& signature, HostFunction function);
     void clearRegistry();
-    // Replaces the lookup backend (JNI); null restores the registry.
+    // Replaces the lookup backend of this game session's calls; null restores the process's
+    // backend, or the registry when the process has none.
     void setBackend(std::unique_ptr<HostBackend> backend);
+    // The lookup of the process (the Java VM that loaded the game): every game session in it
+    // looks up there unless it set a backend of its own. Null: none.
+    static void setProcessBackend(std::unique_ptr<HostBackend> backend);
 
     // Lookup; a miss logs one line "host method not found: <class>.<name><signature>".
     std::optional<HostMethod> find(const std::string& classPath, const std::string& name,

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -94,10 +95,7 @@ std::optional<std::string> realPath(const std::string& path) {
 
 }  // namespace
 
-FileUtils& FileUtils::instance() {
-    static FileUtils utils;
-    return utils;
-}
+FileUtils& FileUtils::instance() { return Session::current().files(); }
 
 void FileUtils::setResourceRoot(const std::string& folder) {
     resourceRoot_ = folder.empty() ? "." : folder;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PreferenceText.h"
@@ -24,8 +25,9 @@ using Value = std::shared_ptr<const std::string>;
 using Entries = PreferenceEntries;
 
 const Value& emptyValue() {
-    static const Value empty = std::make_shared<const std::string>();
-    return empty;
+    // Never destroyed: a game ending while the process exits may still store "".
+    static const Value* empty = new Value(std::make_shared<const std::string>());
+    return *empty;
 }
 
 // Something at the backup's name that is not a file the store made (a folder, a FIFO, a
@@ -36,7 +38,6 @@ bool replaceable(const std::string& path) {
     return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
 }
 
-std::unique_ptr<PreferenceFile> g_instance;
 PreferenceFile::FrameWrites g_frameWrites = PreferenceFile::FrameWrites::Background;
 std::function<void()> g_writeListener;
 std::function<void(int)> g_failureListener;
@@ -164,12 +165,9 @@ struct PreferenceFile::Impl {
     }
 };
 
-PreferenceFile& PreferenceFile::instance() {
-    if (!g_instance) g_instance.reset(new PreferenceFile());
-    return *g_instance;
-}
+PreferenceFile& PreferenceFile::instance() { return Session::current().preferences(); }
 
-void PreferenceFile::purge() { g_instance.reset(); }
+void PreferenceFile::purge() { Session::current().endPreferences(); }
 
 void PreferenceFile::setFrameWrites(FrameWrites mode) { g_frameWrites = mode; }
 

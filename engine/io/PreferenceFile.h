@@ -44,8 +44,9 @@ namespace eng {
 
 class PreferenceFile {
 public:
+    // The current session's file (engine/app/Session.h), read when first used.
     static PreferenceFile& instance();
-    // Drops the instance (tests, and the runner's reboot on the same folder).
+    // Ends the session's file now (its writes reach the disk first); the next use reads it again.
     static void purge();
 
     enum class FrameWrites { Background, Inline };
@@ -97,6 +98,7 @@ public:
     ~PreferenceFile();
 
 private:
+    friend class Session;
     PreferenceFile();
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -1,12 +1,15 @@
 #include "engine/net/HttpClient.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 
 #include "engine/app/MainThreadQueue.h"
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 #ifdef GR_HAVE_CURL
 #include "engine/net/CurlHttpBackend.h"
@@ -29,6 +32,42 @@ std::shared_ptr<HttpBackend> defaultBackend() {
 #endif
 }
 
+// The clients whose worker has started. The process's exit stops them all before the
+// libraries a transfer uses tear down their globals (the TLS library's exit handler): the
+// handler below is registered when the first worker starts, after those libraries registered
+// theirs, so it runs before them, whichever game session still holds a client then.
+struct Workers {
+    std::mutex mutex;
+    std::vector<HttpClient*> clients;
+};
+
+Workers& workers() {
+    static Workers* all = new Workers;  // never destroyed: the handler may run last
+    return *all;
+}
+
+void stopWorkersAtExit() {
+    std::vector<HttpClient*> clients;
+    {
+        std::lock_guard<std::mutex> lock(workers().mutex);
+        clients = workers().clients;
+    }
+    for (HttpClient* client : clients) client->shutdown();
+}
+
+void addWorkerClient(HttpClient* client) {
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(stopWorkersAtExit); });
+    std::lock_guard<std::mutex> lock(workers().mutex);
+    workers().clients.push_back(client);
+}
+
+void removeWorkerClient(HttpClient* client) {
+    std::lock_guard<std::mutex> lock(workers().mutex);
+    auto& clients = workers().clients;
+    clients.erase(std::remove(clients.begin(), clients.end(), client), clients.end());
+}
+
 struct Job {
     HttpRequest* request = nullptr;
     HttpResponse* response = nullptr;
@@ -49,6 +88,7 @@ struct HttpClient::Impl {
     HttpOptions options;
     std::atomic<int> inFlight{0};
     std::weak_ptr<Impl> self;
+    bool workerListed = false;  // in the list the process's exit stops
 
     void run();
     void post(HttpRequest* request, HttpResponse* response);
@@ -115,23 +155,23 @@ void HttpClient::Impl::drop(HttpRequest* request, HttpResponse* response) {
     request->release();
 }
 
-HttpClient& HttpClient::instance() {
-    static HttpClient client;
-    return client;
-}
+HttpClient& HttpClient::instance() { return Session::current().http(); }
 
 HttpClient::HttpClient() : impl_(std::make_shared<Impl>()) {
     impl_->self = impl_;
-    // Both must outlive the client: a transfer finishing while the process exits still posts
-    // its completion to the queue, and the worker must be gone before the TLS library's own
-    // exit handler runs (statics end in the reverse order of their construction).
+    // The queue outlives every client (it is the process's): a transfer finishing while the
+    // process exits still posts its completion there. The transfer library and its TLS library
+    // set up once, here on the main thread, before any worker exists.
     MainThreadQueue::instance();
 #ifdef GR_HAVE_CURL
     CurlHttpBackend::globalInit();
 #endif
 }
 
-HttpClient::~HttpClient() { shutdown(); }
+HttpClient::~HttpClient() {
+    shutdown();
+    removeWorkerClient(this);
+}
 
 void HttpClient::setBackend(std::unique_ptr<HttpBackend> backend) {
     impl_->backend = std::move(backend);
@@ -178,7 +218,11 @@ void HttpClient::send(HttpRequest* request) {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->stopping = false;
         impl_->jobs.push_back(std::move(job));
-        if (!impl_->worker.joinable()) impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
+        if (!impl_->worker.joinable()) {
+            impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
+            if (!impl_->workerListed) addWorkerClient(this);
+            impl_->workerListed = true;
+        }
     }
     impl_->wake.notify_one();
 }

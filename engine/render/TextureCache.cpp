@@ -1,13 +1,11 @@
 #include "engine/render/TextureCache.h"
 
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 
 namespace eng {
 
-TextureCache& TextureCache::instance() {
-    static TextureCache cache;
-    return cache;
-}
+TextureCache& TextureCache::instance() { return Session::current().textures(); }
 
 Texture* TextureCache::addTexture(const std::string& name, int width, int height, const uint8_t* rgba) {
     if (Texture* held = getTexture(name)) return held;

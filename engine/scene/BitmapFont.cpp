@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "engine/io/FileUtils.h"
@@ -59,10 +60,12 @@ bool number(const FntLine& line, const std::string& key, float& out) {
     return true;
 }
 
-std::unordered_map<std::string, RefPtr<BitmapFont>>& fontCache() {
-    static std::unordered_map<std::string, RefPtr<BitmapFont>> cache;
-    return cache;
-}
+// Kept by the session: a second game reads its fonts (and their pages) afresh.
+struct FontCache {
+    std::unordered_map<std::string, RefPtr<BitmapFont>> fonts;
+};
+
+std::unordered_map<std::string, RefPtr<BitmapFont>>& fontCache() { return Session::current().keep<FontCache>().fonts; }
 
 uint64_t pairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
 

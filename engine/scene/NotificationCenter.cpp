@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/app/Session.h"
+
 namespace eng {
 
-NotificationCenter& NotificationCenter::instance() {
-    static NotificationCenter center;
-    return center;
-}
+NotificationCenter& NotificationCenter::instance() { return Session::current().notifications(); }
 
 void NotificationCenter::addObserver(const void* observer, const std::string& name, Callback callback, Ref* sender) {
     for (const Observer& o : observers_) {

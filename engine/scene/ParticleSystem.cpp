@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/TextureLoader.h"
@@ -34,9 +35,13 @@ uint32_t mixSeed(uint32_t x) {
     return x;
 }
 
+// Kept by the session, as the files they come from belong to one game's resources.
+struct ConfigCache {
+    std::unordered_map<std::string, ParticleConfig> configs;
+};
+
 std::unordered_map<std::string, ParticleConfig>& configCache() {
-    static std::unordered_map<std::string, ParticleConfig> cache;
-    return cache;
+    return Session::current().keep<ConfigCache>().configs;
 }
 
 float clamp01(float v) { return std::min(1.f, std::max(0.f, v)); }

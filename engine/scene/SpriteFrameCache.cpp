@@ -1,13 +1,11 @@
 #include "engine/scene/SpriteFrameCache.h"
 
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 
 namespace eng {
 
-SpriteFrameCache& SpriteFrameCache::instance() {
-    static SpriteFrameCache cache;
-    return cache;
-}
+SpriteFrameCache& SpriteFrameCache::instance() { return Session::current().spriteFrames(); }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/app/Session.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
@@ -13,26 +14,22 @@
 #include "game/progress/Md5.h"
 
 namespace {
-lmAnalysis* g_analysis = nullptr;
-
 using Queue = lmDataVector::Queue;
 constexpr Queue kAllQueues[] = {Queue::GameStart, Queue::LevelsInfo, Queue::ItemsInfo, Queue::IapInfo,
                                 Queue::ShareInfo,  Queue::CoinsInfo,  Queue::HeroInfo};
 }  // namespace
 
 lmAnalysis* lmAnalysis::sharedlmAnalysis() {
-    if (!g_analysis) {
-        // Lives for the whole process: the pool's reference goes at the next drain, this one stays.
-        g_analysis = eng::createAutoreleased<lmAnalysis>();
-        g_analysis->retain();
-    }
-    return g_analysis;
+    return &eng::Session::current().keep<lmAnalysis>([] {
+        // Lives as long as the game session: the pool's reference goes at the next drain, the
+        // session holds this one (an upload in flight holds another).
+        lmAnalysis* analysis = eng::createAutoreleased<lmAnalysis>();
+        analysis->retain();
+        return analysis;
+    });
 }
 
-void lmAnalysis::purgeSharedlmAnalysis() {
-    if (g_analysis) g_analysis->release();
-    g_analysis = nullptr;
-}
+void lmAnalysis::purgeSharedlmAnalysis() { eng::Session::current().end<lmAnalysis>(); }
 
 unsigned long lmAnalysis::getTime_stamp() {
     return static_cast<unsigned long>(eng::Clock::instance().seconds());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/io/PreferenceFile.h"
 #include "game/analytics/AnalyticsCodec.h"
@@ -9,32 +10,26 @@
 #include "game/analytics/lmAnalysis.h"
 #include "game/progress/JsonText.h"
 
-namespace {
-lmDataVector* g_dataVector = nullptr;
-}  // namespace
-
 lmDataVector::lmDataVector() : queues_(kQueueCount, RecordQueue(kMaxRecords)) {}
 
 lmDataVector* lmDataVector::sharedlmDataVector() {
-    if (!g_dataVector) {
-        // Lives for the whole process: the pool's reference goes at the next drain, this one stays.
-        g_dataVector = eng::createAutoreleased<lmDataVector>();
-        g_dataVector->retain();
-        g_dataVector->init_game_start();
-        g_dataVector->init_levels_info();
-        g_dataVector->init_items_info();
-        g_dataVector->init_iap_info();
-        g_dataVector->init_share_info();
-        g_dataVector->init_coins_info();
-        g_dataVector->init_hero_info();
-    }
-    return g_dataVector;
+    return &eng::Session::current().keep<lmDataVector>([] {
+        // Lives as long as the game session: the pool's reference goes at the next drain, the
+        // session holds this one.
+        lmDataVector* queues = eng::createAutoreleased<lmDataVector>();
+        queues->retain();
+        queues->init_game_start();
+        queues->init_levels_info();
+        queues->init_items_info();
+        queues->init_iap_info();
+        queues->init_share_info();
+        queues->init_coins_info();
+        queues->init_hero_info();
+        return queues;
+    });
 }
 
-void lmDataVector::purgeSharedlmDataVector() {
-    if (g_dataVector) g_dataVector->release();
-    g_dataVector = nullptr;
-}
+void lmDataVector::purgeSharedlmDataVector() { eng::Session::current().end<lmDataVector>(); }
 
 const char* lmDataVector::queueKey(Queue which) {
     switch (which) {

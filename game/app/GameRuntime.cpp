@@ -21,6 +21,8 @@ GameRuntime::GameRuntime() = default;
 GameRuntime::~GameRuntime() { shutdown(); }
 
 void GameRuntime::prepare(const HostConfig& config) {
+    shutdown();
+    session_ = std::make_unique<eng::Session>();
     if (!config.dataDir.empty()) eng::FileUtils::makeDirectories(config.dataDir);
     prepareHost(config);
     // Real picture sizes: the screens lay their buttons out by the art's boxes.
@@ -28,6 +30,8 @@ void GameRuntime::prepare(const HostConfig& config) {
 }
 
 bool GameRuntime::launch(RuntimeServices services) {
+    // A host that skipped prepare still plays in a session of its own.
+    if (!session_) session_ = std::make_unique<eng::Session>();
     auto& director = eng::Director::instance();
     renderer_ = services.renderer;
     director.setRenderBackend(renderer_);
@@ -38,13 +42,7 @@ bool GameRuntime::launch(RuntimeServices services) {
     if (services.http) eng::HttpClient::instance().setBackend(std::move(services.http));
     auto& audio = eng::Audio::instance();
     audio.setBackend(services.audio ? std::move(services.audio) : std::make_unique<eng::RecordingAudioBackend>());
-    // The volume outlives the backend: a game launched again in the same process (tests)
-    // must not inherit an earlier game's sound switch.
-    audio.setEffectsVolume(1.f);
-    if (services.recordForDump) {
-        StateDump::instance().startRecording();
-        recording_ = true;
-    }
+    if (services.recordForDump) StateDump::instance().startRecording();
 
     frame_ = director.getFrameSize();
     surface_ = frame_;
@@ -173,21 +171,17 @@ Json::Value GameRuntime::dump(bool consume) { return StateDump::instance().build
 std::string GameRuntime::dumpText(bool consume) { return compactJson(dump(consume)); }
 
 void GameRuntime::shutdown() {
-    if (!app_ && !renderer_ && !overlay_ && !recording_) return;
+    if (!session_) return;
     // No search outlives the game.
     BestFoundJob::stopAll();
     app_.reset();
-    auto& director = eng::Director::instance();
-    director.setOverlayDrawer(nullptr);
     overlay_ = nullptr;
-    if (recording_) StateDump::instance().stopRecording();
-    recording_ = false;
-    if (renderer_) {
-        renderer_->setBackdrop(nullptr, {});
-        backdrop_.reset();
-        // Textures belong to the renderer's context: give them back while it still exists.
-        eng::TextureCache::instance().removeAll();
-        director.setRenderBackend(nullptr);
-        renderer_ = nullptr;
-    }
+    if (renderer_) renderer_->setBackdrop(nullptr, {});
+    backdrop_.reset();
+    // The scene leaves the stage and the caches let their textures go while the renderer the
+    // host lent is still set: they belong to its context.
+    session_.reset();
+    renderer_ = nullptr;
+    inBackground_ = false;
+    downAt_.clear();
 }

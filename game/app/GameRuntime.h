@@ -2,9 +2,10 @@
 // The game as every host drives it: the desktop window, the browser page, the windowless
 // runner and the phone's Java host only bring a surface, input and a loop, and call this.
 //
-//   prepare (folders, clock, settings, frame size)  → the host registers its methods →
-//   launch (backends, start-up sequence)  → step / touches / back / background / resize /
-//   dump …  → shutdown
+//   prepare (a game session; folders, clock, settings, frame size)  → the host registers
+//   its methods →  launch (backends, start-up sequence)  → step / touches / back /
+//   background / resize / dump …  → shutdown (the session ends: everything of this game
+//   goes, in order)  → prepare … again for another game in the same process
 //
 // Touches come in surface pixels (origin top-left, as windows, canvases and phone views
 // report them). The game keeps the frame it was laid out for at start; when the surface
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "engine/app/Application.h"
+#include "engine/app/Session.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Geometry.h"
 #include "engine/net/HttpClient.h"
@@ -56,9 +58,10 @@ public:
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;
 
-    // The data folder (created when missing), resources, language, settings, clock and the
-    // frame size the game lays itself out for. Hosts register their methods after this.
-    static void prepare(const HostConfig& config);
+    // A new game session (engine/app/Session.h), then the data folder (created when missing),
+    // resources, language, settings, clock and the frame size the game lays itself out for.
+    // Hosts register their methods after this; what they set up belongs to this game.
+    void prepare(const HostConfig& config);
     // The backends, then the start-up sequence; false when the application did not start.
     bool launch(RuntimeServices services);
     bool create(const HostConfig& config, RuntimeServices services);
@@ -98,8 +101,10 @@ public:
     Json::Value dump(bool consume = true);
     std::string dumpText(bool consume = true);
 
-    // Drops the application and gives the backends back (textures first, while the
-    // renderer's context still exists).
+    // Ends the game at any moment (mid-level, mid-upload, from an exit handler): the host's
+    // overlay and the application go, then the session ends everything of this game in order
+    // (transfers, the scene, the progress's exit save, the store reaching the disk, textures
+    // while the renderer's context still exists). Harmless when nothing runs.
     void shutdown();
     eng::Application* application() { return app_.get(); }
 
@@ -109,6 +114,7 @@ private:
     void showBackdrop();
     bool toDesign(eng::Vec2 surfacePoint, eng::Vec2& design) const;
 
+    std::unique_ptr<eng::Session> session_;  // first made, last to go
     std::unique_ptr<eng::Application> app_;
     eng::RenderBackend* renderer_ = nullptr;
     HostOverlay* overlay_ = nullptr;
@@ -116,7 +122,6 @@ private:
     eng::Size surface_;
     Letterbox box_;
     bool inBackground_ = false;
-    bool recording_ = false;
     std::map<int, eng::Vec2> downAt_;  // touch id → where it went down (design units)
     eng::RefPtr<eng::Texture> backdrop_;  // what the bars beside the picture show
 };

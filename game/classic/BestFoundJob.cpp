@@ -31,9 +31,10 @@ struct BestFoundJob::Shared {
 namespace {
 bool gSliced = !kThreads;
 
+// Never destroyed: a game ended by the process's exit handlers still ends its jobs.
 std::set<BestFoundJob*>& liveJobs() {
-    static std::set<BestFoundJob*> jobs;
-    return jobs;
+    static auto* jobs = new std::set<BestFoundJob*>;
+    return *jobs;
 }
 
 // The worker checks for a stop between slices of this many nodes: about a millisecond.

@@ -2,15 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <memory>
 
+#include "engine/app/Session.h"
 #include "engine/io/PreferenceFile.h"
 #include "game/progress/Base64.h"
 #include "game/progress/Md5.h"
 
 namespace {
-
-std::optional<UserDefaultEncrypt> g_shared;
 
 std::string wrap(const std::string& text) { return Base64Encode(Base64Encode(text)); }
 std::string unwrap(const std::string& stored) { return Base64Decode(Base64Decode(stored)); }
@@ -32,14 +31,14 @@ std::string doubleText(double value) {
 }  // namespace
 
 UserDefaultEncrypt* UserDefaultEncrypt::sharedUserDefault() {
-    if (!g_shared) {
-        g_shared.emplace(Key());
-        g_shared->init();
-    }
-    return &*g_shared;
+    return &eng::Session::current().keep<UserDefaultEncrypt>([] {
+        auto store = std::make_unique<UserDefaultEncrypt>(Key());
+        store->init();
+        return store;
+    });
 }
 
-void UserDefaultEncrypt::purgeSharedUserDefault() { g_shared.reset(); }
+void UserDefaultEncrypt::purgeSharedUserDefault() { eng::Session::current().end<UserDefaultEncrypt>(); }
 
 bool UserDefaultEncrypt::init() { return true; }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/app/Session.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/io/PreferenceFile.h"
@@ -14,12 +15,6 @@
 namespace {
 
 UserDefaultEncrypt& store() { return *UserDefaultEncrypt::sharedUserDefault(); }
-
-// Built once; a real process destroys it at exit, which runs the exit save.
-std::optional<ViveRazeManager>& slot() {
-    static std::optional<ViveRazeManager> manager;
-    return manager;
-}
 
 bool onBoard(int row, int col) { return row >= 0 && row < 10 && col >= 0 && col < 10; }
 
@@ -37,12 +32,12 @@ void writeStored(int& field, const char* key, int value) {
 }  // namespace
 
 ViveRazeManager* getViveRazeManager() {
-    std::optional<ViveRazeManager>& manager = slot();
-    if (!manager) manager.emplace(ViveRazeManager::Key());
-    return &*manager;
+    // One per game session, made at its first use; the session's end runs the exit save.
+    return &eng::Session::current().keep<ViveRazeManager>(
+        [] { return std::make_unique<ViveRazeManager>(ViveRazeManager::Key()); });
 }
 
-void ViveRazeManager::destroyViveRazeManager() { slot().reset(); }
+void ViveRazeManager::destroyViveRazeManager() { eng::Session::current().end<ViveRazeManager>(); }
 
 ViveRazeManager::ViveRazeManager(Key) {
     UserDefaultEncrypt& prefs = store();

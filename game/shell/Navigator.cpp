@@ -1,6 +1,7 @@
 #include "game/shell/Navigator.h"
 
 #include "engine/app/Director.h"
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -11,10 +12,12 @@ bool unavailable(const char* destination) {
     return false;
 }
 
-std::unique_ptr<Navigator>& current() {
-    static std::unique_ptr<Navigator> navigator = std::make_unique<Navigator>();
-    return navigator;
-}
+// The game session keeps the navigator it was given.
+struct NavigatorSlot {
+    std::unique_ptr<Navigator> navigator = std::make_unique<Navigator>();
+};
+
+std::unique_ptr<Navigator>& current() { return eng::Session::current().keep<NavigatorSlot>().navigator; }
 }  // namespace
 
 bool Navigator::mainMenu() { return unavailable("main menu"); }

@@ -45,9 +45,9 @@ public:
     virtual eng::Layer* shop(eng::Node* parent, int itemLabel, int z = 4);
 };
 
-// The navigator of the game being played; one that goes nowhere before a game starts.
+// The navigator of the game session (engine/app/Session.h); one that goes nowhere until the
+// game's start-up hands its own over (a test may hand over another).
 Navigator& navigator();
-// The game's start-up hands its navigator over here (a test may hand over its own).
 void useNavigator(std::unique_ptr<Navigator> navigator);
 
 // What destinations do with the screens they build.

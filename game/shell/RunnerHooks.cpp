@@ -1,16 +1,19 @@
 #include "game/shell/RunnerHooks.h"
 
 #include "engine/app/Director.h"
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/scene/MenuFinder.h"
 #include "engine/scene/Scene.h"
 #include "game/shell/Navigator.h"
 
 namespace {
-RunnerHooks::CellLocator& cellLocator() {
-    static RunnerHooks::CellLocator locator;
-    return locator;
-}
+// The game session keeps the locator its start-up gave.
+struct LocatorSlot {
+    RunnerHooks::CellLocator locator;
+};
+
+RunnerHooks::CellLocator& cellLocator() { return eng::Session::current().keep<LocatorSlot>().locator; }
 }  // namespace
 
 bool RunnerHooks::startMode(const std::string& mode) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/app/Director.h"
+#include "engine/app/Session.h"
 #include "engine/core/Ref.h"
 #include "engine/io/PreferenceFile.h"
 #include "engine/scene/Label.h"
@@ -30,10 +31,8 @@ struct Shown {
     int framesLeft = 0;
 };
 
-Shown& shown() {
-    static Shown state;
-    return state;
-}
+// One per game session: the strip is a node of that game's scene.
+Shown& shown() { return eng::Session::current().keep<Shown>(); }
 
 eng::Node* buildStrip(const std::string& text, const std::string& language) {
     const eng::Rect visible = VisibleRect::getVisibleRect();

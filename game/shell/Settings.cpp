@@ -1,5 +1,6 @@
 #include "game/shell/Settings.h"
 
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "game/progress/JsonText.h"
@@ -22,8 +23,7 @@ const std::map<std::string, std::string>& defaults() {
 }  // namespace
 
 Settings& Settings::instance() {
-    static Settings settings;
-    return settings;
+    return eng::Session::current().keep<Settings>([] { return std::unique_ptr<Settings>(new Settings); });
 }
 
 Settings::Settings() { resetToDefaults(); }

@@ -9,6 +9,7 @@
 
 class Settings {
 public:
+    // The game session's settings (engine/app/Session.h).
     static Settings& instance();
 
     // Restores the defaults, then applies the JSON object in the file (if a path is given).

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "engine/app/Director.h"
+#include "engine/app/Session.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -27,11 +28,10 @@
 #include "game/shell/ScreenRoles.h"
 
 StateDump::StateDump() = default;
-StateDump::~StateDump() = default;
+StateDump::~StateDump() { stopRecording(); }
 
 StateDump& StateDump::instance() {
-    static StateDump dump;
-    return dump;
+    return eng::Session::current().keep<StateDump>([] { return std::unique_ptr<StateDump>(new StateDump); });
 }
 
 void StateDump::addSection(const std::string& key, std::function<Json::Value()> builder, const std::string& source) {

@@ -15,7 +15,9 @@ class Node;
 
 class StateDump {
 public:
+    // The game session's dump (engine/app/Session.h).
     static StateDump& instance();
+    ~StateDump();
 
     // A section is rebuilt at every dump under its key ("board", "labels", "analytics", ...).
     // Several sources may fill one key (each mode its own board): a source that has nothing
@@ -36,7 +38,6 @@ public:
 
 private:
     StateDump();
-    ~StateDump();
     struct Section {
         std::string key;
         std::string source;

@@ -406,7 +406,6 @@ void Host::shutdown() {
     eng::dropPrefetchedImages();
     // Textures belong to the context: the runtime gives them back while it still exists.
     game_.shutdown();
-    eng::Audio::instance().setBackend(nullptr);
     if (renderer_) renderer_->detach();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -475,7 +474,7 @@ int Host::run() {
     config.resourceDir = resources;
     config.frameWidth = static_cast<int>(frame.width);
     config.frameHeight = static_cast<int>(frame.height);
-    GameRuntime::prepare(config);
+    game_.prepare(config);
     // The same taps on the same clock give the same sparks.
     eng::ParticleSystem::setSeedBase(static_cast<uint32_t>(eng::Clock::instance().seconds()));
 

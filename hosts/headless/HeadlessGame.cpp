@@ -10,7 +10,7 @@ void HeadlessGame::boot(const HostConfig& config, bool registerHostMethods) {
     launch(true);
 }
 
-void HeadlessGame::prepare(const HostConfig& config) { GameRuntime::prepare(config); }
+void HeadlessGame::prepare(const HostConfig& config) { runtime_.prepare(config); }
 
 void HeadlessGame::launch(bool recordForDump) {
     RuntimeServices services;  // the null renderer and recording audio

@@ -14,12 +14,12 @@ public:
     // Prepares the host services and runs the start-up sequence. Without host methods every
     // host call takes its "not found" path.
     void boot(const HostConfig& config, bool registerHostMethods);
-    // The two halves of boot, for callers that fill the store between them (tests): the
-    // host's folders, clock, settings and picture loaders first...
-    static void prepare(const HostConfig& config);
+    // The two halves of boot, for callers that fill the store between them (tests): a game
+    // session with the host's folders, clock, settings and picture loaders first...
+    void prepare(const HostConfig& config);
     // ...then the null renderer, recording audio and the application's start-up sequence.
     void launch(bool recordForDump = false);
-    // Drops the application (tests tear down between cases).
+    // Ends the game and its session: the next prepare starts another from nothing.
     void shutdown();
     // One frame; the wall clock moves with it.
     void frame();

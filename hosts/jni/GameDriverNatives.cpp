@@ -8,8 +8,6 @@
 #include <string>
 
 #include "engine/host/jni/JniStrings.h"
-#include "engine/io/PreferenceFile.h"
-#include "game/progress/ViveRazeManager.h"
 #include "game/app/GameRuntime.h"
 #include "game/shell/RunnerHooks.h"
 
@@ -101,15 +99,14 @@ JNIEXPORT jstring JNICALL Java_com_lumora_gumdroprush_GameDriver_nativeTapCell(J
     return problemOrNull(env, problem.empty(), problem);
 }
 
-// As the end of the process would: the progress manager's exit save, then everything the
-// store was handed reaches the disk before the activity goes.
+// As the end of the process would: the game's session ends, with the progress manager's exit
+// save and everything the store was handed on the disk before the activity goes. A later
+// nativeCreate starts another game from nothing.
 JNIEXPORT void JNICALL Java_com_lumora_gumdroprush_GameDriver_nativeEnd(JNIEnv*, jclass) {
     if (!game) return;
-    ViveRazeManager::destroyViveRazeManager();
     game->shutdown();
     delete game;
     game = nullptr;
-    eng::PreferenceFile::instance().waitForWriter();
 }
 
 }  // extern "C"

@@ -64,7 +64,7 @@ bool WebHost::start() {
     if (eng::FileUtils::fileExists(kSettingsFile)) config.settingsFile = kSettingsFile;
     config.frameWidth = static_cast<int>(frame.width);
     config.frameHeight = static_cast<int>(frame.height);
-    GameRuntime::prepare(config);
+    game_.prepare(config);
     eng::setPictureDecoder([](const std::string& name) {
         return web_page::takeDecodedPicture(eng::FileUtils::instance().fullPathForResource(name));
     });

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/Director.h"
+#include "engine/app/Session.h"
 #include "engine/core/Ref.h"
 #include "engine/host/HostCalls.h"
 #include "engine/io/FileUtils.h"
@@ -191,19 +193,13 @@ protected:
         const char* made = mkdtemp(pattern);
         ASSERT_NE(made, nullptr);
         folder_ = made;
-        eng::Director::reset();
-        // Whatever an earlier test left behind is saved into its own folder before the
-        // store moves to this test's folder.
-        ViveRazeManager::destroyViveRazeManager();
-        lmAnalysis::purgeSharedlmAnalysis();
-        lmDataVector::purgeSharedlmDataVector();
-        UserDefaultEncrypt::purgeSharedUserDefault();
-        eng::PreferenceFile::purge();
+        // A game session of the test's own: the store, the progress, the caches and the
+        // navigator below end with it, saved into this test's folder.
+        session_.emplace();
         eng::FileUtils::instance().setWritablePath(folder_);
         auto navigator = std::make_unique<BoardNavigator>();
         screens = navigator.get();
         useNavigator(std::move(navigator));
-        eng::HostCalls::instance().clearRegistry();
         // A tall phone: the visible area does not start at the design origin, so any
         // formula that forgets the visible origin shows up.
         eng::Director& director = eng::Director::instance();
@@ -218,15 +214,8 @@ protected:
 
     void TearDown() override {
         screen.reset();
-        useNavigator(nullptr);
         screens = nullptr;
-        eng::Director::reset();
-        eng::AutoreleasePool::instance().drain();
-        ViveRazeManager::destroyViveRazeManager();
-        lmAnalysis::purgeSharedlmAnalysis();
-        lmDataVector::purgeSharedlmDataVector();
-        UserDefaultEncrypt::purgeSharedUserDefault();
-        eng::PreferenceFile::purge();
+        session_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -283,6 +272,7 @@ protected:
         eng::AutoreleasePool::instance().drain();
     }
 
+    std::optional<eng::Session> session_;
     std::string folder_;
     eng::RefPtr<RecordingScreen> screen;
     BoardNavigator* screens = nullptr;  // where the board leads; owned by the navigator slot

@@ -1,6 +1,6 @@
 // A normal process end must run the exit save: board, level, score and level-start score
-// reach the disk with nothing else calling a save. Only a real exit shows how the exit
-// handlers of the store and the manager are ordered, so the test starts
+// reach the disk with nothing else calling a save, from the game session still running at
+// exit. Only a real exit shows how the exit handlers are ordered, so the test starts
 // this test program again as a child that boots, plays and simply returns from main.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/app/Session.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PreferenceFile.h"
 #include "game/progress/UserDefaultEncrypt.h"
@@ -26,6 +27,9 @@ public:
     void SetUp() override {
         const char* folder = std::getenv(kChildFolderVariable);
         if (folder == nullptr) return;
+        // A game session still running when the process leaves, as a host's that exits
+        // without shutting the game down.
+        new eng::Session;
         eng::FileUtils::instance().setWritablePath(folder);
         ViveRazeManager* p = getViveRazeManager();
         ClassicSave game;

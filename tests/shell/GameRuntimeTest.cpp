@@ -74,11 +74,10 @@ protected:
         char pattern[] = "/tmp/gr-runtime-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
-        eng::Director::reset();
         HostConfig config;
         config.dataDir = folder_ + "/data";  // made by the runtime
         config.clockEpoch = 1798027200.0;
-        GameRuntime::prepare(config);
+        runtime_.prepare(config);
         auto app = std::make_unique<ProbeApplication>();
         app_ = app.get();
         RuntimeServices services;
@@ -90,8 +89,6 @@ protected:
     }
     void TearDown() override {
         runtime_.shutdown();
-        eng::Director::reset();
-        eng::Clock::instance().useWall();
         std::filesystem::remove_all(folder_);
     }
     const std::vector<Seen>& seen() const { return app_->touches.seen; }

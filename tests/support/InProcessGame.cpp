@@ -11,8 +11,6 @@
 #include "engine/io/PreferenceFile.h"
 #include "engine/scene/MenuFinder.h"
 #include "engine/scene/Scene.h"
-#include "game/analytics/lmAnalysis.h"
-#include "game/analytics/lmDataVector.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/PlatformInfo.h"
@@ -20,27 +18,10 @@
 #include "game/shell/Navigator.h"
 #include "game/shell/ScreenRoles.h"
 #include "game/shell/StateDump.h"
-#include "game/shell/VisibleRect.h"
 
 namespace {
 std::string builtResources() { return std::string(GR_BINARY_DIR) + "/resources"; }
 
-void purgeSingletons() {
-    ViveRazeManager::destroyViveRazeManager();
-    lmAnalysis::purgeSharedlmAnalysis();
-    lmDataVector::purgeSharedlmDataVector();
-    UserDefaultEncrypt::purgeSharedUserDefault();
-    eng::PreferenceFile::purge();
-}
-
-// What a test may have swapped in: the navigator, the cell locator, host methods, the cached
-// screen rect.
-void resetShared() {
-    useNavigator(nullptr);
-    RunnerHooks::setCellLocator(nullptr);
-    eng::HostCalls::instance().clearRegistry();
-    VisibleRect::resetCacheForTests();
-}
 }  // namespace
 
 InProcessGame::InProcessGame(const char* folderTag, float patienceSeconds)
@@ -53,24 +34,18 @@ void InProcessGame::SetUp() {
     const char* made = mkdtemp(pattern.data());
     ASSERT_NE(made, nullptr);
     folder_ = made;
-    eng::Director::reset();
-    purgeSingletons();
-    resetShared();
 
+    // A game session of its own: whatever the test swaps in (host methods, a navigator) ends
+    // with it.
     HostConfig config;
     config.dataDir = folder_;
     config.resourceDir = builtResources();
     config.clockEpoch = kClock;
-    HeadlessGame::prepare(config);
+    game_.prepare(config);
 }
 
 void InProcessGame::TearDown() {
-    StateDump::instance().stopRecording();
-    eng::Director::reset();
-    eng::AutoreleasePool::instance().drain();
     game_.shutdown();
-    resetShared();
-    purgeSingletons();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }

@@ -124,7 +124,7 @@ std::optional<HostMethod> JniHostBackend::find(const std::string& classPath, con
 void useJavaVirtualMachine(JavaVM* vm) {
     JavaVM* previous = loadedBy.exchange(vm);
     if (previous == vm) return;
-    HostCalls::instance().setBackend(vm ? std::make_unique<JniHostBackend>(vm) : nullptr);
+    HostCalls::setProcessBackend(vm ? std::make_unique<JniHostBackend>(vm) : nullptr);
 }
 
 JavaVM* javaVirtualMachine() { return loadedBy.load(); }

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "engine/io/FileUtils.h"
-#include "engine/io/PreferenceFile.h"
+#include "engine/app/Session.h"
 #include "engine/io/ScratchFolder.h"
 #include "game/progress/UserDefaultEncrypt.h"
-#include "game/progress/ViveRazeManager.h"
 #include "hosts/desktop/ScriptPlayer.h"
 
 namespace {
@@ -131,6 +130,8 @@ TEST(ScriptPlayer, LinesBeforeTheBootStoreBeforeTheLaunch) {
         SCOPED_TRACE(c.script);
         eng::ScratchFolder folder("gr-script-player");
         ASSERT_TRUE(folder.ok());
+        // The store goes with the session, before its folder.
+        eng::Session session;
         eng::FileUtils::instance().setWritablePath(folder.path());
         ScriptPlayer player;
         std::string problem;
@@ -144,9 +145,5 @@ TEST(ScriptPlayer, LinesBeforeTheBootStoreBeforeTheLaunch) {
         EXPECT_TRUE(player.finished());
         EXPECT_EQ(player.exitStatus(), c.status);
         EXPECT_TRUE(window.events.empty());
-        // The store goes with its folder.
-        ViveRazeManager::destroyViveRazeManager();
-        UserDefaultEncrypt::purgeSharedUserDefault();
-        eng::PreferenceFile::purge();
     }
 }

@@ -22,9 +22,19 @@ final class GameFixture implements AutoCloseable {
     final Path folder;
     final StandInHost host;
     final GameDriver driver;
+    private final boolean ownsFolder;
 
     GameFixture(StandInHost host) throws IOException {
-        this.folder = Files.createTempDirectory("gr-jvm-");
+        this(host, Files.createTempDirectory("gr-jvm-"), true);
+    }
+
+    /**
+     * A game on a folder another game played in before: the folder stays when this game ends
+     * unless `ownsFolder`.
+     */
+    GameFixture(StandInHost host, Path folder, boolean ownsFolder) throws IOException {
+        this.folder = folder;
+        this.ownsFolder = ownsFolder;
         this.host = host;
         GameDriver.Config config = new GameDriver.Config();
         config.dataFolder = folder.toString();
@@ -71,6 +81,10 @@ final class GameFixture implements AutoCloseable {
 
     /** Deepest first; a file that cannot go fails the run instead of staying behind unseen. */
     private void removeFolder() throws IOException {
+        if (ownsFolder) removeFolder(folder);
+    }
+
+    static void removeFolder(Path folder) throws IOException {
         try (Stream<Path> files = Files.walk(folder)) {
             for (Path p : (Iterable<Path>) files.sorted(Comparator.reverseOrder())::iterator) Files.delete(p);
         }
