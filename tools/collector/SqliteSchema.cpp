@@ -147,7 +147,10 @@ bool prepareSqliteSchema(sqlite3* db, std::string* error) {
     // Readers (the report) never wait for the writer, nor it for them.
     if (!exec(db, "PRAGMA journal_mode=WAL", error)) return false;
     // The unique indexes are what every upload reads; keep far more of them than the default.
-    if (!exec(db, "PRAGMA cache_size=-65536", error)) return false;
+    if (!exec(db, "PRAGMA cache_size=-262144", error)) return false;
+    // The log is copied into the file every 40 MB instead of 4: index pages that many commits
+    // change are copied once per checkpoint, not once per few commits.
+    if (!exec(db, "PRAGMA wal_autocheckpoint=10000", error)) return false;
     // Two collectors opening one new file at once: the second waits, then finds it done.
     if (!exec(db, "BEGIN IMMEDIATE", error)) return false;
     bool ok = exec(db, uploadsTable(kSqliteDialect), error) && exec(db, recordsTable(kSqliteDialect), error) &&

@@ -20,9 +20,10 @@ using sqlite_support::Statement;
 
 namespace {
 
-// Enough uploads for one commit to cost little per upload, few enough that the first of them
-// is not kept waiting long for the last.
-constexpr std::size_t kMostRecordsPerCommit = 20000;
+// Enough uploads for one commit to cost little per record (the indexes' pages are written once
+// per commit, however many of their entries changed: 9,000 records a commit store at half the
+// rate of 100,000), few enough that the first of them is not kept waiting long for the last.
+constexpr std::size_t kMostRecordsPerCommit = 50000;
 
 struct Pending {
     const CheckedUpload* upload;
