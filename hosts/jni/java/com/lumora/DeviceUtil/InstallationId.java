@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AtomicMoveNotSupportedException;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.security.SecureRandom;
@@ -16,6 +17,8 @@ import java.security.SecureRandom;
  */
 public final class InstallationId {
     static final String FILE_NAME = "installation-id";
+    // An id is 33 bytes; a file far larger is not one.
+    private static final long MAX_BYTES = 4096;
 
     private static String id = "";
 
@@ -32,13 +35,24 @@ public final class InstallationId {
     }
 
     private static String readOrMake(Path file) {
-        try {
-            String stored = new String(Files.readAllBytes(file), StandardCharsets.US_ASCII).trim();
-            if (isId(stored)) return stored;
-        } catch (IOException missingOrUnreadable) {
-            // A new installation, or a damaged file: a new id replaces it.
-        }
         String made = randomId();
+        if (Files.exists(file, LinkOption.NOFOLLOW_LINKS)) {
+            // Only a regular file of the folder's is read: reading a FIFO in its place would
+            // wait for ever, a link to a device would never end. Anything else is left alone.
+            if (!isOurFile(file)) {
+                System.err.println("analytics: cannot read " + file
+                        + " (not a regular file of its folder); the installation id lasts for this run only");
+                return made;
+            }
+            try {
+                String stored = new String(Files.readAllBytes(file), StandardCharsets.US_ASCII).trim();
+                if (isId(stored)) return stored;
+            } catch (IOException unreadable) {
+                System.err.println("analytics: cannot read " + file + "; the installation id lasts for this run only");
+                return made;
+            }
+        }
+        // A new installation, or a damaged id: a new one takes its place.
         try {
             Files.createDirectories(file.getParent());
             Path temporary = file.resolveSibling(FILE_NAME + ".tmp");
@@ -52,6 +66,16 @@ public final class InstallationId {
             System.err.println("analytics: cannot write " + file + "; the installation id lasts for this run only");
         }
         return made;
+    }
+
+    private static boolean isOurFile(Path file) {
+        try {
+            Path real = file.toRealPath();
+            return real.startsWith(file.getParent().toRealPath()) && Files.isRegularFile(real)
+                    && Files.size(real) <= MAX_BYTES;
+        } catch (IOException unreachable) {
+            return false;
+        }
     }
 
     static boolean isId(String text) {
