@@ -2,7 +2,7 @@
 # Sets up, builds and runs every test, in steps:
 #   normal    the normal build (GCC, warnings as errors) and its whole test suite
 #   sanitize  every test again under AddressSanitizer + UndefinedBehaviorSanitizer, built by
-#             clang with warnings as errors
+#             clang with warnings as errors, the in-process fuzzing harnesses among them
 #   threads   the tests whose subject is threads (their CTest labels contain "threads"; in a
 #             Java VM too) under ThreadSanitizer
 #   web       the browser build, played in headless Chromium

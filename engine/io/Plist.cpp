@@ -198,7 +198,10 @@ double PlistValue::asNumber(double fallback) const {
 int64_t PlistValue::asInteger(int64_t fallback) const {
     switch (type_) {
         case Type::Integer: return integer_;
-        case Type::Real: return static_cast<int64_t>(real_);
+        case Type::Real:
+            // A real past the integers (or not a number) has no integer to give.
+            return real_ >= -9223372036854775808.0 && real_ < 9223372036854775808.0 ? static_cast<int64_t>(real_)
+                                                                                   : fallback;
         case Type::Bool: return bool_ ? 1 : 0;
         case Type::String: {
             int64_t v = 0;

@@ -47,7 +47,8 @@ public:
     void append(PlistValue value) { items_.push_back(std::move(value)); }
 
     // Conversions are lenient where files in the wild are: numbers written as strings read
-    // as numbers, and a bool reads as 0/1. Anything else gives the fallback.
+    // as numbers, and a bool reads as 0/1. Anything else gives the fallback, a real past the
+    // 64-bit integers too.
     std::string asString(const std::string& fallback = "") const;
     double asNumber(double fallback = 0.0) const;
     int64_t asInteger(int64_t fallback = 0) const;

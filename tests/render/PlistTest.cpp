@@ -40,6 +40,18 @@ TEST(Plist, LenientConversionsMatchWhatExportersWrite) {
     EXPECT_EQ((*v)["d"].asInteger(), 3);
 }
 
+// A real no integer can hold (the fuzzer's first find: converting it was undefined).
+TEST(Plist, ARealPastTheIntegersHasNoIntegerToGive) {
+    auto v = eng::parsePlist(plistDoc("<dict><key>big</key><real>2.2e50</real><key>low</key><real>-1e19</real>"
+                                      "<key>nan</key><real>nan</real><key>top</key><real>9.2e18</real></dict>"),
+                             "t");
+    ASSERT_TRUE(v);
+    EXPECT_EQ((*v)["big"].asInteger(7), 7);
+    EXPECT_EQ((*v)["low"].asInteger(7), 7);
+    EXPECT_EQ((*v)["nan"].asInteger(7), 7);
+    EXPECT_EQ((*v)["top"].asInteger(7), 9200000000000000000);
+}
+
 TEST(Plist, MalformedFilesAreRefusedWithOneClearLine) {
     struct Case {
         const char* what;
