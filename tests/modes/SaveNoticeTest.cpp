@@ -1,11 +1,8 @@
 // A disk that stops taking the game's writes is told to the player: once, on screen, in the
 // device's language, over whatever screen is up, for a few seconds; nothing more while
 // writes keep failing, and nothing when they succeed again. Writes fail for real here: a
-// file size limit on this process (RLIMIT_FSIZE) makes them end in EFBIG, as a full disk
-// makes them end in ENOSPC.
-#include <signal.h>
-#include <sys/resource.h>
-
+// file size limit on this process makes them end in EFBIG (FileSizeLimit.h), as a full
+// disk makes them end in ENOSPC.
 #include <cerrno>
 #include <string>
 #include <tuple>
@@ -20,28 +17,10 @@
 #include "game/shell/SaveNotice.h"
 #include "game/shell/VisibleRect.h"
 #include "tests/modes/ModeSession.h"
+#include "tests/store/FileSizeLimit.h"
 #include "tests/support/FitChecks.h"
 
 namespace {
-
-class DiskFull {
-public:
-    DiskFull() {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = 64;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~DiskFull() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = SIG_DFL;
-};
 
 const eng::Label* findLabel(const eng::Node* node, const std::string& name) {
     if (auto* label = dynamic_cast<const eng::Label*>(node); label && label->getName() == name) return label;
@@ -82,7 +61,7 @@ TEST_P(SaveNoticeTest, AFullDiskIsToldOnceOverEveryScreenAndNotWhenWritesSucceed
     ASSERT_TRUE(waitUntilPlayable());
     EXPECT_EQ(notice(), nullptr);
     {
-        const DiskFull full;
+        const FileSizeLimit full(64);
         earn(50);  // an ad's reward
         const eng::Label* shown = notice();
         ASSERT_NE(shown, nullptr) << "no notice on screen";

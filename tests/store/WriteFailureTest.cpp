@@ -1,12 +1,8 @@
 // A disk that stops taking writes (full, read-only, a file size limit) must not lose the
 // session's progress silently: the file on disk stays as it was, the progress stays in
 // memory, every later save tries again with all of it, and the game hears of it once, on
-// its main thread. Writes are made to fail for real with a file size limit (RLIMIT_FSIZE),
-// which needs no privilege: past it a write fails with EFBIG.
+// its main thread. Writes are made to fail for real with a file size limit (FileSizeLimit.h).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -15,32 +11,12 @@
 #include <vector>
 
 #include "engine/io/PreferenceFile.h"
+#include "tests/store/FileSizeLimit.h"
 #include "tests/store/TempDataFolder.h"
 
 namespace {
 
 using eng::PreferenceFile;
-
-// Lowers this process's file size limit for its lifetime; the signal that would end the
-// process at the limit is ignored, so the write fails instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = SIG_DFL;
-};
 
 struct Report {
     int error;
