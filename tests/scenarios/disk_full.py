@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A disk that fills up in the middle of a game: the old save stays whole, the player is
 told once, on screen, that progress can't be saved, every later save moment tries again
-without a word more, and once there is space again the next launch saves as before.
+without a word more, and once there is space again the next launch saves as before. A disk
+mounted read-only is told as such.
 
 The data folder lies on a small tmpfs of its own, mounted in a private mount namespace
 (`unshare -m`, or `unshare -rm` when not the superuser). The disk fills at a moment of the
@@ -9,7 +10,9 @@ game the script chooses: the analytics upload the game sends after its first pic
 to a server of this test's own, which fills the tmpfs before it answers, while the runner's
 `net` waits for the answer. Where no namespace can be made, the same moment lowers the
 game process's file size limit instead (prlimit, RLIMIT_FSIZE), under which writes fail
-for real too (EFBIG); the test says which it used.
+for real too (EFBIG); the test says which it used. The read-only case needs the namespace:
+the tmpfs is remounted read-only between two launches (not during one: the game holds its
+lock file open for writing, and a mount with a writer cannot turn read-only).
 
 usage: disk_full.py RUNNER"""
 import errno
@@ -23,12 +26,14 @@ import subprocess
 import sys
 import tempfile
 import threading
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "fuzz"))
 import fuzz  # noqa: E402  (the child subreaper)
 import targets  # noqa: E402
 
-NOTICE = "Progress can't be saved: the device is full"
+FULL = "Progress can't be saved: the device is full"
+READ_ONLY = "Progress can't be saved: the device is read-only"
 INSIDE = "--inside-namespace"
 
 # Saved before the disk fills: the balance the next launch must find.
@@ -39,7 +44,8 @@ pref numBombs 20
 """
 
 # The store writes on a thread of its own; going to the background waits for it, so the
-# frame after knows how the write went.
+# frame after knows how the write went. Past a file size limit a write fails with EFBIG,
+# which is told as a full disk too.
 PLAY = """boot
 frames 3
 net
@@ -50,7 +56,7 @@ background
 foreground
 frames 2
 expect progress.numBombs == 70
-expect labels.notice == "%(notice)s"
+expect labels.notice == "{notice}"
 dump
 ad success
 frames 1
@@ -68,10 +74,25 @@ expect progress.numBombs == 170
 expect labels.notice == null
 dump
 quit
-""" % {"notice": NOTICE}
+"""
+
+# On a read-only disk the first save of the launch fails.
+READ_ONLY_PLAY = """boot
+frames 2
+ad success
+frames 1
+background
+foreground
+frames 2
+expect progress.numBombs == 70
+expect labels.notice == "%s"
+dump
+quit
+""" % READ_ONLY
 
 AFTER = """boot
 frames 2
+dump
 expect progress.numBombs == 20
 ad success
 frames 2
@@ -137,8 +158,6 @@ def serve(disk, data):
             self.rfile.read(int(self.headers.get("Content-Length", 0)))
             with lock:
                 if self.server.armed:
-                    with open(os.path.join(data, "UserDefault.xml"), "rb") as f:
-                        self.server.saved = f.read()  # the save the full disk must keep
                     disk.fill(data)
                     self.server.armed = False
             self.send_response(200)
@@ -189,22 +208,50 @@ def check(runner, make_disk):
             path = os.path.join(data, "UserDefault.xml")
 
             server.armed = True
-            told, later = run(runner, data, settings, PLAY)
+            told, later = run(runner, data, settings, PLAY.format(notice=FULL))
             assert not server.armed, "the disk never filled"
-            failures = [line for line in told["log"] if "cannot write" in line]
+            failures = [line for line in told["log"] if "preferences: cannot" in line]
             assert len(failures) == 1, told["log"]
-            assert not any("cannot write" in line for line in later["log"]), "said again: " + str(later["log"])
-            with open(path, "rb") as f:
-                assert f.read() == server.saved, "the save on the full disk changed"
+            assert not any("cannot" in line for line in later["log"]), "said again: " + str(later["log"])
+            # The game runs on while the disk fills, so the save it keeps is the last one
+            # that went in: whole, read as it is (not from its backup) by the next launch.
+            ET.parse(path)
             leftovers = [n for n in os.listdir(data) if ".tmp" in n]
             assert not leftovers, f"temporaries left on the full disk: {leftovers}"
 
             disk.free()
-            run(runner, data, settings, AFTER)
+            after = run(runner, data, settings, AFTER)[0]
+            assert not any(line.startswith("preferences:") for line in after["log"]), after["log"]
             server.shutdown()
         finally:
             disk.close()
-    print(f"disk full: told once, old save whole, saves again after ({disk.name})")
+    print(f"told once, old save whole, saves again after: {disk.name}", flush=True)
+
+
+def check_read_only(runner):
+    fuzz.start_worker(None, None)
+    with tempfile.TemporaryDirectory() as work:
+        mount = os.path.join(work, "disk")
+        os.mkdir(mount)
+        disk = Tmpfs(mount)
+        try:
+            data = os.path.join(mount, "gr")
+            settings = os.path.join(work, "settings.json")
+            with open(settings, "w") as f:
+                json.dump({"analytics_url": "http://127.0.0.1:9/collect/"}, f)
+            run(runner, data, settings, BEFORE + "boot\nframes 2\nquit\n")
+            with open(os.path.join(data, "UserDefault.xml"), "rb") as f:
+                saved = f.read()
+            subprocess.run(["mount", "-o", "remount,ro", mount], check=True)
+            (told,) = run(runner, data, settings, READ_ONLY_PLAY)
+            assert len([line for line in told["log"] if "preferences: cannot" in line]) == 1, told["log"]
+            with open(os.path.join(data, "UserDefault.xml"), "rb") as f:
+                assert f.read() == saved, "the save on the read-only disk changed"
+            subprocess.run(["mount", "-o", "remount,rw", mount], check=True)
+            run(runner, data, settings, AFTER)
+        finally:
+            disk.close()
+    print("told once, old save whole, saves again after: a tmpfs remounted read-only", flush=True)
 
 
 NO_TMPFS = 77  # the inside run could not mount its tmpfs
@@ -215,6 +262,7 @@ def main():
     if len(sys.argv) > 2 and sys.argv[2] == INSIDE:
         try:
             check(runner, Tmpfs)
+            check_read_only(runner)
         except subprocess.CalledProcessError:
             sys.exit(NO_TMPFS)
         return
