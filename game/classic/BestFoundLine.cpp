@@ -63,7 +63,8 @@ void BestFoundLine::levelEnded(eng::Node* screen, const eng::Label* under, const
 }
 
 void BestFoundLine::show() {
-    if (!ended_ || hidden_ || !label_ || bestScore_ < 0) return;
+    // A panel without room for the line (art without its box) shows none.
+    if (!ended_ || hidden_ || !label_ || bestScore_ < 0 || room_.size.width <= 0.f || room_.size.height <= 0.f) return;
     TextBox box;
     box.size = room_.size;
     const std::string text = text1_ + groupedNumber(bestScore_) + text2_ + groupedNumber(levelScore_);
@@ -91,16 +92,14 @@ void BestFoundLine::hide() {
     if (label_) label_->setVisible(false);
 }
 
-void BestFoundLine::joinPopup(eng::Node* popup, const eng::Rect& buttonBox) {
+void BestFoundLine::joinPopup(eng::Node* popup, const eng::Rect& room) {
     if (!popup || !label_ || inPopup_) return;
     inPopup_ = true;
     hidden_ = false;
     eng::RefPtr<eng::Label> keep = label_;
     label_->removeFromParentAndCleanup(true);
     popup->addChild(label_.get(), 5);
-    // Under the button, within the panel's lower margin.
-    const float width = buttonBox.size.width * 1.6f;
-    room_ = eng::Rect(buttonBox.midX() - 0.5f * width, buttonBox.minY() - kGap - kLineHeight, width, kLineHeight);
+    room_ = room;
     label_->setVisible(false);
     show();
 }
@@ -116,6 +115,16 @@ Json::Value BestFoundLine::dump(int score) const {
     out["levelEnded"] = ended_;
     out["nodes"] = Json::Int64(job_ ? job_->nodes() : 0);
     out["budget"] = Json::Int64(budget_);
-    out["shown"] = label_ && label_->isVisible();
+    const bool shown = label_ && label_->isVisible();
+    out["shown"] = shown;
+    // Where it is drawn, in design units as the dump's other boxes: the picture tests look
+    // there for its pixels.
+    out["box"] = Json::Value::null;
+    if (shown && label_->getParent()) {
+        const eng::Rect box = label_->getParent()->nodeToWorldTransform().applyToRect(label_->boundingBox());
+        Json::Value rect(Json::arrayValue);
+        for (float v : {box.minX(), box.minY(), box.size.width, box.size.height}) rect.append(v);
+        out["box"] = rect;
+    }
     return out;
 }

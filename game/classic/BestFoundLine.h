@@ -41,8 +41,9 @@ public:
                     int score);
     // The leftover lines went (a lost level's offer comes next).
     void hide();
-    // The continue offer is up: the line goes into its panel, under the button's box.
-    void joinPopup(eng::Node* popup, const eng::Rect& buttonBox);
+    // The continue offer is up: the line goes into its panel, fitted to the room the panel's
+    // art keeps for it (in the popup's coordinates).
+    void joinPopup(eng::Node* popup, const eng::Rect& room);
     // The screen leaves: the search stops.
     void stop();
 

@@ -67,7 +67,8 @@ void Gameoverlayer::buildButtons(eng::Armature* panel) {
     if (countdownLabel_) countdownLabel_->setString("5");
     schedule([this](float dt) { tick(dt); }, 1.0f, "countdown");
     addCloseFace(back, 5);
-    if (GameSceneLayer* screen = classicScreen()) screen->bestFoundLine().joinPopup(this, goon);
+    if (GameSceneLayer* screen = classicScreen())
+        screen->bestFoundLine().joinPopup(this, boneBox(panel, "box_best_found"));
 }
 
 void Gameoverlayer::tick(float) {

@@ -13,6 +13,7 @@
 #include "game/screens/BoxLabels.h"
 #include "game/screens/TextFit.h"
 #include "game/screens/TipsTable.h"
+#include "game/shell/DesignFit.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -241,7 +242,9 @@ void ScoreEffects::displayLeftScore(int count) {
                                  scaleToFit(parts_.bonusLine2->getContentSize(), room, 2.f));
     parts_.bonusLine1->setScale(scale);
     parts_.bonusLine2->setScale(scale);
-    const eng::Vec2 centre = VisibleRect::center();
+    // Centred on the 2:3 picture, which a taller frame keeps by the board: the frame's own
+    // centre lies at the board's top there, under the info line.
+    const eng::Vec2 centre(visible.midX(), visible.minY() + 0.5f * (visible.size.height - extraHeight(visible)));
     // Both lines are spaced by the first line's height as drawn, so they stay level with each
     // other whatever the second line holds, and never overlap.
     const float h = parts_.bonusLine1->getContentSize().height * scale;

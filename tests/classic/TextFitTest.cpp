@@ -1,7 +1,8 @@
 // Every text the classic screen fills in fits where it is shown, in both languages and in a
 // 2:3 and a tall frame: the hints, the longest group line and the longest hover line in the
 // info line's room (clear of the mascots and the badge), seven-digit numbers in their boxes,
-// the banner and the bonus lines on screen. Every key of the tips table has such a check.
+// the banner and the bonus lines on screen, the bonus lines clear of the info line. Every key
+// of the tips table has such a check.
 #include <map>
 #include <set>
 #include <string>
@@ -133,6 +134,10 @@ TEST_P(TextFitting, BannerAndBonusLinesStayOnScreen) {
         for (const char* role : {"bonus1", "bonus2"}) {
             eng::Label* line = s->labelFor(role);
             EXPECT_TRUE(inside(line->boundingBox(), visible)) << role << " \"" << line->getString() << "\"";
+            // Under the strip over the board, where the last group's line still shows.
+            EXPECT_FALSE(line->boundingBox().intersects(s->getEffects().infoRoom()))
+                << role << " " << describe(line->boundingBox()) << " over the info line's room "
+                << describe(s->getEffects().infoRoom());
         }
     }
 }

@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,6 +25,7 @@
 #include "game/shell/Letterbox.h"
 #include "hosts/desktop/tests/Screenshots.h"
 #include "hosts/desktop/tests/VirtualDisplay.h"
+#include "hosts/desktop/tests/WindowShots.h"
 
 namespace fs = std::filesystem;
 
@@ -142,20 +141,14 @@ struct WalkCase {
     const char* second;
 };
 
-class PictureWalk : public ::testing::TestWithParam<WalkCase> {
+class PictureWalk : public WindowShots<WalkCase> {
 protected:
+    PictureWalk() : WindowShots("gr-pictures") {}
     void SetUp() override {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+        WindowShots::SetUp();
         language_ = GetParam().language;
         frameArg_ = GetParam().start;
         secondArg_ = GetParam().second;
-        std::string pattern = (fs::temp_directory_path() / "gr-pictures-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!folder_.empty()) fs::remove_all(folder_, ignored);
     }
 
     // The walk with every `shot NAME` spelt out, and the shot names in order (NAME at the
@@ -367,7 +360,6 @@ protected:
     std::string language_;
     std::string frameArg_;
     std::string secondArg_;
-    std::string folder_;
 };
 
 }  // namespace

@@ -9,75 +9,29 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "hosts/desktop/tests/Backdrop.h"
 #include "hosts/desktop/tests/Screenshots.h"
 #include "hosts/desktop/tests/VirtualDisplay.h"
+#include "hosts/desktop/tests/WindowShots.h"
 
 namespace fs = std::filesystem;
+using shots::Backdrop;
+using shots::BackdropSampler;
+using shots::backdropOf;
 using shots::Picture;
 using shots::rectOf;
 using shots::Rgb;
 
 namespace {
 
-// A pixel further than this from the backdrop (on any channel) is content.
-constexpr int kTolerance = 12;
 // Filtering differences at the backdrop's own dots: a row with a few such pixels is still plain.
 constexpr double kStrayShare = 0.005;
-
-// How a screen lays its backdrop: the picture stretched over the visible area, times
-// `overfill` on each side of its centre (the result screen's is 2 % larger than the screen).
-struct Backdrop {
-    std::string picture;
-    float overfill = 0.f;
-};
-Backdrop backdropOf(const std::string& scene) {
-    if (scene == "MainSceneLayer") return {"bg1.jpg", 0.f};
-    if (scene == "Resultlayer") return {"bg2.jpg", 0.02f};
-    return {"bg2.jpg", 0.f};
-}
-
-// The backdrop's colour at a frame pixel: the picture bilinearly sampled where the screen's
-// stretch puts that pixel's centre.
-class BackdropSampler {
-public:
-    BackdropSampler(const Picture& picture, const Json::Value& view, float overfill)
-        : picture_(picture), visible_(rectOf(view["visible"])), scale_(view["scale"].asFloat()), overfill_(overfill) {}
-
-    Rgb at(int x, int y) const {
-        const float w = static_cast<float>(picture_.image.width), h = static_cast<float>(picture_.image.height);
-        // Design point of the pixel's centre, then the picture's texel (top-left origin).
-        const float dx = visible_.minX() + (x + 0.5f) / scale_, dy = visible_.maxY() - (y + 0.5f) / scale_;
-        const float sx = visible_.size.width / w + overfill_, sy = visible_.size.height / h + overfill_;
-        const float tx = (dx - visible_.midX()) / sx + w * 0.5f - 0.5f;
-        const float ty = (visible_.midY() - dy) / sy + h * 0.5f - 0.5f;
-        const int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
-        const float fx = tx - x0, fy = ty - y0;
-        auto mix = [&](int k) {
-            auto c = [&](int px, int py) {
-                const Rgb v = picture_.at(px, py);
-                return k == 0 ? v.r : k == 1 ? v.g : v.b;
-            };
-            const float top = c(x0, y0) * (1 - fx) + c(x0 + 1, y0) * fx;
-            const float bottom = c(x0, y0 + 1) * (1 - fx) + c(x0 + 1, y0 + 1) * fx;
-            return static_cast<int>(std::lround(top * (1 - fy) + bottom * fy));
-        };
-        return {mix(0), mix(1), mix(2)};
-    }
-
-private:
-    const Picture& picture_;
-    eng::Rect visible_;
-    float scale_;
-    float overfill_;
-};
 
 struct Band {
     int rows = 0;
@@ -92,7 +46,7 @@ Band tallestPlainBand(const Picture& shot, const BackdropSampler& backdrop) {
     for (int y = 0; y < height; ++y) {
         int content = 0;
         for (int x = 0; x < width && content <= strays; ++x)
-            if (shots::distance(shot.at(x, y), backdrop.at(x, y)) > kTolerance) ++content;
+            if (shots::distance(shot.at(x, y), backdrop.at(x, y)) > shots::kContentTolerance) ++content;
         if (content <= strays) {
             if (run.rows == 0) run.top = y;
             ++run.rows;
@@ -127,18 +81,9 @@ const WindowRun kRuns[] = {
     {"time", "wait 7\ndump\nscreenshot time.png\nwait 66\ndump\nscreenshot result.png\n", {{"time", 0.06}, {"result", 0.06}}},
 };
 
-class PlainBands : public ::testing::TestWithParam<BandCase> {
+class PlainBands : public WindowShots<BandCase> {
 protected:
-    void SetUp() override {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-        std::string pattern = (fs::temp_directory_path() / "gr-bands-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!folder_.empty()) fs::remove_all(folder_, ignored);
-    }
+    PlainBands() : WindowShots("gr-bands") {}
 
     // Plays the run's script in a window of the case's size; the dumps, in order.
     std::vector<Json::Value> play(const WindowRun& run) {
@@ -158,16 +103,11 @@ protected:
 
     void keepForPeople(const std::string& name) const {
         const BandCase& c = GetParam();
-        const fs::path out = fs::path(GR_BINARY_DIR) / "pictures" /
-                             ("bands_" + std::string(c.language) + "_" + std::to_string(c.width) + "x" +
-                              std::to_string(c.height));
-        fs::create_directories(out);
-        std::error_code ignored;
-        fs::copy_file(fs::path(folder_) / (name + ".png"), out / (name + ".png"), fs::copy_options::overwrite_existing,
-                      ignored);
+        WindowShots::keepForPeople(folder_ + "/" + name + ".png",
+                                   "bands_" + std::string(c.language) + "_" + std::to_string(c.width) + "x" +
+                                       std::to_string(c.height),
+                                   name);
     }
-
-    std::string folder_;
 };
 
 }  // namespace
