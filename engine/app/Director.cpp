@@ -40,6 +40,7 @@ void Director::teardown() {
     scheduler_.setTimeScale(1.f);
     touches_.clear();
     hover_.reset();
+    keysInUse_ = false;
     NotificationCenter::instance().clear();
     SpriteFrameCache::instance().removeAll();
     TextureCache::instance().removeAll();
@@ -164,6 +165,11 @@ void Director::drawFrame(float dt) {
         hook();
     }
     AutoreleasePool::instance().drain();
+}
+
+void Director::setPointerHover(std::optional<Vec2> designPoint) {
+    if (designPoint && !(hover_ && hover_->x == designPoint->x && hover_->y == designPoint->y)) keysInUse_ = false;
+    hover_ = designPoint;
 }
 
 void Director::setRenderBackend(RenderBackend* backend) {

@@ -90,17 +90,29 @@ public:
     TouchDispatcher* getTouchDispatcher() { return &touches_; }
 
     // --- input from hosts (design units) -------------------------------------------------------
-    void touchBegan(int id, Vec2 designPoint) { touches_.touchBegan(id, designPoint); }
+    void touchBegan(int id, Vec2 designPoint) {
+        keysInUse_ = false;
+        touches_.touchBegan(id, designPoint);
+    }
     void touchMoved(int id, Vec2 designPoint) { touches_.touchMoved(id, designPoint); }
     void touchEnded(int id, Vec2 designPoint) { touches_.touchEnded(id, designPoint); }
     void touchCancelled(int id, Vec2 designPoint) { touches_.touchCancelled(id, designPoint); }
-    void dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) { touches_.dispatch(phase, id, designPoint); }
+    void dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) {
+        if (phase == TouchPhase::Began) keysInUse_ = false;
+        touches_.dispatch(phase, id, designPoint);
+    }
     bool backKey() { return touches_.backKey(); }
     // Where a mouse pointer rests over the picture (design units), for hosts that have one;
     // nothing on a touch screen, or once the pointer has left the picture. Screens read it
     // every frame for whatever they show under a pointer.
-    void setPointerHover(std::optional<Vec2> designPoint) { hover_ = designPoint; }
+    // A pointer that moves to a new place takes over from the keys.
+    void setPointerHover(std::optional<Vec2> designPoint);
     const std::optional<Vec2>& getPointerHover() const { return hover_; }
+    // Which the player uses now: true after a key, false after a touch or a mouse pointer that
+    // moved. Screens draw their keyboard focus (the board's cursor, the ring round a button)
+    // only while keys are in use, so a mouse or a finger never sees it.
+    void noteKeyInput() { keysInUse_ = true; }
+    bool keysInUse() const { return keysInUse_; }
 
     ~Director();
 
@@ -133,6 +145,7 @@ private:
     Scheduler scheduler_;
     TouchDispatcher touches_;
     std::optional<Vec2> hover_;
+    bool keysInUse_ = false;
 };
 
 }  // namespace eng

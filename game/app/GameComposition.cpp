@@ -8,6 +8,7 @@
 #include "game/modes/ModeDump.h"
 #include "game/screens/GameScreen.h"
 #include "game/screens/LayoutDump.h"
+#include "game/shell/KeyTarget.h"
 #include "game/shell/RunnerHooks.h"
 #include "game/shell/StateDump.h"
 
@@ -26,6 +27,7 @@ void composeGame() {
     dump.addSection("result", resultSection);
     dump.addSection("menu", menuSection);
     dump.addSection("hover", GameScreen::hoverSection);
+    dump.addSection("focus", focusSection);
     dump.addSection("view", viewSection);
     dump.addSection("hud", hudSection);
     dump.addSection("panel", panelSection);

@@ -14,6 +14,7 @@
 #include "engine/render/TextureLoader.h"
 #include "game/app/GameApplication.h"
 #include "game/classic/BestFoundJob.h"
+#include "game/shell/KeyTarget.h"
 #include "game/shell/StateDump.h"
 
 GameRuntime::GameRuntime() = default;
@@ -139,6 +140,8 @@ void GameRuntime::tapDesign(eng::Vec2 designPoint) {
 }
 
 bool GameRuntime::backKey() { return eng::Director::instance().backKey(); }
+
+bool GameRuntime::key(GameKey key) { return deliverGameKey(key); }
 
 void GameRuntime::enterBackground() {
     if (inBackground_) return;

@@ -24,6 +24,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
+#include "game/shell/GameKey.h"
 #include "game/shell/HostSetup.h"
 #include "game/shell/Letterbox.h"
 
@@ -82,6 +83,9 @@ public:
     void tapDesign(eng::Vec2 designPoint);
     // True when a layer took the back key.
     bool backKey();
+    // A key from a keyboard or a gamepad (Escape and Backspace are the back key); true when a
+    // screen or popup received it. While keys are in use the screens draw their focus.
+    bool key(GameKey key);
 
     // Repeated calls are harmless: only a change reaches the application.
     void enterBackground();

@@ -119,7 +119,10 @@ GroupUnder BoardPlay::groupAt(eng::Vec2 point) const {
     const TapCell cell = board_geometry::cellAt(visibleArea(), point.x, point.y);
     if (!cell.inside) return under;
     under.cells = grid().floodFill(cell.row, cell.col);
-    if (under.cells.size() >= 2) under.points = getViveRazeManager()->getScoreByReduceNum(under.cells.size());
+    if (under.cells.size() >= 2) {
+        under.points = getViveRazeManager()->getScoreByReduceNum(under.cells.size());
+        under.colour = grid().colour(cell.row, cell.col);
+    }
     return under;
 }
 

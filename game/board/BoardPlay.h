@@ -28,6 +28,7 @@ class SpriteBatchNode;
 struct GroupUnder {
     CellList cells;
     int points = 0;
+    int colour = 0;  // the group's one colour, 1..5; 0 for no group
 };
 
 class BoardPlay {

@@ -99,6 +99,8 @@ bool MainSceneLayer::init() {
     buildFaceButtons();
     buildGiftBoxes();
     buildMascots();
+    focus_.attach(this, this);
+    focus_.startOn("btn_main_start_bg");
 
     const bool helpPending = store()->getBoolForKey("popuphelp", true);
     if (!helpPending && !store()->getBoolForKey("isNewGiftPopup", false)) {
@@ -294,7 +296,8 @@ void MainSceneLayer::layOutRewardRow(bool slide) {
         }
     }
     // The gift's button stays in the menu and does nothing; it narrows to the gap the other
-    // two leave, so it never takes a tap meant for them.
+    // two leave, so it never takes a tap meant for them, and the keys pass it by.
+    focus_.leaveOut("btn_box_draw");
     eng::Node* item = menu_ ? menu_->getChildByName("btn_box_draw") : nullptr;
     const float width = item ? item->getContentSize().width : 0.f;
     if (width > 0.f) item->setScaleX(gift.size.width * 0.25f / width);

@@ -8,6 +8,8 @@
 #include "engine/armature/Armature.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Layer.h"
+#include "game/screens/ButtonFocus.h"
+#include "game/shell/KeyTarget.h"
 
 namespace eng {
 class Bone;
@@ -16,7 +18,7 @@ class MenuItemToggle;
 class Scene;
 }  // namespace eng
 
-class MainSceneLayer : public eng::Layer {
+class MainSceneLayer : public eng::Layer, public KeyTarget {
 public:
     static constexpr int kTag = 555;
 
@@ -31,6 +33,10 @@ public:
     void onTouchEnded(eng::Touch* touch) override;
     // Bone hit test of the touch; the buttons act through the menu, so this takes no action.
     virtual bool armatureClicked(const std::vector<eng::Bone*>* bones);
+    // The arrows and Tab walk every button, starting on Classic; Enter presses one.
+    void onGameKey(GameKey key, bool revealOnly) override { focus_.onKey(key, revealOnly); }
+    Json::Value focusState() const override { return focus_.focusState(); }
+    const ButtonFocus& getFocus() const { return focus_; }
 
     void musicCallback();
     void tipCallback();
@@ -88,5 +94,6 @@ private:
     eng::MenuItemToggle* toggle_ = nullptr;
     std::string language_;
     bool rewardRowClosed_ = false;
+    ButtonFocus focus_;
     int colours_[5] = {0, 1, 2, 3, 4};
 };

@@ -31,6 +31,7 @@ Rolllayer* Rolllayer::create() { return eng::createAutoreleased<Rolllayer>(); }
 
 bool Rolllayer::init() {
     if (!initModal(-129, false, 0)) return false;
+    focus_.startOn("box_menu");
     // This backdrop is centred and a little larger than the other popups' so the slot
     // machine's glow never shows an edge.
     if (!getChildren().empty())

@@ -71,6 +71,9 @@ bool Resultlayer::init(int bestBefore) {
     PlatformInfo::showBannerAd();
     PlatformInfo::loadAwardAd();
     progress->setAwardWatched(0);
+    // The same mode again is what most players want next.
+    focus_.attach(this, this);
+    focus_.startOn("btn_back_2");
 
     buildPanel();
     buildButtons();

@@ -15,6 +15,8 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Layer.h"
+#include "game/screens/ButtonFocus.h"
+#include "game/shell/KeyTarget.h"
 
 namespace eng {
 class Label;
@@ -22,8 +24,11 @@ class Menu;
 class Scene;
 }  // namespace eng
 
-class Resultlayer : public eng::Layer {
+class Resultlayer : public eng::Layer, public KeyTarget {
 public:
+    // The arrows and Tab walk the three buttons once they are enabled, Enter presses one.
+    void onGameKey(GameKey key, bool revealOnly) override { focus_.onKey(key, revealOnly); }
+    Json::Value focusState() const override { return focus_.focusState(); }
     static constexpr int kMaxRewards = 10;
     static constexpr int kPointsPerReward = 1000;
 
@@ -84,4 +89,5 @@ private:
     int best_ = 0;
     bool newBest_ = false;
     bool leaving_ = false;
+    ButtonFocus focus_;
 };

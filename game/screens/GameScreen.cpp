@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/MenuFinder.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/BoxLabels.h"
@@ -86,6 +87,8 @@ bool GameScreen::initGameScreen(const Art& art) {
     effects_.setParts(parts);
     effects_.buildParticleBatches();
     hover_.attach(this, &effects_);
+    // Over the pieces and their rims, under the bars and popups.
+    cursor_.attach(this, 1, this, [this] { return board_ != nullptr; });
 
     ItemBar::Hooks hooks;
     hooks.displayInfo = [this](int type) { displayInfo(type); };
@@ -276,11 +279,14 @@ void GameScreen::update(float dt) {
 }
 
 void GameScreen::previewUnderPointer() {
-    const std::optional<eng::Vec2>& pointer = eng::Director::instance().getPointerHover();
+    const auto& director = eng::Director::instance();
+    const std::optional<eng::Vec2> pointer =
+        director.keysInUse() ? std::optional<eng::Vec2>(cursor_.centre()) : director.getPointerHover();
     const bool clickable = pointer && board_ && isTouchEnabled() && openPopups(this).empty() &&
                            items_.armedName() == "none";
     const GroupUnder group = clickable ? board_->groupAt(*pointer) : GroupUnder{};
-    hover_.show(group.cells, group.points, [](int row, int col) { return BoardPlay::cellCentre(row, col); });
+    hover_.show(group.cells, group.colour, group.points,
+                [](int row, int col) { return BoardPlay::cellCentre(row, col); });
 }
 
 std::vector<std::pair<std::string, eng::Rect>> GameScreen::hudBoxes() const {
@@ -302,6 +308,43 @@ Json::Value GameScreen::hoverSection() {
 bool GameScreen::onTouchBegan(eng::Touch* touch) {
     if (board_) board_->onClick(touch->getLocation());
     return true;
+}
+
+void GameScreen::onGameKey(GameKey key, bool revealOnly) {
+    switch (key) {
+        case GameKey::Left:
+        case GameKey::Right:
+        case GameKey::Up:
+        case GameKey::Down:
+            if (!revealOnly) cursor_.move(key);
+            break;
+        case GameKey::Enter:
+        case GameKey::Space:
+            // As a finger on that cell: only while the board would take a touch.
+            if (!revealOnly && board_ && isTouchEnabled()) board_->onClick(cursor_.centre());
+            break;
+        case GameKey::One: pressButton("box_bomb"); break;
+        case GameKey::Two: pressButton("box_brush"); break;
+        case GameKey::Three: pressButton("box_refresh"); break;
+        case GameKey::Four: pressButton("box_lightning"); break;
+        case GameKey::P: pressButton("box_pause"); break;
+        default: break;
+    }
+}
+
+void GameScreen::pressButton(const char* name) {
+    const std::vector<eng::MenuItem*> found = eng::findMenuItemsByName(this, name);
+    if (found.empty()) return;
+    eng::RefPtr<eng::MenuItem> keep(found.front());
+    found.front()->activate();
+}
+
+Json::Value GameScreen::focusState() const {
+    if (!board_) return Json::Value::null;
+    Json::Value at(Json::objectValue);
+    at["row"] = cursor_.row();
+    at["col"] = cursor_.col();
+    return at;
 }
 
 bool GameScreen::onItemPaint(int row, int col, int colour) {

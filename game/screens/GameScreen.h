@@ -14,6 +14,7 @@
 #include "engine/scene/Layer.h"
 #include "game/board/BoardScreen.h"
 #include "game/board/PlayableBoard.h"
+#include "game/screens/BoardCursor.h"
 #include "game/screens/ColourPicker.h"
 #include "game/screens/GoalPanel.h"
 #include "game/screens/HoverPreview.h"
@@ -21,6 +22,7 @@
 #include "game/screens/MascotTrio.h"
 #include "game/screens/ScoreEffects.h"
 #include "game/screens/TipsTable.h"
+#include "game/shell/KeyTarget.h"
 
 namespace eng {
 class Bone;
@@ -28,7 +30,7 @@ class Label;
 class Menu;
 }  // namespace eng
 
-class GameScreen : public eng::Layer, public BoardTouch, public PaintTarget {
+class GameScreen : public eng::Layer, public BoardTouch, public PaintTarget, public KeyTarget {
 public:
     // The continue popup and the tests find a game screen by this tag.
     static constexpr int kTag = 666;
@@ -48,6 +50,11 @@ public:
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
     virtual bool armatureClicked(const std::vector<eng::Bone*>* bones);
+    // Keys: the arrows move the board's cursor, Enter or Space tap its cell (with an armed
+    // item, use it there), 1 to 4 press the bomb, paint, refresh and lightning buttons and P
+    // the pause button, each only when that button could be pressed.
+    void onGameKey(GameKey key, bool revealOnly) override;
+    Json::Value focusState() const override;
 
     void OnOpenTouch() override;
     void OnCloseTouch() override;
@@ -99,6 +106,7 @@ public:
     const MascotTrio& getMascots() const { return mascots_; }
     const HoverPreview& getHoverPreview() const { return hover_; }
     const GoalPanel& getGoalPanel() const { return goal_; }
+    const BoardCursor& getCursor() const { return cursor_; }
     eng::Menu* getMenu() const { return menu_; }
     const std::vector<eng::RefPtr<eng::Armature>>& getArmatures() const { return armatures_; }
     eng::Armature* getTopBar() const { return top_; }
@@ -178,6 +186,7 @@ protected:
     ScoreEffects effects_;
     HoverPreview hover_;
     GoalPanel goal_;
+    BoardCursor cursor_;
     std::string language_;
     std::string languageFont_;
     std::string targetLabelName_;
@@ -192,8 +201,11 @@ private:
     void buildGoalPanel();
     // While the top bar comes in, its numbers come in with it.
     void rideWithTopBar();
-    // The group under a resting mouse pointer, while the board would take a click there.
+    // The group under a resting mouse pointer (or the keys' cursor, while keys are in use),
+    // while the board would take a click there.
     void previewUnderPointer();
+    // Presses the HUD button of that name as a tap would, when it can be pressed now.
+    void pressButton(const char* name);
     std::vector<std::pair<eng::Label*, eng::Rect>> numberBoxes_;
     std::string introMovement_;
     eng::RefPtr<eng::Node> boardNode_;

@@ -6,17 +6,26 @@
 #include "game/screens/ScoreEffects.h"
 
 namespace {
-const char* const kRimFrame = "sprites-hover_tile.png";
+// The rings share the candies' atlas.
+const char* const kAtlas = "stars.plist";
 // Above the pieces, under the bars, labels and popups.
-constexpr int kRimZ = 1;
+constexpr int kRingZ = 1;
 }  // namespace
+
+const char* HoverPreview::ringFrame(int colour) {
+    static const char* const frames[5] = {"red_glow.png", "yellow_glow.png", "green_glow.png", "blue_glow.png",
+                                          "purple_glow.png"};
+    return colour >= 1 && colour <= 5 ? frames[colour - 1] : frames[0];
+}
 
 void HoverPreview::attach(eng::Node* screen, ScoreEffects* effects) {
     effects_ = effects;
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().getSpriteFrame(kRimFrame);
+    auto& frames = eng::SpriteFrameCache::instance();
+    frames.addSpriteFramesWithFile(kAtlas);
+    eng::SpriteFrame* frame = frames.getSpriteFrame(ringFrame(1));
     if (!screen || !frame) return;
-    rims_ = eng::SpriteBatchNode::createWithTexture(frame->getTexture());
-    if (rims_) screen->addChild(rims_, kRimZ);
+    rings_ = eng::SpriteBatchNode::createWithTexture(frame->getTexture());
+    if (rings_) screen->addChild(rings_, kRingZ);
 }
 
 bool HoverPreview::sameAsShown(const CellList& group) const {
@@ -26,17 +35,20 @@ bool HoverPreview::sameAsShown(const CellList& group) const {
     return true;
 }
 
-void HoverPreview::placeRim(eng::Vec2 at) {
-    if (!rims_) return;
+void HoverPreview::placeRing(eng::Vec2 at, int colour) {
+    if (!rings_) return;
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().getSpriteFrame(ringFrame(colour));
+    if (!frame) return;
     if (used_ == static_cast<int>(pool_.size())) {
-        eng::Sprite* rim = eng::Sprite::createWithSpriteFrameName(kRimFrame);
-        if (!rim) return;
-        rims_->addChild(rim);
-        pool_.push_back(rim);
+        eng::Sprite* ring = eng::Sprite::createWithSpriteFrame(frame);
+        if (!ring) return;
+        rings_->addChild(ring);
+        pool_.push_back(ring);
     }
-    eng::Sprite* rim = pool_[static_cast<std::size_t>(used_++)];
-    rim->setPosition(at);
-    rim->setVisible(true);
+    eng::Sprite* ring = pool_[static_cast<std::size_t>(used_++)];
+    ring->setDisplayFrame(frame);
+    ring->setPosition(at);
+    ring->setVisible(true);
 }
 
 void HoverPreview::announce(int count, int points) {
@@ -45,7 +57,7 @@ void HoverPreview::announce(int count, int points) {
 }
 
 void HoverPreview::clear() {
-    for (eng::Sprite* rim : pool_) rim->setVisible(false);
+    for (eng::Sprite* ring : pool_) ring->setVisible(false);
     used_ = 0;
     if (!shown_.empty() && effects_) effects_->clearPreview();
     shown_.clear();

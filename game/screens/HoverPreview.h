@@ -1,7 +1,9 @@
 #pragma once
-// With a mouse, the group a click would pop lights up before the click — a gold rim over
-// each of its pieces — and the info line says what it is worth. A touch screen has no
-// pointer resting anywhere, so it never sees this and keeps the plain tap.
+// With a mouse (or the keys' cursor), the group a click would pop lights up before the click —
+// a gold ring round each of its candies that follows the candy's own outline, so a heart
+// stays a heart and colour is never the only cue — and the info line says what it is worth.
+// A touch screen has no pointer resting anywhere, so it never sees this and keeps the plain
+// tap.
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -16,17 +18,18 @@ class ScoreEffects;
 
 class HoverPreview {
 public:
-    // The rims go on the screen above the pieces; the worth goes to the effects' info line.
+    // The rings go on the screen above the pieces; the worth goes to the effects' info line.
     void attach(eng::Node* screen, ScoreEffects* effects);
 
-    // Once a frame: the group under the pointer now and what it scores (an empty list when
-    // there is no pointer, or the board would not take a click there). Only a change redraws.
+    // Once a frame: the group under the pointer now, its colour (1..5) and what it scores (an
+    // empty list when there is no pointer, or the board would not take a click there). Only
+    // a change redraws.
     template <typename CellCentre>
-    void show(const CellList& group, int points, CellCentre&& cellCentre) {
+    void show(const CellList& group, int colour, int points, CellCentre&& cellCentre) {
         if (sameAsShown(group)) return;
         clear();
         if (group.size() < 2) return;
-        for (const GridCell& cell : group) placeRim(cellCentre(cell.row, cell.col));
+        for (const GridCell& cell : group) placeRing(cellCentre(cell.row, cell.col), colour);
         shown_ = group;
         announce(group.size(), points);
     }
@@ -34,14 +37,16 @@ public:
 
     int shownCount() const { return shown_.size(); }
     int shownPoints() const { return points_; }
+    // The ring of a candy of this colour ("red_glow.png" ... "purple_glow.png").
+    static const char* ringFrame(int colour);
 
 private:
     bool sameAsShown(const CellList& group) const;
-    void placeRim(eng::Vec2 at);
+    void placeRing(eng::Vec2 at, int colour);
     void announce(int count, int points);
 
-    eng::SpriteBatchNode* rims_ = nullptr;  // a child of the screen
-    std::vector<eng::Sprite*> pool_;         // children of rims_, reused
+    eng::SpriteBatchNode* rings_ = nullptr;  // a child of the screen
+    std::vector<eng::Sprite*> pool_;          // children of rings_, reused
     int used_ = 0;
     CellList shown_;
     int points_ = 0;

@@ -36,6 +36,9 @@ bool ModalPopup::initModal(int priority, bool backKey, int backgroundZ) {
         addChild(background, backgroundZ);
     }
     language_ = PlatformInfo::getLanguage();
+    focus_.attach(this, this);
+    // The panel's own offer (continue, watch, claim) where it has one, not its close button.
+    focus_.startOn("btn_back_1");
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include "engine/armature/Armature.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Layer.h"
+#include "game/screens/ButtonFocus.h"
+#include "game/shell/KeyTarget.h"
 #include "game/shell/ScreenRoles.h"
 
 namespace eng {
@@ -25,8 +27,12 @@ struct PlainButton {
     std::function<void()> press;
 };
 
-class ModalPopup : public eng::Layer, public PopupRole {
+class ModalPopup : public eng::Layer, public PopupRole, public KeyTarget {
 public:
+    // While open it has the keys: the arrows and Tab walk its buttons, Enter presses one.
+    void onGameKey(GameKey key, bool revealOnly) override { focus_.onKey(key, revealOnly); }
+    Json::Value focusState() const override { return focus_.focusState(); }
+    const ButtonFocus& getFocus() const { return focus_; }
     // Every touch that reaches the popup is claimed, so nothing beneath reacts.
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
@@ -65,4 +71,5 @@ protected:
     std::vector<eng::RefPtr<eng::Armature>> armatures_;
     eng::Menu* menu_ = nullptr;  // a child
     std::string language_;
+    ButtonFocus focus_;
 };

@@ -13,6 +13,8 @@
 
 bool PausePopupCore::initPause() {
     if (!initModal(-128, true, 4)) return false;
+    // A pause is most often left by going on.
+    focus_.startOn("box_goon_game");
     UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("isBuyOver", true);
 
     eng::Armature* panel = eng::Armature::create("popup_pause");

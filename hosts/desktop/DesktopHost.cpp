@@ -38,6 +38,7 @@
 #include "hosts/desktop/DemoScene.h"
 #include "hosts/desktop/FramePacer.h"
 #include "hosts/desktop/InputRecorder.h"
+#include "hosts/desktop/SdlInput.h"
 #include "hosts/desktop/ScriptPlayer.h"
 #include "hosts/desktop/WindowRenderer.h"
 #include "hosts/desktop/XdgOpen.h"
@@ -93,7 +94,7 @@ void sleepUntilSteady(double seconds) {
 bool startSdlWithoutBusLaunch() {
     const bool noBus = std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr;
     if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    const bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    const bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
     if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     return ok;
 }
@@ -181,6 +182,12 @@ private:
     GameRuntime game_;
     AdOverlay ads_;
     InputRecorder recorder_;
+    // Keys and game controllers: the game's keys, recorded as the script's `back` and `key`.
+    SdlInput input_{[this](GameKey key) {
+        if (key == GameKey::Escape || key == GameKey::Backspace) recorder_.back();
+        else recorder_.key(gameKeyName(key));
+        game_.key(key);
+    }};
     ScriptPlayer script_;
     bool scripted_ = false;
     bool running_ = true;
@@ -309,7 +316,7 @@ void Host::handle(const SDL_Event& e) {
                              e.window.event != SDL_WINDOWEVENT_CLOSE;
     const bool input = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
                        e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION ||
-                       e.type == SDL_KEYDOWN || windowState;
+                       e.type == SDL_KEYDOWN || e.type == SDL_CONTROLLERBUTTONDOWN || windowState;
     if (scripted_ && input) return;
     switch (e.type) {
         case SDL_QUIT: running_ = false; break;
@@ -359,14 +366,7 @@ void Host::handle(const SDL_Event& e) {
             else pointerUp(id, x, y);
             break;
         }
-        case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                                  e.key.keysym.sym == SDLK_AC_BACK)) {
-                recorder_.back();
-                game_.backKey();
-            }
-            break;
-        default: break;
+        default: input_.handle(e); break;
     }
 }
 

@@ -43,6 +43,7 @@ void InputRecorder::tap(eng::Vec2 p) {
 }
 
 void InputRecorder::back() { line("back"); }
+void InputRecorder::key(const char* name) { line(std::string("key ") + name); }
 void InputRecorder::background() { line("background"); }
 void InputRecorder::foreground() { line("foreground"); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Writes what the player does as a script the headless runner replays: the time between
 // inputs as `wait` lines (in frame time, so a replay lands on the same frames), taps in design
-// units, the back key, and trips to the background. Each line is flushed as it is written, so
+// units, the back key, the other keys, and trips to the background. Each line is flushed as it is written, so
 // a crash still leaves the script that led to it.
 #include <cstdio>
 #include <string>
@@ -21,6 +21,8 @@ public:
     void advance(double seconds) { pending_ += seconds; }
     void tap(eng::Vec2 design);
     void back();
+    // One of the game's keys by its script name (`key NAME`).
+    void key(const char* name);
     void background();
     void foreground();
     // Writes the final wait and `quit`, and closes.

@@ -11,6 +11,7 @@
 #include "game/progress/BoardSnapshot.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
+#include "game/shell/KeyTarget.h"
 #include "game/shell/RunnerHooks.h"
 #include "game/shell/StateDump.h"
 #include "hosts/headless/Expect.h"
@@ -140,6 +141,8 @@ bool ScriptPlayer::runOne(const ScriptCommand& c) {
         if (!RunnerHooks::pressMenuItem(a[0], problem)) fail(c, 2, problem);
     } else if (c.name == "back") {
         eng::Director::instance().backKey();
+    } else if (c.name == "key") {
+        if (const std::optional<GameKey> key = gameKeyNamed(a[0])) deliverGameKey(*key);
     } else if (c.name == "background" || c.name == "foreground") {
         const auto& hook = c.name == "background" ? window_.background : window_.foreground;
         if (hook) hook();

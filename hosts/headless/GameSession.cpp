@@ -11,6 +11,7 @@
 #include "game/progress/BoardSnapshot.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/shell/HostSetup.h"
+#include "game/shell/GameKey.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/RunnerHooks.h"
 #include "hosts/headless/HeadlessHostMethods.h"
@@ -109,6 +110,8 @@ CommandResult GameSession::run(const ScriptCommand& c) {
         return press(a[0]);
     } else if (c.name == "back") {
         game_.runtime().backKey();
+    } else if (c.name == "key") {
+        if (const std::optional<GameKey> key = gameKeyNamed(a[0])) game_.runtime().key(*key);
     } else if (c.name == "background") {
         game_.runtime().enterBackground();
     } else if (c.name == "foreground") {

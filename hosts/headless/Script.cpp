@@ -8,6 +8,7 @@
 #include "engine/app/Director.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Hex.h"
+#include "game/shell/GameKey.h"
 #include "game/shell/RunnerHooks.h"
 #include "game/progress/JsonText.h"
 
@@ -61,7 +62,7 @@ const std::map<std::string, std::pair<int, int>>& arity() {
         {"tap", {2, 2}},      {"cell", {2, 2}},       {"press", {1, 1}},   {"back", {0, 0}},
         {"background", {0, 0}}, {"foreground", {0, 0}}, {"ad", {1, 1}},    {"kill", {0, 0}},
         {"quit", {0, 0}},     {"pref", {1, 1 << 20}}, {"snapshot", {0, 0}}, {"dump", {0, 0}},
-        {"expect", {3, 1 << 20}}, {"net", {0, 0}}, {"hover", {1, 3}},
+        {"expect", {3, 1 << 20}}, {"net", {0, 0}}, {"hover", {1, 3}}, {"key", {1, 1}},
         // Only a window can do these (gumdroprush --script): its picture and its size.
         {"screenshot", {1, 1}}, {"resize", {1, 1}},
     };
@@ -100,6 +101,7 @@ std::string checkArgs(const ScriptCommand& c) {
         else ok = a[0] == "cell" && parseWhole(a[1], 0, 9, whole) && parseWhole(a[2], 0, 9, whole);
         if (!ok) return "hover takes two design coordinates (each within 1000000 of the origin), cell ROW COL, or off";
     }
+    if (c.name == "key" && !gameKeyNamed(a[0])) return std::string("key takes one of ") + gameKeyNames();
     if (c.name == "ad" && a[0] != "success" && a[0] != "failure") return "ad takes success or failure";
     if (c.name == "expect") {
         static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};

@@ -36,12 +36,6 @@ std::vector<char32_t> decodeUtf8(const std::string& s, const std::string& where)
 
 namespace {
 
-Rgba parseColour(const std::string& hex, const std::string& where) {
-    if (hex.size() != 7 || hex[0] != '#') fail(where + ": colour must look like #rrggbb, got " + hex);
-    auto v = std::stoul(hex.substr(1), nullptr, 16);
-    return Rgba{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
-}
-
 struct GlyphBitmap {
     int left = 0, top = 0;  // top-left in pen coordinates, y up from the baseline
     int width = 0, height = 0;

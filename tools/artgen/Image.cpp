@@ -165,4 +165,11 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
+Rgba parseColour(const std::string& hex, const std::string& where) {
+    if (hex.size() != 7 || hex[0] != '#' || hex.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        fail(where + ": colour must look like #rrggbb, got " + hex);
+    auto v = std::stoul(hex.substr(1), nullptr, 16);
+    return Rgba{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
+}
+
 }  // namespace artgen

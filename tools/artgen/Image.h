@@ -32,6 +32,8 @@ void blendInto(Image& dst, const Image& src, int x, int y);
 // Box-filtered downscale (or nearest upscale) to the given size.
 Image resized(const Image& src, int w, int h);
 void fill(Image& img, Rgba c);
+// "#rrggbb", opaque; anything else stops the build naming `where`.
+Rgba parseColour(const std::string& hex, const std::string& where);
 
 // Writers fail loudly: a resource that cannot be written must stop the build.
 // `effort` is the deflate effort (1 fast .. 9 small); pictures for people need no squeezing.

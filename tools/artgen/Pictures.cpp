@@ -1,6 +1,7 @@
 #include "tools/artgen/Pictures.h"
 
 #include "tools/artgen/Json.h"
+#include "tools/artgen/Outline.h"
 #include "tools/artgen/Plist.h"
 #include "tools/artgen/SvgRender.h"
 
@@ -134,7 +135,9 @@ void runEntry(const Recipes& r, const Json::Value& entry, bool render, std::vect
     } else {
         fail(where + ": needs \"svg\", \"template\" or \"text\"");
     }
-    out.push_back({name, renderSized(svg, entry, where), ""});
+    Image picture = renderSized(svg, entry, where);
+    if (entry.isMember("outline")) picture = outlineOf(picture, entry["outline"], where);
+    out.push_back({name, std::move(picture), ""});
 }
 
 std::vector<NamedImage> runGroup(const std::string& artDir, const std::string& group, bool render) {
