@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/app/MainThreadQueue.h"
+#include "engine/backends/curl/CurlHttpBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/net/HttpClient.h"
@@ -119,7 +120,7 @@ void BM_ShutdownWithATransferRunning(benchmark::State& state) {
         state.SkipWithError("no loopback port");
         return;
     }
-    eng::HttpClient::instance().setBackend(nullptr);  // the real transfer
+    eng::HttpClient::instance().setBackend(std::make_unique<eng::CurlHttpBackend>());
     for (auto _ : state) {
         send(server.url());
         if (!server.accepted()) {

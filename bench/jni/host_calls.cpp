@@ -13,7 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/host/HostCalls.h"
-#include "engine/host/jni/JniHostBackend.h"
+#include "engine/backends/jni/JniHostBackend.h"
 #include "game/shell/PlatformInfo.h"
 
 namespace {

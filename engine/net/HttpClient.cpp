@@ -11,9 +11,6 @@
 #include "engine/app/MainThreadQueue.h"
 #include "engine/app/Session.h"
 #include "engine/core/Log.h"
-#ifdef GR_HAVE_CURL
-#include "engine/net/CurlHttpBackend.h"
-#endif
 #include "engine/net/UrlPolicy.h"
 
 namespace eng {
@@ -22,16 +19,6 @@ namespace eng {
 // takes the references on the main thread, the worker only reads the request and fills plain
 // fields of the response, and the completion drops the references on the main thread again.
 namespace {
-// The build's own transfer: curl where it exists; a build without it (the browser) has its
-// host set a backend, and until then every request fails.
-std::shared_ptr<HttpBackend> defaultBackend() {
-#ifdef GR_HAVE_CURL
-    return std::make_shared<CurlHttpBackend>();
-#else
-    return nullptr;
-#endif
-}
-
 // The clients whose worker has started. The process's exit stops them all before the
 // libraries a transfer uses tear down their globals (the TLS library's exit handler): the
 // handler below is registered when the first worker starts, after those libraries registered
@@ -160,12 +147,8 @@ HttpClient& HttpClient::instance() { return Session::current().http(); }
 HttpClient::HttpClient() : impl_(std::make_shared<Impl>()) {
     impl_->self = impl_;
     // The queue outlives every client (it is the process's): a transfer finishing while the
-    // process exits still posts its completion there. The transfer library and its TLS library
-    // set up once, here on the main thread, before any worker exists.
+    // process exits still posts its completion there.
     MainThreadQueue::instance();
-#ifdef GR_HAVE_CURL
-    CurlHttpBackend::globalInit();
-#endif
 }
 
 HttpClient::~HttpClient() {
@@ -196,7 +179,6 @@ void HttpClient::send(HttpRequest* request) {
         return;
     }
 
-    if (!impl_->backend) impl_->backend = defaultBackend();
     if (!impl_->backend) {
         logLine("http: no transfer backend for %s", request->url.c_str());
         response->error = "no transfer backend";

@@ -75,6 +75,8 @@ public:
     void send(HttpRequest* request);
     // Requests sent and not yet completed on the main thread.
     int inFlight() const;
+    // Who transfers (engine/backends: libcurl, the browser's Fetch; a test's stand-in). Until
+    // one is set, or after null, every request fails with "no transfer backend".
     void setBackend(std::unique_ptr<HttpBackend> backend);
     void setOptions(const HttpOptions& options);
     // Exit: a running transfer is aborted (its completion still comes, as failed), requests

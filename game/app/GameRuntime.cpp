@@ -4,6 +4,9 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#ifdef GR_HAVE_CURL
+#include "engine/backends/curl/CurlHttpBackend.h"
+#endif
 #include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
 #include "engine/io/FileUtils.h"
@@ -40,6 +43,9 @@ bool GameRuntime::launch(RuntimeServices services) {
     BestFoundJob::setSliced(services.threadFree);
     eng::PreferenceFile::setFrameWrites(services.threadFree ? eng::PreferenceFile::FrameWrites::Inline
                                                             : eng::PreferenceFile::FrameWrites::Background);
+#ifdef GR_HAVE_CURL
+    if (!services.http) services.http = std::make_unique<eng::CurlHttpBackend>();
+#endif
     if (services.http) eng::HttpClient::instance().setBackend(std::move(services.http));
     auto& audio = eng::Audio::instance();
     audio.setBackend(services.audio ? std::move(services.audio) : std::make_unique<eng::RecordingAudioBackend>());

@@ -42,7 +42,7 @@ public:
 struct RuntimeServices {
     eng::RenderBackend* renderer = nullptr;        // not owned; null: the null renderer
     std::unique_ptr<eng::AudioBackend> audio;      // null: plays nothing and remembers (tests)
-    std::unique_ptr<eng::HttpBackend> http;        // null: the build's own
+    std::unique_ptr<eng::HttpBackend> http;        // null: the build's own (libcurl; none in the browser)
     // A host without threads (the browser): the store writes at the end of the frame on the
     // main thread, and the HTTP backend must be one that needs no worker.
     bool threadFree = false;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/host/jni/JniStrings.h"
+#include "engine/backends/jni/JniStrings.h"
 #include "game/app/GameRuntime.h"
 #include "game/shell/RunnerHooks.h"
 

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/host/HostCalls.h"
+#include "engine/backends/curl/CurlHttpBackend.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PreferenceFile.h"
 #include "engine/net/HttpClient.h"
@@ -36,7 +37,8 @@ protected:
         eng::FileUtils::instance().setWritablePath(folder_);
         eng::PreferenceFile::purge();
         eng::HostCalls::instance().clearRegistry();
-        eng::HttpClient::instance().setBackend(nullptr);
+        // The real transfer, as the game's runtime sets it.
+        eng::HttpClient::instance().setBackend(std::make_unique<eng::CurlHttpBackend>());
         eng::Clock::instance().useVirtual(kLaunchSecond);
         Settings::instance().resetToDefaults();
         eng::setLogToStderr(false);

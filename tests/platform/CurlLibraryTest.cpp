@@ -3,7 +3,7 @@
 // clear failure, never a call through a null pointer.
 #include <gtest/gtest.h>
 
-#include "engine/net/CurlLibrary.h"
+#include "engine/backends/curl/CurlLibrary.h"
 
 #ifdef GR_HAVE_CURL
 

@@ -12,7 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/host/HostCalls.h"
-#include "engine/host/jni/JniHostBackend.h"
+#include "engine/backends/jni/JniHostBackend.h"
 #include "game/analytics/lmAnalysisForAndroid.h"
 #include "game/shell/PlatformInfo.h"
 

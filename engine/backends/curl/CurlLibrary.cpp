@@ -1,4 +1,4 @@
-#include "engine/net/CurlLibrary.h"
+#include "engine/backends/curl/CurlLibrary.h"
 
 #include <dlfcn.h>
 

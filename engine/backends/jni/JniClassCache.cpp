@@ -1,9 +1,9 @@
-#include "engine/host/jni/JniClassCache.h"
+#include "engine/backends/jni/JniClassCache.h"
 
 #include <algorithm>
 
-#include "engine/host/jni/JniEnv.h"
-#include "engine/host/jni/JniStrings.h"
+#include "engine/backends/jni/JniEnv.h"
+#include "engine/backends/jni/JniStrings.h"
 
 namespace eng {
 

@@ -1,13 +1,13 @@
-#include "engine/host/jni/JniHostBackend.h"
+#include "engine/backends/jni/JniHostBackend.h"
 
 #include <algorithm>
 #include <atomic>
 
 #include "engine/core/Log.h"
 #include "engine/host/HostSignature.h"
-#include "engine/host/jni/JniClassCache.h"
-#include "engine/host/jni/JniEnv.h"
-#include "engine/host/jni/JniStrings.h"
+#include "engine/backends/jni/JniClassCache.h"
+#include "engine/backends/jni/JniEnv.h"
+#include "engine/backends/jni/JniStrings.h"
 
 namespace eng {
 

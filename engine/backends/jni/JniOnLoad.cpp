@@ -2,7 +2,7 @@
 // host calls go to the VM's static methods instead of the in-process registry.
 #include <jni.h>
 
-#include "engine/host/jni/JniHostBackend.h"
+#include "engine/backends/jni/JniHostBackend.h"
 
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     eng::useJavaVirtualMachine(vm);

@@ -1,4 +1,4 @@
-#include "engine/host/jni/JniStrings.h"
+#include "engine/backends/jni/JniStrings.h"
 
 #include "engine/host/Utf16.h"
 

@@ -12,9 +12,10 @@ class CurlHttpBackend : public HttpBackend {
 public:
     CurlHttpBackend();
     // Opens and initialises the library (and its TLS library) once per process, on the main
-    // thread before any worker exists. The HTTP client calls it before it is itself complete, so
-    // at exit the client's worker is joined before the TLS library tears down its globals,
-    // and the worker's per-thread TLS state is freed when it ends.
+    // thread before any worker exists (the constructor does): the TLS library's exit handler
+    // is then registered before the HTTP client's worker starts, so at exit the client stops
+    // its worker first (engine/net/HttpClient.cpp) and the worker's TLS state is freed when it
+    // ends.
     static void globalInit();
 
     void perform(const HttpRequest& request, const HttpOptions& options,

@@ -1,6 +1,6 @@
-#include "engine/host/jni/JniEnv.h"
+#include "engine/backends/jni/JniEnv.h"
 
-#include "engine/host/jni/JniStrings.h"
+#include "engine/backends/jni/JniStrings.h"
 
 namespace eng {
 

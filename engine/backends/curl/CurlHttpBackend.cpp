@@ -1,9 +1,9 @@
-#include "engine/net/CurlHttpBackend.h"
+#include "engine/backends/curl/CurlHttpBackend.h"
 
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/net/CurlLibrary.h"
+#include "engine/backends/curl/CurlLibrary.h"
 
 namespace eng {
 namespace {
