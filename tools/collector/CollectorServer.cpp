@@ -47,13 +47,8 @@ struct CollectorServer::Impl {
             metrics.request("refused", r.status, r.seconds);
             LogEntry entry;
             entry.level = r.status == 0 ? "info" : "warn";
-            entry.requestId = r.requestId;
-            entry.method = r.method;
-            entry.path = r.path;
-            entry.status = r.status;
-            entry.seconds = r.seconds;
             entry.message = r.reason;
-            log.write(entry);
+            writeLine(entry, r.requestId, r.method, r.path, r.status, r.seconds);
         };
         h.note = [this](const char* level, const std::string& text) { log.note(level, text); };
         h.connections = [this](int delta) { delta > 0 ? metrics.connectionOpened() : metrics.connectionClosed(); };
@@ -62,24 +57,21 @@ struct CollectorServer::Impl {
         return h;
     }
 
+    // One request's line: what the route or the listener said, and the request it was.
+    void writeLine(LogEntry entry, const std::string& id, const std::string& method, const std::string& path,
+                   int status, double seconds) {
+        entry.requestId = id;
+        entry.method = method;
+        entry.path = path;
+        entry.status = status;
+        entry.seconds = seconds;
+        log.write(entry);
+    }
+
     void answered(const HttpRequest& request, const HttpResponse& response, double seconds) {
         const AnswerNote& note = response.note;
         metrics.request(note.route, response.status, seconds);
-        LogEntry entry;
-        entry.level = note.level;
-        entry.requestId = request.requestId;
-        entry.method = request.method;
-        entry.path = request.path;
-        entry.status = response.status;
-        entry.seconds = seconds;
-        entry.deviceId = note.deviceId;
-        entry.installation = note.installation;
-        entry.recordsNew = note.recordsNew;
-        entry.recordsDuplicate = note.recordsDuplicate;
-        entry.recordsRefused = note.recordsRefused;
-        entry.recordsSetAside = note.recordsSetAside;
-        entry.message = note.message;
-        log.write(entry);
+        writeLine(note, request.requestId, request.method, request.path, response.status, seconds);
         for (const std::string& detail : note.details) {
             LogEntry line;
             line.level = "debug";

@@ -1,10 +1,11 @@
 #pragma once
 // One HTTP exchange as the collector's routes see it, with no transport in it: the routes can
 // be tested and served by any listener.
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tools/collector/RequestLog.h"
 
 struct HttpRequest {
     std::string method;   // "POST", "OPTIONS", "GET", "HEAD", ...
@@ -44,18 +45,12 @@ struct HttpRequest {
     }
 };
 
-// What the request log says of an answer beyond its status (RequestLog.h).
-struct AnswerNote {
-    const char* level = "info";
+// What the request log says of an answer: the line's fields that only the route knows (the
+// listener adds the request's id, method, path, status and time), its route for the metrics,
+// and the debug lines after it (one per record, unless --quiet).
+struct AnswerNote : LogEntry {
     std::string route = "other";  // ours: "upload", "preflight", "report", "metrics", "health", "ready", "other"
-    std::string deviceId;
-    std::string installation;
-    int64_t recordsNew = -1;      // -1: not an upload that was read
-    int64_t recordsDuplicate = -1;
-    int64_t recordsRefused = -1;
-    int64_t recordsSetAside = -1;
-    std::string message;
-    std::vector<std::string> details;  // debug lines after it (one per record, unless --quiet)
+    std::vector<std::string> details;
 };
 
 struct HttpResponse {
