@@ -78,7 +78,8 @@ eng::Menu* ModalPopup::installPlainButtons(const std::vector<PlainButton>& butto
 }
 
 void ModalPopup::keepClearOfBanner(eng::Armature* panel) {
-    if (!panel) return;
+    // A host that never shows a banner gives its strip back to the panel.
+    if (!panel || !PlatformInfo::hasBannerAd()) return;
     constexpr float kGap = 6.f;
     const eng::Rect visible = VisibleRect::getVisibleRect();
     const eng::Rect panelBox = panel->boundingBox();

@@ -53,7 +53,8 @@ protected:
     eng::Menu* installPlainButtons(const std::vector<PlainButton>& buttons, int priority, int z);
     void keepArmature(eng::Armature* armature);
     // A popup that shows the banner keeps its panel above the banner's strip: moved up as
-    // far as its bottom needs, never past the top of the visible area.
+    // far as its bottom needs, never past the top of the visible area. Where the host shows
+    // no banner (PlatformInfo::hasBannerAd) the panel stays where it is.
     static void keepClearOfBanner(eng::Armature* panel);
     // The close face over the popup's back button, at z, kept with the other armatures.
     void addCloseFace(const eng::Rect& backBox, int z);

@@ -97,6 +97,11 @@ void PlatformInfo::askAd() { hostVoid("askAd"); }
 void PlatformInfo::showAd() { hostVoid("showAd"); }
 void PlatformInfo::showBannerAd() { hostVoid("showBannerAd"); }
 void PlatformInfo::hideBannerAd() { hostVoid("hideBannerAd"); }
+
+bool PlatformInfo::hasBannerAd() {
+    const auto value = callHost("hasBannerAd", kIntResult);
+    return !value || value->failed || value->number != 0;
+}
 void PlatformInfo::loadAwardAd() { hostVoid("loadAwardAd"); }
 void PlatformInfo::showAwardAd() { hostVoid("showAwardAd"); }
 

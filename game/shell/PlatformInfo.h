@@ -24,6 +24,10 @@ public:
     static void showAd();
     static void showBannerAd();
     static void hideBannerAd();
+    // Whether the host shows a banner when asked (its "hasBannerAd" answers 1) or never does
+    // (0: a host with no ad network). A host without the method, or whose method failed, is
+    // taken to show one, so popups keep clear of the banner's strip as they always did.
+    static bool hasBannerAd();
     static void loadAwardAd();
     static void showAwardAd();
 

@@ -73,6 +73,31 @@ TEST_F(HostBridge, NetworkStateIsMinusOneWithoutTheMethod) {
     EXPECT_EQ(PlatformInfo::getNetworkState(), 3);
 }
 
+// Only a host that says it shows no banner gets the banner's strip back: a missing method, one
+// of another signature or one that failed keeps the layout of a host with banners.
+TEST_F(HostBridge, BannerIsAssumedUnlessTheHostSaysItShowsNone) {
+    const struct {
+        const char* what;
+        const char* signature;
+        HostValue answer;
+        bool banner;
+    } cases[] = {
+        {"another signature", "()Ljava/lang/String;", HostValue::string("0"), true},
+        {"a failed call", "()I", HostValue::failure(), true},
+        {"banners shown", "()I", HostValue::integer(1), true},
+        {"no banners", "()I", HostValue::integer(0), false},
+    };
+    {
+        LogLines log;
+        EXPECT_TRUE(PlatformInfo::hasBannerAd()) << "no method";
+        EXPECT_EQ(log.lines.size(), 1u) << "the miss is logged";
+    }
+    for (const auto& c : cases) {
+        host("hasBannerAd", c.signature, c.answer);
+        EXPECT_EQ(PlatformInfo::hasBannerAd(), c.banner) << c.what;
+    }
+}
+
 TEST_F(HostBridge, VoidCallsReachTheirHostMethods) {
     const std::pair<const char*, void (*)()> cases[] = {
         {"askAd", &PlatformInfo::askAd},           {"showAd", &PlatformInfo::showAd},

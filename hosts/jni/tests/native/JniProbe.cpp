@@ -128,6 +128,10 @@ JNIEXPORT jint JNICALL Java_com_lumora_gumdroprush_tests_Probe_networkState(JNIE
     return PlatformInfo::getNetworkState();
 }
 
+JNIEXPORT jboolean JNICALL Java_com_lumora_gumdroprush_tests_Probe_hasBannerAd(JNIEnv*, jclass) {
+    return PlatformInfo::hasBannerAd() ? JNI_TRUE : JNI_FALSE;
+}
+
 // Null bytes pass a null URL (the maker's page).
 JNIEXPORT void JNICALL Java_com_lumora_gumdroprush_tests_Probe_jump2Url(JNIEnv* env, jclass, jbyteArray url) {
     if (!url) {

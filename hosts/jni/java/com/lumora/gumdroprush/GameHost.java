@@ -32,6 +32,14 @@ public interface GameHost {
 
     void hideBannerAd();
 
+    /**
+     * Whether {@link #showBannerAd()} puts a banner on screen. A phone's host shows real ones;
+     * a host without an ad network answers false, and the game's popups use the banner's strip.
+     */
+    default boolean hasBannerAd() {
+        return true;
+    }
+
     void loadAwardAd();
 
     void showAwardAd();

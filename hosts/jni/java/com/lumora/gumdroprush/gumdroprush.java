@@ -78,6 +78,12 @@ public final class gumdroprush {
         host.hideBannerAd();
     }
 
+    /** 1 when the host shows a banner when asked (popups keep clear of its strip), 0 when it never does. */
+    public static int hasBannerAd() {
+        HostCalls.seen(CLASS_PATH, "hasBannerAd");
+        return host.hasBannerAd() ? 1 : 0;
+    }
+
     public static void loadAwardAd() {
         HostCalls.seen(CLASS_PATH, "loadAwardAd");
         host.loadAwardAd();

@@ -47,13 +47,17 @@ public final class BridgeCallsTest {
         equal("channel-1", Probe.text(Probe.bridgeString("getChannel")), "getChannel");
         equal("9.9.9", Probe.text(Probe.bridgeString("getVersion")), "getVersion");
         equal(3, Probe.networkState(), "getNetworkState");
+        check(Probe.hasBannerAd(), "the stand-in host shows banners, as a phone's does");
+        host.banners = false;
+        check(!Probe.hasBannerAd(), "a host without banners says so");
         for (String ad : new String[] {"askAd", "showAd", "showBannerAd", "hideBannerAd", "loadAwardAd"})
             Probe.bridgeVoid(ad);
         Probe.jump2Url("https://example.org/a?b=c".getBytes(StandardCharsets.UTF_8));
         Probe.jump2Url(null);
         Probe.bridgeString("mobileexitgame");
 
-        equal(Arrays.asList("getDeviceID", "getChannel", "getVersion", "getNetworkState", "askAd", "showAd",
+        equal(Arrays.asList("getDeviceID", "getChannel", "getVersion", "getNetworkState", "hasBannerAd",
+                        "hasBannerAd", "askAd", "showAd",
                         "showBannerAd", "hideBannerAd", "loadAwardAd", "openUrl https://example.org/a?b=c",
                         "openUrl https://gumdroprush.example/", "mobileexitgame"),
                 calls.take(), "calls seen by Java");

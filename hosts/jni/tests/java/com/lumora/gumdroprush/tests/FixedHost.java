@@ -8,6 +8,7 @@ class FixedHost extends StandInHost {
     String channel = "channel-1";
     String version = "9.9.9";
     int networkState = 3;
+    Boolean banners;  // null: as the stand-in host answers
 
     @Override
     public String deviceId() {
@@ -27,5 +28,10 @@ class FixedHost extends StandInHost {
     @Override
     public int networkState() {
         return networkState;
+    }
+
+    @Override
+    public boolean hasBannerAd() {
+        return banners == null ? super.hasBannerAd() : banners;
     }
 }

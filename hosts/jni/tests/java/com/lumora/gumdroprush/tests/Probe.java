@@ -23,6 +23,8 @@ final class Probe {
 
     static native int networkState();
 
+    static native boolean hasBannerAd();
+
     /** Null opens the maker's page. */
     static native void jump2Url(byte[] utf8);
 
