@@ -8,48 +8,13 @@
 #include "engine/scene/Label.h"
 #include "game/screens/TipsTable.h"
 #include "game/shell/BannerStrip.h"
+#include "hosts/common/OverlayShapes.h"
 
-namespace {
+using overlay::bar;
+using overlay::box;
+using overlay::premultiplied;
 
-eng::Color4B premultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    auto mul = [a](uint8_t c) { return static_cast<uint8_t>((c * a + 127) / 255); };
-    return eng::Color4B{mul(r), mul(g), mul(b), a};
-}
-
-// An untextured quad with its four corners given: the overlay's boxes and strokes.
-void plainQuad(eng::RenderQueue& queue, eng::Vec2 bl, eng::Vec2 br, eng::Vec2 tl, eng::Vec2 tr, eng::Color4B color) {
-    eng::Quad q;
-    auto set = [&](eng::Vertex& v, eng::Vec2 at) {
-        v.x = at.x;
-        v.y = at.y;
-        v.u = 0;
-        v.v = 0;
-        v.color = color;
-    };
-    set(q.bl, bl);
-    set(q.br, br);
-    set(q.tl, tl);
-    set(q.tr, tr);
-    queue.push(nullptr, eng::BlendMode::Alpha, q);
-}
-
-void box(eng::RenderQueue& queue, const eng::Rect& r, eng::Color4B color) {
-    plainQuad(queue, {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.minX(), r.maxY()}, {r.maxX(), r.maxY()}, color);
-}
-
-// A bar from `from` to `to`, `thickness` wide: the strokes of the close box's cross.
-void bar(eng::RenderQueue& queue, eng::Vec2 from, eng::Vec2 to, float thickness, eng::Color4B color) {
-    const float dx = to.x - from.x, dy = to.y - from.y;
-    const float length = std::sqrt(dx * dx + dy * dy);
-    if (length <= 0.f) return;
-    const float nx = -dy / length * thickness * 0.5f, ny = dx / length * thickness * 0.5f;
-    plainQuad(queue, {from.x + nx, from.y + ny}, {from.x - nx, from.y - ny}, {to.x + nx, to.y + ny},
-              {to.x - nx, to.y - ny}, color);
-}
-
-}  // namespace
-
-AdOverlay::AdOverlay() = default;
+AdOverlay::AdOverlay(AdMode mode) : mode_(mode) {}
 
 void AdOverlay::setLanguage(const std::string& languageCode) {
     setFont(languageCode + "/font1.fnt");
@@ -57,11 +22,18 @@ void AdOverlay::setLanguage(const std::string& languageCode) {
     tips.load(languageCode);
     closeHint_ = tips.get("ad_close_hint");
     rewardHint_ = tips.get("ad_reward_hint");
+    bonus_.setLanguage(languageCode);
 }
 AdOverlay::~AdOverlay() = default;
 
+void AdOverlay::showBanner() {
+    // Without an ad network there is no banner to show; the game laid its screens out for that.
+    if (showsBanners()) banner_ = true;
+}
+
 void AdOverlay::showInterstitial() {
-    if (card_ != Card::None) return;
+    // As a network whose ad did not load: nothing shows, and the game does not wait for it.
+    if (card_ != Card::None || mode_ == AdMode::None) return;
     card_ = Card::Interstitial;
 }
 
@@ -70,22 +42,40 @@ void AdOverlay::showRewarded() {
         eng::logLine("ads: a card is already shown; rewarded ad ignored");
         return;
     }
+    if (mode_ == AdMode::None) {
+        card_ = Card::Bonus;
+        return;
+    }
     card_ = Card::Rewarded;
     remaining_ = kRewardSeconds;
     if (onCover_) onCover_(true);
 }
 
 void AdOverlay::finishRewarded(bool watched) {
+    const bool covered = card_ == Card::Rewarded;
+    if (card_ == Card::Bonus) eng::logLine("ads: bonus %s", watched ? "taken" : "declined");
+    else eng::logLine("ads: rewarded ad %s", watched ? "watched to the end" : "closed early");
     card_ = Card::None;
     remaining_ = 0.f;
-    eng::logLine("ads: rewarded ad %s", watched ? "watched to the end" : "closed early");
-    if (onCover_) onCover_(false);
+    if (covered && onCover_) onCover_(false);
     if (onReward_) onReward_(watched);
 }
 
 void AdOverlay::answerRewarded(bool watched) { finishRewarded(watched); }
 
+Json::Value AdOverlay::dumpState() const {
+    Json::Value ads(Json::objectValue);
+    ads["banner"] = banner_;
+    ads["card"] = card_ == Card::Rewarded       ? Json::Value("rewarded")
+                  : card_ == Card::Interstitial ? Json::Value("interstitial")
+                  : card_ == Card::Bonus        ? Json::Value("bonus")
+                                                : Json::Value();
+    ads["secondsLeft"] = rewardSecondsLeft();
+    return ads;
+}
+
 void AdOverlay::update(float dt) {
+    if (card_ == Card::Bonus) bonus_.update(dt);
     if (card_ != Card::Rewarded) return;
     remaining_ -= std::max(0.f, dt);
     // Frame steps do not add up to exactly 5 s in floats; a hair left is over.
@@ -118,6 +108,10 @@ bool AdOverlay::click(eng::Vec2 p, const eng::Rect& visible) {
         case Card::Rewarded:
             if (closeRect(visible).containsPoint(p)) finishRewarded(false);
             return true;
+        case Card::Bonus:
+            if (BonusCard::takeRect(visible).containsPoint(p)) finishRewarded(true);
+            else if (BonusCard::closeRect(visible).containsPoint(p)) finishRewarded(false);
+            return true;
     }
     return true;
 }
@@ -136,6 +130,11 @@ void AdOverlay::drawText(eng::RenderQueue& queue, const std::string& text, eng::
 }
 
 void AdOverlay::draw(eng::RenderQueue& queue, const eng::Rect& visible) {
+    if (card_ == Card::Bonus) bonus_.draw(queue, visible);
+    else drawStandIns(queue, visible);
+}
+
+void AdOverlay::drawStandIns(eng::RenderQueue& queue, const eng::Rect& visible) {
     if (banner_) {
         eng::Rect b = bannerRect(visible);
         box(queue, b, premultiplied(40, 40, 48, 230));

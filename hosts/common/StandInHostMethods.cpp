@@ -69,6 +69,10 @@ void registerStandInHostMethods(const StandInHostServices& services) {
     host.registerStatic(cls, "loadAwardAd", kVoid, onAds([](AdOverlay&) {}));
     host.registerStatic(cls, "showAd", kVoid, onAds([](AdOverlay& a) { a.showInterstitial(); }));
     host.registerStatic(cls, "showBannerAd", kVoid, onAds([](AdOverlay& a) { a.showBanner(); }));
+    // Only the stand-ins show a banner: without them the screens use the banner's strip.
+    host.registerStatic(cls, "hasBannerAd", "()I", [ads](const std::vector<std::string>&) {
+        return eng::HostValue::integer(ads && ads->showsBanners() ? 1 : 0);
+    });
     host.registerStatic(cls, "hideBannerAd", kVoid, onAds([](AdOverlay& a) { a.hideBanner(); }));
     host.registerStatic(cls, "showAwardAd", kVoid, onAds([](AdOverlay& a) { a.showRewarded(); }));
     if (ads) {

@@ -1,7 +1,8 @@
 #pragma once
 // The static methods the game calls on its host class, as the hosts without a phone answer
-// them (the desktop window and the browser page): privacy-safe device facts, the stand-in
-// ads of an AdOverlay, and what opening a page and leaving the game mean on this host.
+// them (the desktop window and the browser page): privacy-safe device facts, the ads of an
+// AdOverlay (the stand-ins, or none and the bonus card), and what opening a page and leaving
+// the game mean on this host.
 #include <functional>
 #include <string>
 

@@ -2,8 +2,10 @@
 
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
@@ -18,6 +20,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/screens/LanguageArt.h"
+#include "game/shell/DesignFit.h"
 
 namespace {
 
@@ -254,4 +257,49 @@ eng::Scene* createDemoScene() {
     if (!scene) return nullptr;
     if (auto* layer = eng::createAutoreleased<DemoLayer>()) scene->addChild(layer);
     return scene;
+}
+
+namespace {
+
+class DemoApplication : public eng::Application {
+public:
+    DemoApplication(std::string armature, std::string language)
+        : armature_(std::move(armature)), language_(std::move(language)) {}
+    bool applicationDidFinishLaunching() override {
+        auto& director = eng::Director::instance();
+        eng::Size frame = director.getFrameSize();
+        if (armature_.empty()) {
+            director.setDesignResolutionSize(frame.width, frame.height);
+            director.runWithScene(createDemoScene());
+            return true;
+        }
+        // The armature as the game lays it out: on the fitted 640 x 960 design area.
+        eng::Size design = designSizeForFrame(frame);
+        director.setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::NoBorder);
+        eng::Scene* scene = createArmatureScene(armature_, language_);
+        if (!scene) {
+            std::fprintf(stderr, "gumdroprush: no armature named '%s' in Scenes.xml\n", armature_.c_str());
+            return false;
+        }
+        director.runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        eng::Director::instance().stopAnimation();
+        eng::Audio::instance().pauseBackgroundMusic();
+    }
+    void applicationWillEnterForeground() override {
+        eng::Director::instance().startAnimation();
+        eng::Audio::instance().resumeBackgroundMusic();
+    }
+
+private:
+    std::string armature_;  // empty: the renderer demo
+    std::string language_;
+};
+
+}  // namespace
+
+std::unique_ptr<eng::Application> makeDemoApplication(std::string armature, std::string languageCode) {
+    return std::make_unique<DemoApplication>(std::move(armature), std::move(languageCode));
 }

@@ -32,9 +32,9 @@
 #include "game/menus/MainSceneLayer.h"
 #include "game/app/GameRuntime.h"
 #include "game/shell/RunnerHooks.h"
+#include "game/shell/StateDump.h"
 #include "hosts/common/AdOverlay.h"
 #include "hosts/common/StandInHostMethods.h"
-#include "game/shell/DesignFit.h"
 #include "hosts/desktop/DemoScene.h"
 #include "hosts/desktop/FramePacer.h"
 #include "hosts/desktop/InputRecorder.h"
@@ -107,47 +107,9 @@ std::string chooseResources(const DesktopOptions& o, const char* argv0) {
     return exeDirResources(argv0);
 }
 
-// Stands for the game when --demo is given.
-class DemoApplication : public eng::Application {
-public:
-    DemoApplication(std::string armature, std::string language)
-        : armature_(std::move(armature)), language_(std::move(language)) {}
-    bool applicationDidFinishLaunching() override {
-        auto& director = eng::Director::instance();
-        eng::Size frame = director.getFrameSize();
-        if (armature_.empty()) {
-            director.setDesignResolutionSize(frame.width, frame.height);
-            director.runWithScene(createDemoScene());
-            return true;
-        }
-        // The armature as the game lays it out: on the fitted 640 x 960 design area.
-        eng::Size design = designSizeForFrame(frame);
-        director.setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::NoBorder);
-        eng::Scene* scene = createArmatureScene(armature_, language_);
-        if (!scene) {
-            std::fprintf(stderr, "gumdroprush: no armature named '%s' in Scenes.xml\n", armature_.c_str());
-            return false;
-        }
-        director.runWithScene(scene);
-        return true;
-    }
-    void applicationDidEnterBackground() override {
-        eng::Director::instance().stopAnimation();
-        eng::Audio::instance().pauseBackgroundMusic();
-    }
-    void applicationWillEnterForeground() override {
-        eng::Director::instance().startAnimation();
-        eng::Audio::instance().resumeBackgroundMusic();
-    }
-
-private:
-    std::string armature_;  // empty: the renderer demo
-    std::string language_;
-};
-
 class Host {
 public:
-    Host(const DesktopOptions& o, const char* argv0) : options_(o), argv0_(argv0) {}
+    Host(const DesktopOptions& o, const char* argv0) : options_(o), argv0_(argv0), ads_(o.ads) {}
     int run();
 
 private:
@@ -174,6 +136,8 @@ private:
     void resizeWindow(int width, int height);
     // A tap at a design point the way the player's pointer gives it (an ad card first).
     void designTap(eng::Vec2 point);
+    // One game frame; while a stand-in rewarded card covers the game no game time passes.
+    void stepGame(double seconds);
 
     DesktopOptions options_;
     const char* argv0_;
@@ -181,6 +145,8 @@ private:
     std::unique_ptr<WindowRenderer> renderer_;
     GameRuntime game_;
     AdOverlay ads_;
+    bool adCovers_ = false;
+    bool musicPausedBeforeAd_ = false;
     InputRecorder recorder_;
     // Keys and game controllers: the game's keys, recorded as the script's `back` and `key`.
     SdlInput input_{[this](GameKey key) {
@@ -401,6 +367,16 @@ void Host::designTap(eng::Vec2 point) {
     game_.touchUp(0, at);
 }
 
+void Host::stepGame(double seconds) {
+    if (!adCovers_) {
+        game_.step(seconds);
+        return;
+    }
+    // The card counts down; the game under it is drawn as it stands.
+    ads_.update(static_cast<float>(seconds));
+    game_.step(0);
+}
+
 void Host::shutdown() {
     recorder_.close();
     eng::dropPrefetchedImages();
@@ -479,19 +455,25 @@ int Host::run() {
     eng::ParticleSystem::setSeedBase(static_cast<uint32_t>(eng::Clock::instance().seconds()));
 
     ads_.setLanguage(options_.lang);
-    // Watching a rewarded ad costs no play time: the game is in the background meanwhile (the
-    // card itself keeps counting, so this goes to the application, not through the runtime).
+    // Watching a stand-in rewarded ad costs no play time: the game's frames pass no time and
+    // its music pauses while the card covers it. The frames are still drawn, with the card
+    // over them (a game sent to the background draws nothing, and the card would not show).
     ads_.setCoverHandler([this](bool covered) {
-        auto* app = eng::Application::instance();
-        if (!app || game_.inBackground()) return;
-        if (covered) app->applicationDidEnterBackground();
-        else app->applicationWillEnterForeground();
+        adCovers_ = covered;
+        auto& audio = eng::Audio::instance();
+        if (covered) {
+            musicPausedBeforeAd_ = audio.musicPaused();
+            audio.pauseBackgroundMusic();
+        } else if (!musicPausedBeforeAd_ && !game_.inBackground()) {
+            audio.resumeBackgroundMusic();
+        }
     });
     StandInHostServices services;
     services.ads = &ads_;
     services.requestQuit = [this] { running_ = false; };
     services.openUrl = &openUrlWithXdgOpen;
     registerStandInHostMethods(services);
+    StateDump::instance().addSection("ads", [this] { return ads_.dumpState(); });
 
     if (!options_.recordFile.empty()) {
         char header[256];
@@ -517,7 +499,7 @@ int Host::run() {
     }
     backends.overlay = &ads_;
     if (options_.demo || !options_.armature.empty())
-        backends.application = std::make_unique<DemoApplication>(options_.armature, options_.lang);
+        backends.application = makeDemoApplication(options_.armature, options_.lang);
     // The game itself never fails to start; an unknown --armature does.
     if (!game_.launch(std::move(backends))) {
         shutdown();
@@ -569,7 +551,7 @@ int Host::run() {
             renderer_->setDrawing(draw);
             if (draw) renderer_->beforeFrame();
             drawn = drawn || draw;
-            game_.step(interval);
+            stepGame(interval);
             recorder_.advance(interval);
             elapsed += interval;
 

@@ -47,7 +47,9 @@ const char* desktopUsage() {
            "  --demo                 a renderer demo instead of the game\n"
            "  --armature NAME        one armature of the game's art playing its first movement\n"
            "  --renderer auto|gl|software  how frames are drawn: OpenGL ES 2, or the game's own CPU renderer\n"
-           "                         (auto: GL when the machine has a GPU driver, else software)\n";
+           "                         (auto: GL when the machine has a GPU driver, else software)\n"
+           "  --ads none|stand-in    none: no banner or interstitial, the rewarded offer is the game's bonus\n"
+           "                         card (the default); stand-in: the stand-in ads, to try every ad path\n";
 }
 
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, std::string& error) {
@@ -106,6 +108,12 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, s
             if (!value(v)) return false;
             if (!parseRendererChoice(v, o.renderer)) {
                 error = "--renderer is auto, gl or software, not '" + v + "'";
+                return false;
+            }
+        } else if (arg == "--ads") {
+            if (!value(v)) return false;
+            if (!parseAdMode(v, o.ads)) {
+                error = "--ads is none or stand-in, not '" + v + "'";
                 return false;
             }
         } else if (arg == "--record") {

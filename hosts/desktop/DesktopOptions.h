@@ -2,6 +2,7 @@
 // The desktop host's command line.
 #include <string>
 
+#include "hosts/common/AdMode.h"
 #include "hosts/desktop/RendererChoice.h"
 
 struct DesktopOptions {
@@ -22,6 +23,7 @@ struct DesktopOptions {
     std::string armature;  // show one armature of the game's data playing its first movement
     std::string start;  // "classic", "step" or "time": open that screen as the menu's button would
     RendererChoice renderer = RendererChoice::Automatic;
+    AdMode ads = AdMode::None;  // no ad network on a desktop: no banner, no interstitial
     bool help = false;
 };
 

@@ -38,7 +38,7 @@ GameSession::~GameSession() = default;
 bool GameSession::boot(std::string& problem) {
     const HostConfig config = hostConfigFor(options_);
     if (!claimDataFolder(config, problem)) return false;
-    game_.boot(config, !options_.noHost);
+    game_.boot(config, !options_.noHost, options_.ads);
     if (!options_.start.empty()) RunnerHooks::startMode(options_.start);
     return true;
 }

@@ -3,10 +3,10 @@
 #include "engine/core/Log.h"
 #include "hosts/headless/HeadlessHostMethods.h"
 
-void HeadlessGame::boot(const HostConfig& config, bool registerHostMethods) {
+void HeadlessGame::boot(const HostConfig& config, bool registerHostMethods, AdMode ads) {
     eng::setLogToStderr(false);
     prepare(config);
-    if (registerHostMethods) registerHeadlessHostMethods();
+    if (registerHostMethods) registerHeadlessHostMethods(ads);
     launch(true);
 }
 

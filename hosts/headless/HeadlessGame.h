@@ -6,6 +6,7 @@
 
 #include "engine/core/Geometry.h"
 #include "game/app/GameRuntime.h"
+#include "hosts/common/AdMode.h"
 
 class HeadlessGame {
 public:
@@ -13,7 +14,7 @@ public:
 
     // Prepares the host services and runs the start-up sequence. Without host methods every
     // host call takes its "not found" path.
-    void boot(const HostConfig& config, bool registerHostMethods);
+    void boot(const HostConfig& config, bool registerHostMethods, AdMode ads = AdMode::StandIn);
     // The two halves of boot, for callers that fill the store between them (tests): a game
     // session with the host's folders, clock, settings and picture loaders first...
     void prepare(const HostConfig& config);

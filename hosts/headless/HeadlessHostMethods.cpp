@@ -12,7 +12,7 @@ bool exitRequested = false;
 
 bool headlessExitRequested() { return exitRequested; }
 
-void registerHeadlessHostMethods() {
+void registerHeadlessHostMethods(AdMode ads) {
     auto& host = eng::HostCalls::instance();
     auto text = [&](const char* name, const char* value) {
         host.registerStatic(kGameClass, name, kString,
@@ -33,5 +33,8 @@ void registerHeadlessHostMethods() {
     host.registerStatic(kGameClass, "openUrl", "(Ljava/lang/String;)V",
                         [](const std::vector<std::string>&) { return eng::HostValue::none(); });
     for (const char* ad : {"askAd", "showAd", "showBannerAd", "hideBannerAd", "loadAwardAd", "showAwardAd"}) quiet(ad);
+    host.registerStatic(kGameClass, "hasBannerAd", "()I", [ads](const std::vector<std::string>&) {
+        return eng::HostValue::integer(ads == AdMode::StandIn ? 1 : 0);
+    });
     registerDesktopAnalyticsHost();
 }

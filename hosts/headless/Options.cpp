@@ -10,7 +10,7 @@
 const char* usageText() {
     return "usage: gumdroprush-headless [--data DIR] [--lang zh|en] [--frame WxH] [--clock EPOCH]\n"
            "                            [--settings FILE] [--resources DIR] [--start classic|step|time]\n"
-           "                            [--no-host] [--lock-wait S] [SCRIPT]\n";
+           "                            [--no-host] [--ads none|stand-in] [--lock-wait S] [SCRIPT]\n";
 }
 
 std::string parseOptions(int argc, char** argv, HeadlessOptions& out) {
@@ -54,6 +54,8 @@ std::string parseOptions(int argc, char** argv, HeadlessOptions& out) {
             char* end = nullptr;
             out.lockWait = std::strtod(v.c_str(), &end);
             if (!end || *end || !(out.lockWait >= 0 && out.lockWait <= 3600)) return "--lock-wait needs 0..3600 seconds";
+        } else if (arg == "--ads") {
+            if (!value(v) || !parseAdMode(v, out.ads)) return "--ads takes none or stand-in";
         } else if (arg == "--no-host") {
             out.noHost = true;
         } else if (arg == "--help" || arg == "-h") {

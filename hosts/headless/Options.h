@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "hosts/common/AdMode.h"
+
 struct HeadlessOptions {
     std::string dataDir;       // empty: a new temporary folder
     std::string lang = "en";
@@ -11,6 +13,8 @@ struct HeadlessOptions {
     std::string resources;     // empty: the build's resources folder
     std::string start;         // "classic", "step" or "time": open that screen as the menu would
     bool noHost = false;
+    // What hasBannerAd answers: stand-in (1, the layout scripts always played) or none (0).
+    AdMode ads = AdMode::StandIn;
     double lockWait = 0;       // seconds `boot` waits for another game to leave the data folder
     std::string script;        // empty or "-": standard input
 };

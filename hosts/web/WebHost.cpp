@@ -90,16 +90,8 @@ bool WebHost::start() {
     backends.threadFree = true;
     backends.recordForDump = true;
     backends.overlay = &ads_;
-    // The stand-in ads as the page's tests see them (the runner has none).
-    StateDump::instance().addSection("ads", [this] {
-        Json::Value ads(Json::objectValue);
-        ads["banner"] = ads_.bannerShown();
-        const AdOverlay::Card card = ads_.card();
-        ads["card"] = card == AdOverlay::Card::Rewarded ? "rewarded"
-                      : card == AdOverlay::Card::Interstitial ? "interstitial" : Json::Value();
-        ads["secondsLeft"] = ads_.rewardSecondsLeft();
-        return ads;
-    });
+    // The ads as the page's tests see them (the runner has none).
+    StateDump::instance().addSection("ads", [this] { return ads_.dumpState(); });
     game_.launch(std::move(backends));
     game_.resize(canvasWidth_, canvasHeight_);
     installWebInput(*this, kCanvas);

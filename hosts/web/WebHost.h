@@ -48,7 +48,7 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     eng::GlesRenderBackend renderer_;
     GameRuntime game_;
-    AdOverlay ads_;
+    AdOverlay ads_{AdMode::None};
     int canvasWidth_ = 0, canvasHeight_ = 0;
     double lastMs_ = -1;
     double pendingSeconds_ = 0;

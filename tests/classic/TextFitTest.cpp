@@ -187,8 +187,8 @@ namespace {
 
 // Where every tips key is shown, so a new key cannot land without its text being fitted.
 // The classic screen's are checked above; the step and time banners' in
-// tests/modes/ModeTextFitTest.cpp; the stand-in ad cards' in the desktop host's tests; the
-// save notice's in tests/modes/SaveNoticeTest.cpp.
+// tests/modes/ModeTextFitTest.cpp; the stand-in ad cards' and the bonus card's in the desktop
+// host's tests; the save notice's in tests/modes/SaveNoticeTest.cpp.
 const std::map<std::string, const char*> kFitCheckedIn = {
     {"game_scene_bomb", "info line"},         {"game_scene_paint1", "info line"},
     {"game_scene_paint2", "info line"},       {"game_scene_lightning", "info line"},
@@ -208,6 +208,7 @@ const std::map<std::string, const char*> kFitCheckedIn = {
     {"game_scene_best2", "best found line (tests/bestfound)"},
     {"save_failed_full", "save notice"},      {"save_failed_read_only", "save notice"},
     {"save_failed", "save notice"},
+    {"ad_bonus_title", "bonus card"},
 };
 
 class TipsKeys : public ClassicSession {};

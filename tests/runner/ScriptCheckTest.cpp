@@ -85,4 +85,26 @@ TEST(ScriptCheck, TheStartingClockMustBeADate) {
     }
 }
 
+// The runner plays as a host whose banners take the bottom strip unless told it has no ads.
+TEST(ScriptCheck, AdsAreNoneOrTheStandIns) {
+    HeadlessOptions defaults;
+    EXPECT_EQ(defaults.ads, AdMode::StandIn);
+    const struct {
+        const char* value;
+        bool ok;
+        AdMode mode;
+    } cases[] = {{"none", true, AdMode::None}, {"stand-in", true, AdMode::StandIn}, {"standin", false, AdMode::StandIn},
+                 {"", false, AdMode::StandIn}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const char* argv[] = {"gumdroprush-headless", "--ads", c.value};
+        HeadlessOptions options;
+        EXPECT_EQ(parseOptions(3, const_cast<char**>(argv), options).empty(), c.ok);
+        EXPECT_EQ(options.ads, c.mode);
+    }
+    const char* missing[] = {"gumdroprush-headless", "--ads"};
+    HeadlessOptions options;
+    EXPECT_FALSE(parseOptions(2, const_cast<char**>(missing), options).empty());
+}
+
 }  // namespace

@@ -48,7 +48,7 @@ TEST(DesktopOptions, ParsesEveryOption) {
                           "--settings", "s.json", "--clock", "1700000000", "--resources", "/r",
                           "--screenshot", "shot.png", "--after", "2.5", "--record", "rec.scn", "--demo",
                           "--start", "classic", "--armature", "popup_pause", "--script", "walk.scn", "--fast",
-                          "--renderer", "software"};
+                          "--renderer", "software", "--ads", "stand-in"};
     DesktopOptions o;
     std::string error;
     ASSERT_TRUE(parseDesktopOptions(static_cast<int>(std::size(argv)), argv, o, error)) << error;
@@ -69,6 +69,7 @@ TEST(DesktopOptions, ParsesEveryOption) {
     EXPECT_EQ(o.scriptFile, "walk.scn");
     EXPECT_TRUE(o.fast);
     EXPECT_EQ(o.renderer, RendererChoice::Software);
+    EXPECT_EQ(o.ads, AdMode::StandIn);
 }
 
 TEST(DesktopOptions, RefusesBadValuesWithAReason) {
@@ -76,7 +77,7 @@ TEST(DesktopOptions, RefusesBadValuesWithAReason) {
         {"--frame", "600"}, {"--frame", "600x"}, {"--frame", "10x10"}, {"--frame", "axb"},
         {"--lang", "fr"},   {"--clock", "soon"}, {"--after", "-1"},    {"--data"},
         {"--bogus"},        {"--start", "endless"}, {"--script"},
-        {"--renderer", "vulkan"}, {"--renderer"},
+        {"--renderer", "vulkan"}, {"--renderer"}, {"--ads", "real"}, {"--ads"},
     };
     for (const auto& args : bad) {
         std::vector<const char*> argv = {"gumdroprush"};
@@ -100,6 +101,7 @@ TEST(DesktopOptions, DefaultsComeFromTheEnvironment) {
     EXPECT_EQ(o.frameWidth, 480);
     EXPECT_EQ(o.frameHeight, 720);
     EXPECT_EQ(o.renderer, RendererChoice::Automatic);
+    EXPECT_EQ(o.ads, AdMode::None) << "a desktop has no ad network";
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", "/home/p", 1);
     setenv("LC_ALL", "de_DE.UTF-8", 1);
@@ -171,7 +173,7 @@ TEST(AdOverlay, RewardedCardSucceedsOnlyWhenWatchedToTheEnd) {
         {"not yet over", 294, false, 0, 0},
     };
     for (const Case& c : cases) {
-        AdOverlay ads;
+        AdOverlay ads(AdMode::StandIn);
         int success = 0, failure = 0;
         // The card sends the game to the background while it plays, and brings it back
         // before the reward is answered.
@@ -204,7 +206,7 @@ TEST(AdOverlay, RewardedCardSucceedsOnlyWhenWatchedToTheEnd) {
 
 TEST(AdOverlay, InterstitialClosesOnAnyClickAndBannerDoesNotBlock) {
     const eng::Rect visible(0, 0, 640, 960);
-    AdOverlay ads;
+    AdOverlay ads(AdMode::StandIn);
     ads.showBanner();
     EXPECT_TRUE(ads.bannerShown());
     EXPECT_FALSE(ads.blocksInput());
@@ -220,7 +222,7 @@ TEST(AdOverlay, InterstitialClosesOnAnyClickAndBannerDoesNotBlock) {
 
 TEST(AdOverlay, DrawsAboveTheGameInDesignUnits) {
     const eng::Rect visible(59, 0, 640, 1137);
-    AdOverlay ads;
+    AdOverlay ads(AdMode::StandIn);
     eng::NullRenderBackend null;
     eng::RenderQueue queue;
     queue.begin(&null, 640, 960, eng::AffineTransform::identity());
@@ -265,7 +267,7 @@ TEST(AdOverlay, CardsSayHowToCloseAndWhatWatchingGivesWithinTheCardInBothLanguag
             for (bool rewarded : {false, true}) {
                 const std::string what = std::string(language) + (rewarded ? " rewarded" : " interstitial") + " at " +
                                          std::to_string(static_cast<int>(visible.size.height));
-                AdOverlay ads;
+                AdOverlay ads(AdMode::StandIn);
                 ads.setLanguage(language);
                 EXPECT_FALSE((rewarded ? ads.rewardHint() : ads.closeHint()).empty()) << what;
                 rewarded ? ads.showRewarded() : ads.showInterstitial();
@@ -298,7 +300,7 @@ TEST(HostUrls, OnlyPlainWebAddressesAreOpened) {
 
 TEST(HostMethods, AnswerTheGameAsTheDesktopAndTheBrowserCan) {
     eng::FileUtils::instance().setWritablePath(tempPath("host-methods"));
-    AdOverlay ads;
+    AdOverlay ads(AdMode::StandIn);
     std::vector<std::string> opened;
     bool quit = false;
     StandInHostServices services;
@@ -320,6 +322,7 @@ TEST(HostMethods, AnswerTheGameAsTheDesktopAndTheBrowserCan) {
     call("openUrl", "(Ljava/lang/String;)V", {"https://gumdroprush.example/"});
     call("openUrl", "(Ljava/lang/String;)V", {"file:///etc/passwd"});
     EXPECT_EQ(opened, std::vector<std::string>{"https://gumdroprush.example/"});
+    EXPECT_EQ(call("hasBannerAd", "()I").number, 1) << "the stand-in banner takes the bottom strip";
     call("showBannerAd", "()V");
     EXPECT_TRUE(ads.bannerShown());
     call("hideBannerAd", "()V");
