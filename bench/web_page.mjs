@@ -1,6 +1,7 @@
 // The browser build's figures: file sizes (plain and gzipped), the time from navigation to
-// the first drawn menu frame (performance.now in the page), and the cost of a game frame on
-// the classic screen over 10 s of play. Prints them; asserts nothing.
+// the first drawn menu frame (performance.now in the page), the cost of a game frame on
+// the classic screen over 10 s of play, what a first visit downloads and how soon a second
+// visit, from the offline copy, draws its first frame. Prints them; asserts nothing.
 //
 //   GR_WEB_SITE=build-web/site GR_WEB_NODE_MODULES=build-web/node/node_modules/playwright-core \
 //     node bench/web_page.mjs
@@ -9,8 +10,9 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  clickCell, dump, findGroup, launchBrowser, openGame, servePage, site, waitForDump,
+  clickCell, dump, findGroup, launchBrowser, openGame, phone, servePage, site, waitForDump,
 } from '../tests/web/browser.mjs';
+import { serveFolder } from '../tests/web/serve.mjs';
 
 const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
 for (const file of ['gumdroprush.wasm', 'gumdroprush.js', 'gumdroprush.data']) {
@@ -57,3 +59,65 @@ console.log(`classic screen frame cost over 10 s (${costs.length} frames): media
   `99th percentile ${percentile(costs, 0.99).toFixed(2)} ms`);
 await browser.close();
 await server.close();
+
+// --- the offline copy: a first visit's download, a second visit's start ------------------
+
+// Serves the build and counts what it sends in full (a "not modified" answer sends nothing).
+async function countingServer() {
+  const { server, url } = await serveFolder(site, 0);
+  const sent = new Map();  // path -> times sent in full
+  server.on('request', (req, res) => {
+    res.on('finish', () => {
+      if (res.statusCode !== 200) return;
+      const name = new URL(req.url, url).pathname.replace(/^\//, '') || 'index.html';
+      sent.set(name, (sent.get(name) || 0) + 1);
+    });
+  });
+  return { url, sent, close: () => new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); }) };
+}
+
+// A phone's first visit, until its offline copy is kept: every file the server sent in full,
+// plain and as gzip would send it.
+async function firstVisitDownload() {
+  const served = await countingServer();
+  const browser = await launchBrowser(phone);
+  const page = await openGame(browser.context, `${served.url}?lang=en`);
+  await page.evaluate(async () => (await navigator.serviceWorker.ready).active.state);
+  let plain = 0, gzipped = 0, files = 0;
+  for (const [name, times] of served.sent) {
+    const file = path.join(site, name);
+    if (!fs.existsSync(file)) continue;
+    const bytes = fs.readFileSync(file);
+    plain += bytes.length * times;
+    gzipped += zlib.gzipSync(bytes, { level: 9 }).length * times;
+    files += times;
+  }
+  const twice = [...served.sent].filter(([, times]) => times > 1).map(([name]) => name);
+  console.log(`first visit on a phone downloads ${files} files, ${kb(plain)} (${kb(gzipped)} gzipped)` +
+    (twice.length ? `; sent twice: ${twice.join(', ')}` : '; nothing twice (the copy is filled from the browser\'s cache)'));
+  await browser.close();
+  await served.close();
+}
+
+// Second visits with no network at all: navigation to the first drawn frame, from the copy.
+async function secondVisitStart() {
+  const served = await countingServer();
+  const browser = await launchBrowser(phone);
+  let page = await openGame(browser.context, `${served.url}?lang=en`);
+  await page.evaluate(async () => (await navigator.serviceWorker.ready).active.state);
+  await page.close();
+  const url = served.url;
+  await served.close();
+  const starts = [];
+  for (let i = 0; i < 5; ++i) {
+    page = await openGame(browser.context, `${url}?lang=en`);
+    starts.push(await page.evaluate(() => Module.firstFrameAt));
+    await page.close();
+  }
+  console.log(`second visit, offline, from the copy to the first frame: median ${percentile(starts, 0.5).toFixed(0)} ms ` +
+    `(of ${starts.map((t) => t.toFixed(0)).join(', ')})`);
+  await browser.close();
+}
+
+await firstVisitDownload();
+await secondVisitStart();

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/Director.h"
@@ -55,8 +56,14 @@ bool WebHost::start() {
     }
 
     fitCanvas();
+    // A phone started sideways shows the turn hint: the game lays itself out for the phone
+    // held upright, as the player will hold it.
+    sideways_ = web_page::sideways();
+    const float longSide = static_cast<float>(std::max(canvasWidth_, canvasHeight_));
+    const float shortSide = static_cast<float>(std::min(canvasWidth_, canvasHeight_));
     const eng::Size frame = Letterbox::frameFor(
-        eng::Size(static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_)));
+        sideways_ ? eng::Size(shortSide, longSide)
+                  : eng::Size(static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_)));
     HostConfig config;
     config.dataDir = kDataDir;
     config.resourceDir = kResourceDir;
@@ -69,9 +76,12 @@ bool WebHost::start() {
         return web_page::takeDecodedPicture(eng::FileUtils::instance().fullPathForResource(name));
     });
 
-    ads_.setLanguage(config.language);
+    // No ad network in a browser: no banner or interstitial, and the bonus card for the
+    // rewarded offer; ?ads=stand-in brings the stand-ins, for trying every ad path.
+    ads_ = std::make_unique<AdOverlay>(web_page::adsStandIn() ? AdMode::StandIn : AdMode::None);
+    ads_->setLanguage(config.language);
     StandInHostServices services;
-    services.ads = &ads_;
+    services.ads = ads_.get();
     services.channel = "web";
     services.requestQuit = [this] { quitRequested_ = true; };
     services.openUrl = [](const std::string& url) {
@@ -89,12 +99,14 @@ bool WebHost::start() {
     backends.http = std::make_unique<eng::FetchHttpBackend>();
     backends.threadFree = true;
     backends.recordForDump = true;
-    backends.overlay = &ads_;
+    backends.overlay = ads_.get();
     // The ads as the page's tests see them (the runner has none).
-    StateDump::instance().addSection("ads", [this] { return ads_.dumpState(); });
+    StateDump::instance().addSection("ads", [this] { return ads_->dumpState(); });
     game_.launch(std::move(backends));
     game_.resize(canvasWidth_, canvasHeight_);
     installWebInput(*this, kCanvas);
+    web_page::watchSideways();
+    followPage();
     // Where a slow start goes: before main (download, compile, IndexedDB) or in start-up.
     eng::logLine("web: main ran %.0f ms after navigation; start-up took %.0f ms", mainAt,
                  emscripten_get_now() - mainAt);
@@ -175,14 +187,53 @@ void WebHost::flushSaves() {
 }
 
 void WebHost::pageHidden() {
-    game_.enterBackground();
-    flushSaves();
+    // Phones end a background tab without another word: whatever the game keeps is written
+    // and copied now, also when it was away already (sideways).
+    hidden_ = true;
+    if (game_.inBackground()) flushSaves();
+    else followPage();
 }
 
 void WebHost::pageShown() {
+    hidden_ = false;
+    followPage();
+}
+
+void WebHost::setSideways(bool sideways) {
+    sideways_ = sideways;
+    followPage();
+}
+
+void WebHost::followPage() {
+    const bool away = hidden_ || sideways_;
+    if (away == game_.inBackground()) return;
+    if (away) {
+        game_.enterBackground();
+        flushSaves();
+        return;
+    }
     game_.enterForeground();
     // The time away is not played.
     lastMs_ = -1;
+}
+
+bool WebHost::adPart(AdPart part, eng::Rect& design) const {
+    if (!ads_) return false;
+    const eng::Rect visible = eng::Director::instance().getVisibleRect();
+    switch (ads_->card()) {
+        case AdOverlay::Card::None: return false;
+        case AdOverlay::Card::Bonus:
+            design = part == AdPart::Take    ? BonusCard::takeRect(visible)
+                     : part == AdPart::Close ? BonusCard::closeRect(visible)
+                                             : BonusCard::cardRect(visible);
+            return true;
+        case AdOverlay::Card::Rewarded:
+        case AdOverlay::Card::Interstitial:
+            if (part == AdPart::Take) return false;
+            design = part == AdPart::Close ? AdOverlay::closeRect(visible) : AdOverlay::cardRect(visible);
+            return true;
+    }
+    return false;
 }
 
 void WebHost::contextLost() {

@@ -1,9 +1,11 @@
 #pragma once
-// The game in a browser page: a WebGL canvas that fills the page, the browser's input, the
-// page's visibility as background and foreground, the writable folder in IndexedDB, and the
-// frame loop on the browser's animation frames. The game itself is the shared runtime.
+// The game in a browser page: a WebGL canvas that fills the page's safe area, the browser's
+// input, the page's visibility (and a phone held sideways) as background and foreground, the
+// writable folder in IndexedDB, and the frame loop on the browser's animation frames. The
+// game itself is the shared runtime.
 #include <emscripten/html5.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -35,6 +37,12 @@ public:
     // it saved is copied to IndexedDB now.
     void pageHidden();
     void pageShown();
+    // The page shows the turn hint instead of the game (a phone held sideways), or no more:
+    // the game waits in the background meanwhile, as when the page is hidden.
+    void setSideways(bool sideways);
+    // Where a part of the ad card that is up lies, in design units; false when none is up.
+    enum class AdPart { Take, Close, Card };
+    bool adPart(AdPart part, eng::Rect& design) const;
     void contextLost();
     void contextRestored();
     std::string dump(bool consume);
@@ -43,17 +51,21 @@ private:
     WebHost() = default;
     void runFrame(double seconds);
     void flushSaves();
+    // Background while the page is hidden or sideways, foreground otherwise.
+    void followPage();
     void quit();
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     eng::GlesRenderBackend renderer_;
     GameRuntime game_;
-    AdOverlay ads_{AdMode::None};
+    std::unique_ptr<AdOverlay> ads_;  // made at start, with the ads the address asks for
     int canvasWidth_ = 0, canvasHeight_ = 0;
     double lastMs_ = -1;
     double pendingSeconds_ = 0;
     bool savesWritten_ = false;
     bool contextLost_ = false;
+    bool hidden_ = false;
+    bool sideways_ = false;
     bool quitRequested_ = false;
     bool drawn_ = false;
 };

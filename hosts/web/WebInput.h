@@ -1,7 +1,10 @@
 #pragma once
-// The browser's events as the game's input: the mouse and touches on the canvas are
-// touches, Escape and Backspace are the back key, a resize refits the canvas, the page's
-// visibility is background and foreground, and the WebGL context's loss and return.
+// The browser's input for the game: pointers (web_input.js: a mouse, with its hover, and
+// fingers), the keys that are the back key, and the page's size, visibility and WebGL context.
 class WebHost;
 
-void installWebInput(WebHost& host, const char* canvasSelector);
+void installWebInput(WebHost& host, const char* canvas);
+
+// What web_input.js reports of a pointer; `mouse` tells a mouse from a finger or a pen.
+enum class PointerPhase { Down = 0, Move = 1, Up = 2, Leave = 3 };
+void webPointer(WebHost& host, PointerPhase phase, int id, bool mouse, double cssX, double cssY);

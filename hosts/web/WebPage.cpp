@@ -4,6 +4,11 @@
 
 extern "C" {
 char* gr_page_language();
+int gr_page_ads_stand_in();
+int gr_page_sideways();
+void gr_page_watch_sideways();
+void gr_page_watch_pointers();
+void gr_page_watch_canvas_size();
 void gr_page_canvas_css_size(double* width, double* height);
 double gr_page_device_pixel_ratio();
 void gr_page_show_message(const char* text);
@@ -23,6 +28,16 @@ std::string language() {
     std::free(code);
     return out;
 }
+
+bool adsStandIn() { return gr_page_ads_stand_in() != 0; }
+
+bool sideways() { return gr_page_sideways() != 0; }
+
+void watchSideways() { gr_page_watch_sideways(); }
+
+void watchPointers() { gr_page_watch_pointers(); }
+
+void watchCanvasSize() { gr_page_watch_canvas_size(); }
 
 void canvasCssSize(double& width, double& height) { gr_page_canvas_css_size(&width, &height); }
 

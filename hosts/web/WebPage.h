@@ -11,6 +11,16 @@ namespace web_page {
 
 // The ?lang= of the address when it is zh or en, else the browser's own language code.
 std::string language();
+// Whether the address asks for the stand-in ads (?ads=stand-in) instead of none.
+bool adsStandIn();
+// Whether the page shows the turn hint (a phone held sideways) instead of the game; and from
+// now on, tell the host when that changes (WebHost::setSideways).
+bool sideways();
+void watchSideways();
+// From now on the canvas's pointers reach the game (web_input.js, webPointer).
+void watchPointers();
+// From now on every change of the canvas's size on the page refits it (WebHost::fitCanvas).
+void watchCanvasSize();
 // The canvas's size on the page, in CSS pixels, and the device pixel ratio.
 void canvasCssSize(double& width, double& height);
 double devicePixelRatio();

@@ -8,6 +8,7 @@
 #include "engine/core/Geometry.h"
 #include "game/shell/RunnerHooks.h"
 #include "hosts/web/WebHost.h"
+#include "hosts/web/WebInput.h"
 
 namespace {
 void animationFrame() { WebHost::instance().animationFrame(emscripten_get_now()); }
@@ -47,11 +48,32 @@ EMSCRIPTEN_KEEPALIVE int gr_locate_design(double x, double y) {
     return 1;
 }
 
+// The centre of the ad card's take button (0), its close box (1) or the card (2): 1 when up.
+EMSCRIPTEN_KEEPALIVE int gr_locate_ad(int part) {
+    WebHost& host = WebHost::instance();
+    eng::Rect design;
+    if (part < 0 || part > 2 || !host.adPart(static_cast<WebHost::AdPart>(part), design)) return 0;
+    located = host.surfaceToCss(host.game().designToSurface(eng::Vec2(design.midX(), design.midY())));
+    return 1;
+}
+
 EMSCRIPTEN_KEEPALIVE double gr_located_x() { return located.x; }
 EMSCRIPTEN_KEEPALIVE double gr_located_y() { return located.y; }
 
 // pagehide: the tab is closing or going into the browser's cache.
 EMSCRIPTEN_KEEPALIVE void gr_page_hidden() { WebHost::instance().pageHidden(); }
+
+// The canvas changed size on the page.
+EMSCRIPTEN_KEEPALIVE void gr_canvas_resized() { WebHost::instance().fitCanvas(); }
+
+// The page shows the turn hint (1) or the game again (0).
+EMSCRIPTEN_KEEPALIVE void gr_page_sideways_changed(int sideways) { WebHost::instance().setSideways(sideways != 0); }
+
+// A pointer on the canvas (web_input.js), in CSS pixels from its top-left corner.
+EMSCRIPTEN_KEEPALIVE void gr_pointer(int phase, int id, int mouse, double x, double y) {
+    if (phase < 0 || phase > 3) return;
+    webPointer(WebHost::instance(), static_cast<PointerPhase>(phase), id, mouse != 0, x, y);
+}
 
 }
 

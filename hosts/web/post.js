@@ -6,8 +6,9 @@ Module['gameDump'] = function (consume) {
   return UTF8ToString(_gr_dump(consume === false ? 0 : 1));
 };
 
-// Where a named menu item ({item: 'start'}), a board cell ({cell: [row, col]}) or a design
-// point ({design: [x, y]}) is, in CSS pixels of the page; null when it is not on screen.
+// Where a named menu item ({item: 'start'}), a board cell ({cell: [row, col]}), a design
+// point ({design: [x, y]}) or a part of the ad card that is up ({ad: 'take' | 'close' |
+// 'card'}) is, in CSS pixels of the page; null when it is not on screen.
 Module['gameLocate'] = function (what) {
   var found = 0;
   if (what && what.item !== undefined) {
@@ -20,6 +21,9 @@ Module['gameLocate'] = function (what) {
     found = _gr_locate_cell(what.cell[0], what.cell[1]);
   } else if (what && what.design) {
     found = _gr_locate_design(what.design[0], what.design[1]);
+  } else if (what && what.ad !== undefined) {
+    var part = ['take', 'close', 'card'].indexOf(what.ad);
+    found = part >= 0 && _gr_locate_ad(part);
   }
   if (!found) return null;
   var rect = Module['canvas'].getBoundingClientRect();

@@ -23,6 +23,32 @@ var GumdropPage = {
     return out;
   },
 
+  // ?ads=stand-in: the stand-in ads instead of none (any other value is refused aloud).
+  gr_page_ads_stand_in: function () {
+    var asked = new URLSearchParams(location.search).get('ads');
+    if (asked && asked !== 'none' && asked !== 'stand-in') console.log('ads: ?ads=' + asked + ' unknown; none shown');
+    return asked === 'stand-in' ? 1 : 0;
+  },
+
+  gr_page_sideways: function () {
+    return Module['sideways'] ? 1 : 0;
+  },
+
+  gr_page_watch_sideways__deps: ['gr_page_sideways_changed'],
+  gr_page_watch_sideways: function () {
+    Module['onSidewaysChange'] = function (sideways) { _gr_page_sideways_changed(sideways ? 1 : 0); };
+    // It may have turned between the host's look and now.
+    _gr_page_sideways_changed(Module['sideways'] ? 1 : 0);
+  },
+
+  // The canvas's size changes with the window, the phone's turn and the safe area (which
+  // fires no resize of its own): the host refits its pixels at each.
+  gr_page_watch_canvas_size__deps: ['gr_canvas_resized'],
+  gr_page_watch_canvas_size: function () {
+    if (typeof ResizeObserver === 'function') new ResizeObserver(function () { _gr_canvas_resized(); }).observe(Module['canvas']);
+    window.addEventListener('resize', function () { _gr_canvas_resized(); });
+  },
+
   gr_page_canvas_css_size: function (widthOut, heightOut) {
     var canvas = Module['canvas'];
     var rect = canvas.getBoundingClientRect();
@@ -65,6 +91,8 @@ var GumdropPage = {
     if (Module['firstFrameAt'] === undefined) Module['firstFrameAt'] = performance.now();
     var loading = document.getElementById('loading');
     if (loading) loading.hidden = true;
+    // The page's files are all here and the game runs: now they are worth keeping offline.
+    if (Module['keepOfflineCopy']) Module['keepOfflineCopy']();
   },
 
   gr_page_frame_cost: function (ms) {

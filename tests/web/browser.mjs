@@ -26,7 +26,13 @@ const FLAGS = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-b
   // Without a GPU, WebGL runs on the software rasteriser, which newer builds want asked for.
   '--enable-unsafe-swiftshader'];
 
-export async function launchBrowser({ args = [], viewport = { width: 540, height: 960 } } = {}) {
+// A phone held upright (touch, three device pixels to a CSS pixel) and a laptop's window.
+export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+export const laptop = { viewport: { width: 1280, height: 800 } };
+
+// A persistent profile (an incognito one is never installable, and keeps no offline copy).
+// `device` takes playwright's viewport, deviceScaleFactor, isMobile and hasTouch.
+export async function launchBrowser({ args = [], viewport = { width: 540, height: 960 }, ...device } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gr-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
@@ -35,6 +41,7 @@ export async function launchBrowser({ args = [], viewport = { width: 540, height
     chromiumSandbox: process.getuid() !== 0,
     args: [...FLAGS, ...args],
     viewport,
+    ...device,
   });
   return {
     context,
@@ -45,10 +52,18 @@ export async function launchBrowser({ args = [], viewport = { width: 540, height
   };
 }
 
-// Serves the web build (and `extra` paths, e.g. a settings.json) on a free loopback port.
-export async function servePage(extra = {}) {
-  const { server, url } = await serveFolder(site, 0, extra);
-  return { url, close: () => new Promise((resolve) => server.close(resolve)) };
+// Serves the web build (or another folder: a copy of it) and `extra` paths (e.g. a
+// settings.json) on a free loopback port. close() drops the connections too: from then on the
+// page has no network.
+export async function servePage(extra = {}, folder = site) {
+  const { server, url } = await serveFolder(folder, 0, extra);
+  return {
+    url,
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
+  };
 }
 
 // Opens the page and waits for the game's first drawn frame. The page's console is kept on
@@ -80,16 +95,41 @@ export async function waitForDump(page, test, what, timeout = 30000) {
   throw new Error(`waited ${timeout} ms for ${what}; last dump: ${JSON.stringify(last).slice(0, 600)}`);
 }
 
-async function clickAt(page, target, what) {
+async function clickAt(page, target, what, { touch = false } = {}) {
   const at = await page.evaluate((t) => Module.gameLocate(t), target);
   if (!at) throw new Error(`${what} is not on screen`);
-  await page.mouse.click(at.x, at.y);
+  if (touch) await page.touchscreen.tap(at.x, at.y);
+  else await page.mouse.click(at.x, at.y);
   return at;
 }
 
 // A real mouse click at the centre of the top-most enabled menu item of that name.
 export const clickItem = (page, name) => clickAt(page, { item: name }, `menu item ${name}`);
 export const clickCell = (page, row, col) => clickAt(page, { cell: [row, col] }, `cell ${row},${col}`);
+// A click on a part of the ad card that is up: 'take', 'close' or 'card'.
+export const clickAd = (page, part) => clickAt(page, { ad: part }, `the ad card's ${part}`);
+// The same with a finger (a page opened with touch).
+export const tapItem = (page, name) => clickAt(page, { item: name }, `menu item ${name}`, { touch: true });
+export const tapCell = (page, row, col) => clickAt(page, { cell: [row, col] }, `cell ${row},${col}`, { touch: true });
+export const tapAd = (page, part) => clickAt(page, { ad: part }, `the ad card's ${part}`, { touch: true });
+
+// Waits until the top-most enabled menu item of that name exists (a popup's buttons come once
+// its panel has popped in).
+export async function waitForItem(page, name, timeout = 10000) {
+  await page.waitForFunction((n) => Module.gameLocate({ item: n }) !== null, name, { timeout });
+}
+
+// The classic screen from the menu, its level banner tapped away, its board dealt: the state.
+export async function startClassic(page, { touch = false } = {}) {
+  await (touch ? tapItem : clickItem)(page, 'btn_main_start_bg');
+  await waitForDump(page, (d) => d.scene === 'GameSceneLayer', 'the classic screen');
+  // The level banner waits for a tap; then the board is dealt.
+  await page.waitForTimeout(1500);
+  const centre = await page.evaluate(() => Module.gameLocate({ design: [320, 400] }));
+  if (touch) await page.touchscreen.tap(centre.x, centre.y);
+  else await page.mouse.click(centre.x, centre.y);
+  return waitForDump(page, (d) => d.board && d.board.state === 'running' && d.touch === true, 'a dealt board taking touches');
+}
 
 // A cell of the classic board (row 0 first in the dump) with a same-coloured neighbour.
 export function findGroup(grid) {

@@ -1,10 +1,13 @@
-// Playing in the page as a player would, with real clicks: the classic screen pops a group;
-// a reward from the stand-in rewarded ad survives a reload and a tab closed right after it;
-// a hidden tab is the background (music paused, the ad's countdown standing still).
+// Playing in the page as a player would, with real clicks: the classic screen pops a group
+// and a resting mouse previews one; a reward (the stand-in rewarded ad's, ?ads=stand-in)
+// survives a reload and a tab closed right after it; a hidden tab is the background (music
+// paused, the ad's countdown standing still).
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
-import { clickCell, clickItem, dump, findGroup, launchBrowser, openGame, servePage, waitForDump } from './browser.mjs';
+import {
+  clickCell, clickItem, dump, findGroup, laptop, launchBrowser, openGame, servePage, startClassic, waitForDump,
+} from './browser.mjs';
 
 let server;
 let browser;
@@ -24,6 +27,9 @@ async function setHidden(page, hidden) {
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
 }
+
+// The stand-in ads: the rewarded card with its countdown.
+const standIns = (server) => `${server.url}?lang=en&ads=stand-in`;
 
 // Opens the shop and starts the stand-in rewarded ad; resolves with the balance before it.
 async function startRewardedAd(page) {
@@ -45,14 +51,7 @@ describe('the classic screen', () => {
   it('opens from the menu button and a click on a group pops it', async () => {
     const page = await openGame(browser.context, `${server.url}?lang=en`);
     await onMenu(page);
-    await clickItem(page, 'btn_main_start_bg');
-    await waitForDump(page, (d) => d.scene === 'GameSceneLayer', 'the classic screen');
-    // The level banner waits for a tap; then the board is dealt.
-    await page.waitForTimeout(1500);
-    const centre = await page.evaluate(() => Module.gameLocate({ design: [320, 400] }));
-    await page.mouse.click(centre.x, centre.y);
-    let state = await waitForDump(page, (d) => d.board && d.board.state === 'running' && d.touch === true,
-      'a dealt board taking touches');
+    let state = await startClassic(page);
     const score = Number(state.labels.score);
     const [row, col] = findGroup(state.board.grid);
     await clickCell(page, row, col);
@@ -60,11 +59,32 @@ describe('the classic screen', () => {
       'the group popped and scored');
     await page.close();
   });
+
+  it('a resting mouse shows what a group is worth, as in the desktop window', async () => {
+    const wide = await launchBrowser(laptop);
+    try {
+      const page = await openGame(wide.context, `${server.url}?lang=en`);
+      await onMenu(page);
+      const state = await startClassic(page);
+      const [row, col] = findGroup(state.board.grid);
+      const at = await page.evaluate((cell) => Module.gameLocate({ cell }), [row, col]);
+      await page.mouse.move(at.x, at.y);
+      const lit = await waitForDump(page, (d) => d.hover.cells >= 2, 'the group under the pointer lit');
+      assert.match(lit.labels.info, new RegExp(`^${lit.hover.cells} candies, \\+${lit.hover.points} pts$`));
+      assert.equal(Number(lit.labels.score), Number(state.labels.score), 'a preview, not a pop');
+      // Off the picture (into the bar beside it), the preview goes.
+      await page.mouse.move(2, 2);
+      await waitForDump(page, (d) => d.hover.cells === 0, 'the preview gone with the pointer');
+      await page.close();
+    } finally {
+      await wide.close();
+    }
+  });
 });
 
 describe('rewards and saves', () => {
   it('keeps a rewarded ad\'s currency after a reload and after closing the tab at once', async () => {
-    let page = await openGame(browser.context, `${server.url}?lang=en`);
+    let page = await openGame(browser.context, standIns(server));
     await onMenu(page);
     const before = await startRewardedAd(page);
     await waitForDump(page, (d) => d.progress.numBombs === before + 50, 'the reward after the countdown', 60000);
@@ -80,13 +100,13 @@ describe('rewards and saves', () => {
     await startRewardedAd(page);
     await waitForDump(page, (d) => d.progress.numBombs === before + 100, 'the second reward', 60000);
     await page.close({ runBeforeUnload: true });
-    page = await openGame(browser.context, `${server.url}?lang=en`);
+    page = await openGame(browser.context, standIns(server));
     assert.equal((await dump(page)).progress.numBombs, before + 100, 'kept though the tab closed right after it');
     await page.close();
   });
 
   it('a hidden tab is the background: the music pauses and the countdown stands still', async () => {
-    const page = await openGame(browser.context, `${server.url}?lang=en`);
+    const page = await openGame(browser.context, standIns(server));
     await onMenu(page);
     const before = await startRewardedAd(page);
     await setHidden(page, true);

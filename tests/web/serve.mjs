@@ -1,8 +1,12 @@
-// A small static server for the web build: one folder on a loopback port, with the right
-// types for the game's files and no caching (a rebuilt page is always the one served).
-// Used by scripts/play-web.sh and by the browser tests.
+// A small static server for the web build: one folder on a loopback port, served as a real
+// host would: the right type for every file of the page (its web app manifest and the
+// WebAssembly among them), and each file asked again of the server before the browser reuses
+// its copy (no-cache with an ETag: a rebuilt page is always the one served, an unchanged file
+// is "not modified"). The offline copy's worker (sw.js) sits beside the page, so its scope is
+// the page's folder. Used by scripts/play-web.sh and by the browser tests.
 //
 //   node serve.mjs FOLDER [PORT]       (PORT 0 or none: any free port; the URL is printed)
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -17,6 +21,9 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves `root`; `extra` maps request paths to bodies (or functions giving them) served in
@@ -25,8 +32,8 @@ export function serveFolder(root, port = 0, extra = {}) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
-    const send = (status, type, body) => {
-      res.writeHead(status, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+    const send = (status, type, body, headers = {}) => {
+      res.writeHead(status, { 'Content-Type': type, 'Cache-Control': 'no-store', ...headers });
       res.end(body);
     };
     if (req.method !== 'GET' && req.method !== 'HEAD') return send(405, 'text/plain', 'GET only\n');
@@ -49,7 +56,11 @@ export function serveFolder(root, port = 0, extra = {}) {
       if (err || !(real === base || real.startsWith(base + path.sep))) return send(404, 'text/plain', 'not found\n');
       fs.readFile(real, (readErr, body) => {
         if (readErr) return send(404, 'text/plain', 'not found\n');
-        send(200, TYPES[path.extname(real)] || 'application/octet-stream', req.method === 'HEAD' ? '' : body);
+        const type = TYPES[path.extname(real)] || 'application/octet-stream';
+        const etag = '"' + crypto.createHash('sha256').update(body).digest('hex').slice(0, 32) + '"';
+        const headers = { 'Cache-Control': 'no-cache', ETag: etag };
+        if (req.headers['if-none-match'] === etag) return send(304, type, '', headers);
+        send(200, type, req.method === 'HEAD' ? '' : body, headers);
       });
     });
   });
