@@ -71,6 +71,9 @@ describe('on a phone', () => {
     const page = await openGame(browser.context, `${server.url}?lang=en`);
     await onMenu(page);
     const cdp = await browser.context.newCDPSession(page);
+    // A reload (a pull to refresh) would take this with it. (The taps may press a button of
+    // the game: that is the game's business.)
+    await page.evaluate(() => { window.grStillThisPage = true; });
     await pinch(cdp, 195, 420);
     await swipe(cdp, 195, 700, 200);   // would scroll a page
     await swipe(cdp, 195, 120, 700);   // would pull to refresh
@@ -88,7 +91,7 @@ describe('on a phone', () => {
       overscroll: getComputedStyle(document.documentElement).overscrollBehaviorY,
     }));
     assert.deepEqual(view, { scale: 1, x: 0, y: 0, selected: '', menu: false, selectable: 'none', overscroll: 'none' });
-    assert.equal((await dump(page)).scene, 'MainSceneLayer', 'still the menu: the page did not reload');
+    assert.equal(await page.evaluate(() => window.grStillThisPage), true, 'the page did not reload');
 
     // A phone with a notch and a home bar: the canvas keeps out of both, at full resolution.
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
