@@ -3,10 +3,12 @@
 // a scene on stage so armatures can be updated by real frames.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/Director.h"
+#include "engine/app/Session.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/core/Ref.h"
@@ -69,24 +71,20 @@ inline const char* kFixtureXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 class ArmatureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::reset();
+        // A session of the test's own: the atlas, the armature data and the scene end with it.
+        session_.emplace();
         eng::Texture* texture = eng::TextureCache::instance().addTexture("fixture_atlas.png", 512, 512);
         addFrame(texture, "bg.png", {0, 0, 200, 100});
         addFrame(texture, "bg_2.png", {0, 100, 100, 50});
         addFrame(texture, "btn.png", {0, 150, 40, 20});
         addFrame(texture, "gem.png", {0, 170, 10, 10});
         addFrame(texture, "extra.png", {0, 180, 30, 30});
-        eng::ArmatureDataManager::instance().removeAll();
         ASSERT_TRUE(eng::ArmatureDataManager::instance().addArmatureXml(kFixtureXml, "fixture.xml"));
         scene = eng::Scene::create();
         eng::Director::instance().runWithScene(scene);
         frame();  // puts the scene on stage
     }
-    void TearDown() override {
-        eng::ArmatureDataManager::instance().removeAll();
-        eng::Director::reset();
-        eng::AutoreleasePool::instance().drain();
-    }
+    void TearDown() override { session_.reset(); }
 
     static void addFrame(eng::Texture* texture, const std::string& name, eng::Rect rect) {
         eng::SpriteFrame* frame = eng::SpriteFrame::create(texture, rect);
@@ -110,6 +108,7 @@ protected:
     }
 
     eng::Scene* scene = nullptr;
+    std::optional<eng::Session> session_;
 };
 
 inline void expectRectNear(const eng::Rect& actual, const eng::Rect& expected, float tolerance = 1e-3f) {

@@ -1,24 +1,26 @@
 #pragma once
-// Every engine test starts from a torn-down Director and leaves one behind, and collects
-// log lines instead of printing them.
+// Every engine test runs in a game session of its own (a director, caches and a pool that end
+// with it), and collects log lines instead of printing them.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/Director.h"
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::reset();
+        session_.emplace();
         eng::setLogToStderr(false);
         logId_ = eng::addLogListener([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
-        eng::Director::reset();
+        session_.reset();
         eng::removeLogListener(logId_);
         eng::setLogToStderr(true);
     }
@@ -40,6 +42,7 @@ protected:
     std::vector<std::string> logLines;
 
 private:
+    std::optional<eng::Session> session_;
     int logId_ = 0;
 };
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/Director.h"
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Menu.h"
@@ -39,7 +41,7 @@ private:
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::reset();
+        session_.emplace();
         eng::setLogToStderr(false);
         eng::Texture* texture = eng::TextureCache::instance().addTexture("menu_atlas.png", 256, 256);
         eng::SpriteFrameCache::instance().addSpriteFrame(eng::SpriteFrame::create(texture, {0, 0, 100, 50}), "up.png");
@@ -50,7 +52,7 @@ protected:
     }
     void TearDown() override {
         for (eng::TouchDelegate* d : registered) dispatcher()->removeDelegate(d);
-        eng::Director::reset();
+        session_.reset();
         eng::setLogToStderr(true);
     }
 
@@ -77,6 +79,7 @@ protected:
 
     eng::Scene* scene = nullptr;
     std::vector<eng::TouchDelegate*> registered;
+    std::optional<eng::Session> session_;
 };
 
 }  // namespace

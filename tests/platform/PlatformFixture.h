@@ -13,18 +13,10 @@
 
 class PlatformFixture : public ProgressFixture {
 protected:
-    PlatformFixture() {
-        eng::HostCalls::instance().clearRegistry();
-        eng::HostCalls::instance().setBackend(nullptr);
-        eng::MainThreadQueue::instance().clear();
-        Settings::instance().resetToDefaults();
-    }
-    ~PlatformFixture() override {
-        eng::HostCalls::instance().clearRegistry();
-        eng::HostCalls::instance().setCallObserver(nullptr);
-        eng::MainThreadQueue::instance().clear();
-        eng::Application::setCurrentLanguage("en");
-    }
+    // The host methods, settings and language are the test's session's (ProgressFixture);
+    // work posted for the main thread is the process's.
+    PlatformFixture() { eng::MainThreadQueue::instance().clear(); }
+    ~PlatformFixture() override { eng::MainThreadQueue::instance().clear(); }
     // Registers a host method that records its name and arguments and answers `result`.
     void host(const std::string& name, const std::string& signature,
               eng::HostValue result = eng::HostValue::none()) {

@@ -1,12 +1,16 @@
 #pragma once
-// Boots the store and the progress manager on a private folder; reboot() is a new launch
-// on the same folder (the exit save runs first, as at a real process end).
+// Boots the store and the progress manager on a private folder, in a game session of the
+// test's own; reboot() is a new launch on the same folder (the exit save runs first, as at a
+// real process end).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
+#include "engine/app/Session.h"
 #include "engine/core/Clock.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/PreferenceFile.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
@@ -15,17 +19,15 @@
 class ProgressFixture : public ::testing::Test {
 protected:
     ProgressFixture() {
+        session_.emplace();
+        eng::FileUtils::instance().setWritablePath(folder.path);
         // Day numbers come from local time; pin the zone so dates below mean what they say.
         setenv("TZ", "UTC", 1);
         tzset();
         eng::Clock::instance().useVirtual(1766491200.0);  // 2025-12-23 12:00 UTC
     }
-    ~ProgressFixture() override {
-        ViveRazeManager::destroyViveRazeManager();
-        UserDefaultEncrypt::purgeSharedUserDefault();
-        eng::PreferenceFile::purge();
-        eng::Clock::instance().useWall();
-    }
+    // The session ends (with the exit save) before the folder goes.
+    ~ProgressFixture() override { session_.reset(); }
     void shutDown() {
         ViveRazeManager::destroyViveRazeManager();
         UserDefaultEncrypt::purgeSharedUserDefault();
@@ -47,4 +49,5 @@ protected:
     }
 
     TempDataFolder folder;
+    std::optional<eng::Session> session_;
 };

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/app/Director.h"
+#include "engine/app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
@@ -22,7 +24,8 @@
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::reset();
+        // A session of the test's own: the caches and the loaders end with it.
+        session_.emplace();
         root_ = std::filesystem::path(::testing::TempDir()) /
                 ("gr_render_" + std::to_string(getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -30,19 +33,13 @@ protected:
         std::filesystem::create_directories(root_);
         eng::FileUtils::instance().setResourceRoot(root_.string());
         eng::installResourceLoaders();
-        eng::BitmapFont::purgeCache();
-        eng::ParticleSystem::purgeCache();
         eng::setLogToStderr(false);
         logId_ = eng::addLogListener([this](const std::string& line) { log.push_back(line); });
     }
     void TearDown() override {
         eng::removeLogListener(logId_);
         eng::setLogToStderr(true);
-        eng::TextureCache::instance().removeAll();
-        eng::SpriteFrameCache::instance().removeAll();
-        eng::BitmapFont::purgeCache();
-        eng::ParticleSystem::purgeCache();
-        eng::AutoreleasePool::instance().drain();
+        session_.reset();
         std::filesystem::remove_all(root_);
     }
 
@@ -80,6 +77,7 @@ protected:
 
 private:
     int logId_ = 0;
+    std::optional<eng::Session> session_;
 };
 
 inline std::string plistDoc(const std::string& body) {
