@@ -40,6 +40,7 @@ void ArmatureAnimation::play(const std::string& movementName, int loop) {
     if (movement->duration <= 0) loop_ = false;
     paused_ = false;
     complete_ = false;
+    held_ = false;
     frame_ = 0.0;
     std::size_t boneCount = data->bones.size();
     tracks_.assign(boneCount, nullptr);
@@ -57,6 +58,16 @@ void ArmatureAnimation::playByIndex(int index, int loop) {
         return;
     }
     play(data->movements[static_cast<std::size_t>(index)].name, loop);
+}
+
+void ArmatureAnimation::settle() {
+    if (!movement_ || complete_) return;
+    if (loop_) {
+        held_ = true;
+        frame_ = 0.0;
+    } else {
+        frame_ = movement_->duration;
+    }
 }
 
 void ArmatureAnimation::stop() {
@@ -95,9 +106,12 @@ void ArmatureAnimation::advance(float dt) {
     if (complete_) return;
     const ArmatureData* data = owner_->getArmatureData();
     double step = static_cast<double>(dt) * static_cast<double>(data->frameRate) * speedScale_;
+    if (held_) step = 0.0;
     if (step > 0.0) frame_ += step;
     double duration = movement_->duration;
-    if (loop_) {
+    if (held_) {
+        // Posed at its first frame, no loop events.
+    } else if (loop_) {
         while (frame_ >= duration - kFrameSlack) {
             frame_ = std::max(0.0, frame_ - duration);
             pending_.push_back({MovementEventType::LoopComplete, movementID_});

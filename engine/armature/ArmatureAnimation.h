@@ -23,6 +23,11 @@ public:
     // and leave the current movement running.
     void play(const std::string& movementName, int loop = -1);
     void playByIndex(int index, int loop = -1);
+    // Shows the current movement's resting frame from the next update on, without the way
+    // there: a one-shot movement jumps to its last frame and completes then (its events come
+    // as usual, so what waits for it goes on); a looping one holds its first frame. For
+    // players who turn motion down.
+    void settle();
     // Freezes the bones where they are; no more events.
     void stop();
     void pause();
@@ -61,6 +66,7 @@ private:
     bool loop_ = false;
     bool paused_ = false;
     bool complete_ = false;
+    bool held_ = false;  // a settled looping movement: posed, never advanced
     double frame_ = 0.0;
     float speedScale_ = 1.f;
     std::vector<const TrackData*> tracks_;  // per bone, null when the movement leaves it at rest

@@ -18,6 +18,7 @@
 #include "game/app/GameApplication.h"
 #include "game/classic/BestFoundJob.h"
 #include "game/shell/KeyTarget.h"
+#include "game/shell/Motion.h"
 #include "game/shell/StateDump.h"
 
 GameRuntime::GameRuntime() = default;
@@ -148,6 +149,10 @@ void GameRuntime::tapDesign(eng::Vec2 designPoint) {
 bool GameRuntime::backKey() { return eng::Director::instance().backKey(); }
 
 bool GameRuntime::key(GameKey key) { return deliverGameKey(key); }
+
+void GameRuntime::setReducedMotion(bool on) { ::setReducedMotion(on); }
+
+bool GameRuntime::reducedMotion() const { return ::reducedMotion(); }
 
 void GameRuntime::enterBackground() {
     if (inBackground_) return;

@@ -86,6 +86,10 @@ public:
     // A key from a keyboard or a gamepad (Escape and Backspace are the back key); true when a
     // screen or popup received it. While keys are in use the screens draw their focus.
     bool key(GameKey key);
+    // Reduced motion (game/shell/Motion.h), set at start from HostConfig and the settings;
+    // a host may change it at any time (the browser when the player's preference changes).
+    void setReducedMotion(bool on);
+    bool reducedMotion() const;
 
     // Repeated calls are harmless: only a change reaches the application.
     void enterBackground();

@@ -13,8 +13,9 @@
 #include "game/screens/BoneBox.h"
 #include "game/screens/BoxLabels.h"
 #include "game/screens/LanguageArt.h"
-#include "game/shell/PlatformInfo.h"
+#include "game/shell/Motion.h"
 #include "game/shell/Navigator.h"
+#include "game/shell/PlatformInfo.h"
 #include "game/shell/VisibleRect.h"
 
 Gameoverlayer* Gameoverlayer::create() { return eng::createAutoreleased<Gameoverlayer>(); }
@@ -34,7 +35,7 @@ bool Gameoverlayer::init() {
     panel->setPosition(VisibleRect::center());
     keepClearOfBanner(panel);
     panel->getAnimation()->setSpeedScale(0.8f);
-    panel->getAnimation()->play("popup_goon1");
+    playForShow(panel, "popup_goon1");
     addLanguageDisplays(panel, "text_popupover_1", "sprites-text_popupover_1.png", "sprites-text_popupbuy_1_2.png",
                         language_);
     addLanguageDisplays(panel, "text_popupover_2", "sprites-text_popupover_2.png", "sprites-text_popupover_2_2.png",
@@ -52,7 +53,7 @@ bool Gameoverlayer::init() {
 void Gameoverlayer::animationEvent(eng::Armature* armature, eng::MovementEventType type,
                                    const std::string& movement) {
     if (type != eng::MovementEventType::Complete || movement != "popup_goon1" || menu_) return;
-    armature->getAnimation()->play("popup_goon2");
+    playForShow(armature, "popup_goon2");
     buildButtons(armature);
 }
 

@@ -9,8 +9,9 @@
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/LanguageArt.h"
-#include "game/shell/PlatformInfo.h"
+#include "game/shell/Motion.h"
 #include "game/shell/Navigator.h"
+#include "game/shell/PlatformInfo.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool Buylayer::init() {
     }
     panel->setPosition(VisibleRect::center());
     keepClearOfBanner(panel);
-    panel->getAnimation()->play("popup_buy1");
+    playForShow(panel, "popup_buy1");
     panel->getAnimation()->setSpeedScale(0.8f);
     addLanguageDisplays(panel, "popup_buy_title", "sprites-popup_buy_title.png", "sprites-popup_buy_title_2.png",
                         language_);
@@ -54,7 +55,7 @@ bool Buylayer::init() {
 
 void Buylayer::animationEvent(eng::Armature* armature, eng::MovementEventType type, const std::string& movement) {
     if (type != eng::MovementEventType::Complete || movement != "popup_buy1" || menu_ || closed_) return;
-    armature->getAnimation()->play("popup_buy2");
+    playForShow(armature, "popup_buy2");
     buildButtons(armature);
 }
 

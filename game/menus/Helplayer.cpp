@@ -4,6 +4,7 @@
 #include "engine/scene/Menu.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/LanguageArt.h"
+#include "game/shell/Motion.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/VisibleRect.h"
 
@@ -25,7 +26,7 @@ bool Helplayer::init() {
     }
     panel_->setPosition(VisibleRect::center());
     keepClearOfBanner(panel_);
-    panel_->getAnimation()->play("popuphelp1");
+    playForShow(panel_, "popuphelp1");
     panel_->getAnimation()->setSpeedScale(0.8f);
     for (const char* bone : kLanguageBones) {
         const std::string name = std::string("sprites-") + bone;
@@ -40,7 +41,7 @@ bool Helplayer::init() {
 
 void Helplayer::animationEvent(eng::Armature* armature, eng::MovementEventType type, const std::string& movement) {
     if (type != eng::MovementEventType::Complete || movement != "popuphelp1" || menu_) return;
-    armature->getAnimation()->play("popuphelp3");
+    playForShow(armature, "popuphelp3");
     armature->getAnimation()->setSpeedScale(0.5f);
     buildButton(armature);
 }

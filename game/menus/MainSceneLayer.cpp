@@ -23,9 +23,10 @@
 #include "game/screens/LanguageArt.h"
 #include "game/screens/MascotTrio.h"
 #include "game/screens/TallLayout.h"
-#include "game/shell/PlatformInfo.h"
 #include "game/shell/DesignFit.h"
+#include "game/shell/Motion.h"
 #include "game/shell/Navigator.h"
+#include "game/shell/PlatformInfo.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -138,7 +139,7 @@ void MainSceneLayer::buildSceneArmature() {
     if (!scene_) return;
     scene_->setPosition(VisibleRect::center());
     scene_->getAnimation()->setSpeedScale(0.4f);
-    scene_->getAnimation()->play("mainscene");
+    playForShow(scene_, "mainscene");
     addLanguageDisplays(scene_, "tessel", "sprites-tessel.png", "sprites-tessel_2.png", language_);
     addLanguageDisplays(scene_, "btn_main_start_word", "sprites-btn_main_start_word.png",
                         "sprites-btn_main_start_word_2.png", language_);
@@ -233,7 +234,7 @@ eng::Armature* MainSceneLayer::addGiftBox(const eng::Rect& box, int shown) {
     if (size.width > 0.f) gift->setScaleX(box.size.width / size.width);
     if (size.height > 0.f) gift->setScaleY(box.size.height / size.height * 0.98f);
     gift->getAnimation()->setSpeedScale(0.5f);
-    gift->getAnimation()->play("appear1");
+    playForShow(gift, "appear1");
     addChild(gift);
     keep(gift);
     return gift;
@@ -254,7 +255,7 @@ void MainSceneLayer::buildMascots() {
         if (!candy) continue;
         MascotTrio::dress(candy, colours_[mascot.colourSlot]);
         fitNodeToBox(candy, boneBox(scene_, mascot.box));
-        candy->getAnimation()->play("normal");
+        playForShow(candy, "normal");
         candy->getAnimation()->setSpeedScale(mascot.speed);
         candy->setRotation(mascot.rotation);
         addChild(candy);
@@ -267,7 +268,7 @@ void MainSceneLayer::keep(eng::Armature* armature) {
 }
 
 void MainSceneLayer::click(eng::Armature* armature) {
-    if (armature) armature->getAnimation()->play("click1");
+    if (armature) playForShow(armature, "click1");
 }
 
 void MainSceneLayer::tick(float) {
@@ -291,7 +292,7 @@ void MainSceneLayer::layOutRewardRow(bool slide) {
         for (eng::Node* node : {static_cast<eng::Node*>(slot.picture), item}) {
             if (!node) continue;
             const eng::Vec2 to{box.midX() + shift, node->getPosition().y};
-            if (slide) node->runAction(eng::EaseSineOut::create(eng::MoveTo::create(0.3f, to)));
+            if (slide && !reducedMotion()) node->runAction(eng::EaseSineOut::create(eng::MoveTo::create(0.3f, to)));
             else node->setPosition(to);
         }
     }

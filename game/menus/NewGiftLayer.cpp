@@ -7,6 +7,7 @@
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/LanguageArt.h"
+#include "game/shell/Motion.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/VisibleRect.h"
 
@@ -25,7 +26,7 @@ bool NewGiftLayer::init() {
     if (panel) {
         panel->setPosition(VisibleRect::center());
         keepClearOfBanner(panel);
-        panel->getAnimation()->play("popup_newgift1");
+        playForShow(panel, "popup_newgift1");
         panel->getAnimation()->setSpeedScale(0.8f);
         addLanguageDisplays(panel, "popup_newgift_title", "sprites-popup_newgift_title.png",
                             "sprites-popup_newgift_title_2.png", language_);
@@ -49,7 +50,7 @@ void NewGiftLayer::animationEvent(eng::Armature* armature, eng::MovementEventTyp
                                   const std::string& movement) {
     if (type != eng::MovementEventType::Complete || movement != "popup_newgift1" || menu_) return;
     store()->setBoolForKey("isNewGiftHave", false);
-    armature->getAnimation()->play("popup_newgift2");
+    playForShow(armature, "popup_newgift2");
     armature->getAnimation()->setSpeedScale(0.6f);
     buildButtons(armature);
 }

@@ -15,8 +15,9 @@
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/LanguageArt.h"
-#include "game/shell/PlatformInfo.h"
+#include "game/shell/Motion.h"
 #include "game/shell/Navigator.h"
+#include "game/shell/PlatformInfo.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool Rolllayer::init() {
     if (draw_) {
         draw_->setPosition(VisibleRect::center());
         keepClearOfBanner(draw_);
-        draw_->getAnimation()->play("draw1");
+        playForShow(draw_, "draw1");
         addLanguageDisplays(draw_, "text_draw_title", "sprites-text_draw_title.png", "sprites-text_draw_title_2.png",
                             language_);
         addLanguageDisplays(draw_, "free_word", "sprites-text_draw_free.png", "sprites-text_draw_free_2.png",
@@ -74,6 +75,7 @@ bool Rolllayer::init() {
 }
 
 void Rolllayer::fireworks(eng::Vec2 at) {
+    if (reducedMotion()) return;
     const char* const files[2] = {"particles/popup1.plist", "particles/popup2.plist"};
     eng::ParticleBatchNode* batches[2] = {batch1_.get(), batch2_.get()};
     for (int i = 0; i < 2; ++i) {
@@ -93,7 +95,7 @@ void Rolllayer::animationEvent(eng::Armature* armature, eng::MovementEventType t
         if (menu_) return;
         // The look tells what the button will do: before the first day change no key is
         // stored and the button draws for free, so the free look shows then too.
-        animation->play(nextDrawIsFree() ? "draw2" : "draw3");
+        playForShow(armature, nextDrawIsFree() ? "draw2" : "draw3");
         showPriceLook();
         buildButtons(armature);
     } else if (movement == "roll1") {

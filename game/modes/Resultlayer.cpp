@@ -19,9 +19,10 @@
 #include "game/screens/TallLayout.h"
 #include "game/screens/TextFit.h"
 #include "game/screens/TipsTable.h"
-#include "game/shell/PlatformInfo.h"
 #include "game/shell/DesignFit.h"
+#include "game/shell/Motion.h"
 #include "game/shell/Navigator.h"
+#include "game/shell/PlatformInfo.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -120,11 +121,11 @@ void Resultlayer::buildPanel() {
     addLanguageDisplays(panel_, "btn_buy_word4", "sprites-btn_buy_word4.png", "sprites-btn_buy_word4_2.png", language);
     addLanguageDisplays(panel_, "btn_buy_word5", "sprites-btn_buy_word5.png", "sprites-btn_buy_word5_2.png", language);
     if (mode_ == TesselTime::kGameClass) {
-        panel_->getAnimation()->play("timemode");
+        playForShow(panel_, "timemode");
         addLanguageDisplays(panel_, "text_timemode", "sprites-text_timemode.png", "sprites-btn_main_time_word_2.png",
                             language);
     } else {
-        panel_->getAnimation()->play("stepmode");
+        playForShow(panel_, "stepmode");
         addLanguageDisplays(panel_, "text_stepmode", "sprites-text_stepmode.png", "sprites-btn_main_step_word_2.png",
                             language);
     }
@@ -198,7 +199,7 @@ void Resultlayer::showReward(int k) {
         const eng::Rect& box = rewardBoxes_[k - 1];
         slot->setPosition({box.midX(), box.midY()});
         slot->getAnimation()->setSpeedScale(0.4f);
-        slot->getAnimation()->play("dia1");
+        playForShow(slot, "dia1");
         slot->setMovementEventCallFunc([this, k](eng::Armature*, eng::MovementEventType type, const std::string& id) {
             if (type == eng::MovementEventType::Complete && id == "dia1") rewardShown(k);
         });

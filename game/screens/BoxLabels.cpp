@@ -7,6 +7,7 @@
 #include "engine/action/Actions.h"
 #include "engine/scene/Label.h"
 #include "game/screens/TextFit.h"
+#include "game/shell/Motion.h"
 
 eng::Label* addLabelAt(eng::Node* parent, const std::string& font, eng::Vec2 position, float scale, int z,
                        const std::string& name) {
@@ -27,6 +28,12 @@ eng::Label* addLabelOverBox(eng::Node* parent, const std::string& font, const en
 
 void pulseLabel(eng::Node* label, float peak, float rest, float legSeconds) {
     if (!label) return;
+    // With motion reduced the text changes in place, at its resting size.
+    if (reducedMotion()) {
+        label->stopAllActions();
+        label->setScale(rest);
+        return;
+    }
     label->runAction(eng::Sequence::create({eng::ScaleTo::create(legSeconds, peak), eng::ScaleTo::create(legSeconds, rest)}));
 }
 

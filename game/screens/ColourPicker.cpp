@@ -5,6 +5,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
 #include "game/screens/BoneBox.h"
+#include "game/shell/Motion.h"
 #include "game/shell/VisibleRect.h"
 
 bool ColourPicker::initPicker(PaintTarget* target, int row, int col, int colour) {
@@ -31,7 +32,7 @@ bool ColourPicker::initPicker(PaintTarget* target, int row, int col, int colour)
         panel->setPosition(
             {visible.midX(), static_cast<float>(row) * 64.f + 154.f + arrowHeight + size.height * 0.5f});
         if (size.width > 0.f) panel->setScale(visible.size.width / size.width);
-        panel->getAnimation()->play("wait1");
+        playForShow(panel, "wait1");
         addChild(panel);
         keepArmature(panel);
     } else {

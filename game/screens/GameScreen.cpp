@@ -19,8 +19,9 @@
 #include "game/screens/LanguageArt.h"
 #include "game/screens/TextFit.h"
 #include "game/shell/DesignFit.h"
-#include "game/shell/PlatformInfo.h"
+#include "game/shell/Motion.h"
 #include "game/shell/Navigator.h"
+#include "game/shell/PlatformInfo.h"
 #include "game/shell/ScreenRoles.h"
 #include "game/shell/VisibleRect.h"
 
@@ -152,7 +153,7 @@ bool GameScreen::playIntro(const char* movement) {
         return false;
     }
     introMovement_ = movement;
-    top_->getAnimation()->play(movement);
+    playForShow(top_, movement);
     schedule([this](float) { rideWithTopBar(); }, 0.f, "rideWithTopBar");
     rideWithTopBar();
     top_->setMovementEventCallFunc([this](eng::Armature*, eng::MovementEventType type, const std::string& id) {
@@ -222,8 +223,15 @@ void GameScreen::showBanner(const std::string& upper, const std::string& lower, 
         line->setScale(scaleToFit(line->getContentSize(), {visible.size.width - 48.f, visible.size.height}, 1.5f));
         const eng::Size size = line->getContentSize();
         const float y = i == 0 ? visible.midY() + 1.5f * size.height : visible.midY();
-        line->setPosition({visible.maxX() + size.width, y});
         addChild(line, 3);
+        if (reducedMotion()) {
+            // The line stands at the centre for as long as it would have shown there.
+            line->setPosition({visible.midX(), y});
+            line->runAction(eng::Sequence::create(
+                {eng::DelayTime::create(2.6f), eng::CallFunc::create([line] { line->setVisible(false); })}));
+            continue;
+        }
+        line->setPosition({visible.maxX() + size.width, y});
         line->runAction(eng::Sequence::create({
             eng::EaseSineOut::create(eng::MoveTo::create(0.8f, {visible.midX(), y})),
             eng::DelayTime::create(1.f),
@@ -234,7 +242,7 @@ void GameScreen::showBanner(const std::string& upper, const std::string& lower, 
 
 void GameScreen::startAfterBanner(std::initializer_list<eng::Label*> blinking) {
     for (eng::Label* label : blinking)
-        if (label) label->runAction(eng::Blink::create(2.f, 8));
+        if (label && !reducedMotion()) label->runAction(eng::Blink::create(2.f, 8));
     runAction(eng::Sequence::create({eng::CallFunc::create([this] { displayLevel(); }), eng::DelayTime::create(3.f),
                                      eng::CallFunc::create([this] { animationEvent2(); })}));
     candyMoveIn(true);

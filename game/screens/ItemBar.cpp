@@ -8,6 +8,7 @@
 #include "game/screens/BoxLabels.h"
 #include "game/screens/ButtonLook.h"
 #include "game/screens/LanguageArt.h"
+#include "game/shell/Motion.h"
 
 namespace {
 constexpr int kFaceOf[5] = {kFaceBomb, kFacePaint, kFaceRefresh, kFaceLightning, kFacePause};
@@ -99,7 +100,7 @@ void ItemBar::playFace(int index, const char* movement) {
     eng::Armature* face = faces_[index];
     if (!face) return;
     face->getAnimation()->setSpeedScale(0.4f);
-    face->getAnimation()->play(movement);
+    playForShow(face, movement);
 }
 
 void ItemBar::shopOrNothing(int itemLabel) {
@@ -151,7 +152,7 @@ void ItemBar::showArmed(int face, bool armed) {
         // A squash still running hands over to the pulse when it ends.
         if (now == "click1" && animation->isPlaying()) return;
         animation->setSpeedScale(0.6f);
-        animation->play("armed");
+        playForShow(armature, "armed");
     } else if (now == "armed") {
         animation->play("idle");
     }

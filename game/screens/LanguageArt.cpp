@@ -4,6 +4,7 @@
 #include "engine/armature/Bone.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/screens/BoneBox.h"
+#include "game/shell/Motion.h"
 
 namespace {
 const char* const kButtonFaces[] = {
@@ -45,6 +46,6 @@ eng::Armature* makeFaceButtonArmature(const eng::Rect& box, int shownFace) {
     fitNodeToBox(armature, box);
     applyButtonFaces(armature, shownFace);
     armature->getAnimation()->setSpeedScale(0.5f);
-    armature->getAnimation()->play("appear1");
+    playForShow(armature, "appear1");
     return armature;
 }

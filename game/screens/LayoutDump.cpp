@@ -7,6 +7,7 @@
 #include "game/screens/BoneBox.h"
 #include "game/screens/GameScreen.h"
 #include "game/screens/ModalPopup.h"
+#include "game/shell/Motion.h"
 #include "game/shell/ScreenRoles.h"
 #include "game/shell/StateDump.h"
 
@@ -43,6 +44,7 @@ Json::Value viewSection() {
     out["frame"] = frame;
     out["visible"] = rect(director.getVisibleRect());
     out["scale"] = director.getScale();
+    out["reducedMotion"] = reducedMotion();
     return out;
 }
 

@@ -2,7 +2,8 @@
 // Where things are on screen, for tools that look at pictures of the game (the picture test
 // samples a screenshot at these places): the dump's "view", "hud" and "panel" sections, in
 // design units, rectangles as [x, y, width, height].
-//   view  — the frame in pixels, the visible rectangle, and pixels per design unit;
+//   view  — the frame in pixels, the visible rectangle, pixels per design unit, and whether
+//           motion is reduced;
 //   hud   — the boxes of the game screen showing (its numbers and buttons), or null;
 //   panel — the panel of the top-most popup (its three parts together), or null.
 #include <json/json.h>

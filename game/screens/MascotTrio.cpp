@@ -8,6 +8,7 @@
 #include "engine/armature/Bone.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/shell/DesignFit.h"
+#include "game/shell/Motion.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -65,10 +66,10 @@ void MascotTrio::build(eng::Node* parent, float barScale, std::vector<eng::RefPt
         mascot->setPosition({x, standY});
         mascot->setScale(kScales[i][0] * barScale + kScales[i][1]);
         mascot->getAnimation()->setSpeedScale(kSpeeds[i]);
-        mascot->getAnimation()->play("normal");
+        playForShow(mascot, "normal");
         mascot->setMovementEventCallFunc([](eng::Armature* a, eng::MovementEventType type, const std::string& id) {
             if (type == eng::MovementEventType::Complete && (id == "hit1" || id == "hit2"))
-                a->getAnimation()->play("normal");
+                playForShow(a, "normal");
         });
         parent->addChild(mascot, 3);
         armatures.emplace_back(mascot);
@@ -89,12 +90,14 @@ void MascotTrio::moveIn() {
     const int jumps[3] = {3, 4, 4};
     for (int i = 0; i < 3; ++i) {
         if (!mascots_[i]) continue;
-        mascots_[i]->getAnimation()->play("normal");
-        mascots_[i]->runAction(eng::JumpTo::create(1.f, places_[i], heights[i], jumps[i]));
+        playForShow(mascots_[i], "normal");
+        // With motion reduced they are simply there.
+        if (reducedMotion()) mascots_[i]->setPosition(places_[i]);
+        else mascots_[i]->runAction(eng::JumpTo::create(1.f, places_[i], heights[i], jumps[i]));
     }
 }
 
 void MascotTrio::hit(const char* movement) {
     for (eng::Armature* mascot : mascots_)
-        if (mascot) mascot->getAnimation()->play(movement);
+        if (mascot) playForShow(mascot, movement);
 }

@@ -8,6 +8,7 @@
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/LanguageArt.h"
+#include "game/shell/Motion.h"
 #include "game/shell/PlatformInfo.h"
 #include "game/shell/VisibleRect.h"
 
@@ -29,7 +30,7 @@ bool PausePopupCore::initPause() {
     }
     panel->setPosition(VisibleRect::center());
     keepClearOfBanner(panel);
-    panel->getAnimation()->play("pause1");
+    playForShow(panel, "pause1");
     addLanguageDisplays(panel, "popup_pause_title", "sprites-popup_pause_title.png",
                         "sprites-popup_pause_title_2.png", language_);
     addLanguageDisplays(panel, "btn_buy_word5", "sprites-btn_buy_word5.png", "sprites-btn_buy_word5_2.png",
@@ -73,7 +74,7 @@ void PausePopupCore::buildButtons(eng::Armature* panel) {
         }
         if (eng::Bone* word = gift->getBone("main_word_newgift")) word->setOpacity(0);
         gift->getAnimation()->setSpeedScale(0.5f);
-        gift->getAnimation()->play("appear1");
+        playForShow(gift, "appear1");
         addChild(gift, 5);
         keepArmature(gift);
     }
@@ -85,7 +86,7 @@ void PausePopupCore::goonCallback() {
     leaving_ = true;
     PlatformInfo::hideBannerAd();
     onGoOn();
-    if (armatures_.size() > 1) armatures_[1]->getAnimation()->play("click2");
+    if (armatures_.size() > 1) playForShow(armatures_[1].get(), "click2");
     closePopup();
 }
 

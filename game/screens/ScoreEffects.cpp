@@ -14,6 +14,7 @@
 #include "game/screens/TextFit.h"
 #include "game/screens/TipsTable.h"
 #include "game/shell/DesignFit.h"
+#include "game/shell/Motion.h"
 #include "game/shell/VisibleRect.h"
 
 namespace {
@@ -123,13 +124,16 @@ void ScoreEffects::payOnLanding(float scale, std::function<void(int points)> lan
 
 void ScoreEffects::showFlyingScore(int row, int col, int points) {
     if (!parts_.screen) return;
-    eng::Label* label = eng::Label::createWithBMFont("yellow_num.fnt", std::to_string(points));
+    // With motion reduced no number flies: the score box takes the points at once.
+    eng::Label* label =
+        reducedMotion() ? nullptr : eng::Label::createWithBMFont("yellow_num.fnt", std::to_string(points));
     if (!label) {
         // No number to fly: the points are paid all the same.
         if (land_) land_(points);
         return;
     }
     const eng::Rect visible = VisibleRect::getVisibleRect();
+    label->setName("flying_score");
     label->setAnchorPoint({0.5f, 0.5f});
     label->setScale(flyingScale_);
     // From the cell's centre, but a long number by an edge column starts clear of the edge.
@@ -158,7 +162,7 @@ void ScoreEffects::showFlyingScore(int row, int col, int points) {
 void ScoreEffects::playflash(float x, float y, int colour) {
     if (colour < 1 || colour > 5) return;
     eng::ParticleBatchNode* batch = batches_[colour - 1].get();
-    if (batch) {
+    if (batch && !reducedMotion()) {
         if (eng::ParticleSystem* burst = eng::ParticleSystem::create("tessels05.plist")) {
             burst->setPosition({x, y});
             burst->setAutoRemoveOnFinish(true);
@@ -188,7 +192,8 @@ void ScoreEffects::CongratsOnNumBlocks(int count) {
     eng::Audio::instance().playEffect(r3 % 2 ? "music/combo_3_02.mp3" : "music/combo_3_01.mp3");
     float scale = 1.f;
     const std::string picture = praisePicture(count, r1, r2, &scale);
-    if (picture.empty() || !parts_.screen) return;
+    // The draws above happen either way: the board's refills come from the same sequence.
+    if (picture.empty() || !parts_.screen || reducedMotion()) return;
     eng::Sprite* praise = eng::Sprite::create(parts_.language + picture);
     if (!praise) return;
     praise->setPosition(VisibleRect::center());
@@ -221,6 +226,11 @@ void ScoreEffects::displayLevelPass() {
     if (parts_.infoLine && !parts_.infoLine->getString().empty()) refitInfoLine();
     const float height = badge->getContentSize().height;
     const float target = height > 0.f ? parts_.congratsBox.size.height / height : 1.f;
+    if (reducedMotion()) {
+        badge->setScale(target);
+        badge->setPosition({parts_.congratsBox.midX(), parts_.congratsBox.midY()});
+        return;
+    }
     badge->runAction(eng::Spawn::create({
         eng::Sequence::create({eng::Blink::create(0.5f, 6), eng::DelayTime::create(0.3f)}),
         eng::ScaleTo::create(0.5f, target, target),

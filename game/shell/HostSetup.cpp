@@ -6,6 +6,7 @@
 #include "engine/io/DataFolderLock.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PreferenceFile.h"
+#include "game/shell/Motion.h"
 #include "game/shell/SaveNotice.h"
 #include "game/shell/Settings.h"
 
@@ -25,6 +26,7 @@ void prepareHost(const HostConfig& config) {
 
     eng::Application::setCurrentLanguage(config.language);
     Settings::instance().load(config.settingsFile);
+    setReducedMotion(config.reducedMotion || Settings::instance().getString("reduced_motion") == "true");
 
     auto& director = eng::Director::instance();
     director.setFrameSize(static_cast<float>(config.frameWidth), static_cast<float>(config.frameHeight));

@@ -12,6 +12,8 @@ struct HostConfig {
     int frameHeight = 960;
     double clockEpoch = -1;    // >= 0: a virtual wall clock starting there
     double lockWaitSeconds = 0;  // how long claimDataFolder waits for another game to let go
+    bool reducedMotion = false;  // turn down what moves for show (game/shell/Motion.h); the
+                                 // settings key `reduced_motion` asks for it too
 };
 
 void prepareHost(const HostConfig& config);

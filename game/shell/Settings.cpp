@@ -17,6 +17,7 @@ const std::map<std::string, std::string>& defaults() {
         {"analytics_separator", "#sep#|"},
         {"best_found_nodes", "400000"},
         {"best_found_wait", "false"},
+        {"reduced_motion", "false"},
     };
     return table;
 }

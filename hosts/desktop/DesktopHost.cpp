@@ -395,6 +395,7 @@ int Host::run() {
     config.language = options_.lang;
     config.settingsFile = options_.settingsFile;
     config.clockEpoch = options_.clockEpoch;
+    config.reducedMotion = options_.reducedMotion;
     if (!options_.demo && options_.armature.empty()) {
         // First of all: a second game on the same progress would overwrite the first's.
         std::string problem;

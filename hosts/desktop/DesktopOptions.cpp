@@ -43,6 +43,7 @@ const char* desktopUsage() {
            "  --script FILE          play a scenario script in the window (docs/headless.md; also\n"
            "                         screenshot FILE and resize WxH); quits when it ends\n"
            "  --fast                 frames flat out, drawing only the ones a screenshot shows\n"
+           "  --reduced-motion       turn down what moves for show (docs/settings.md)\n"
            "  --start MODE           classic, step or time: open that screen after launch, as the menu's button would\n"
            "  --demo                 a renderer demo instead of the game\n"
            "  --armature NAME        one armature of the game's art playing its first movement\n"
@@ -70,6 +71,8 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, s
             o.fullscreen = true;
         } else if (arg == "--fast") {
             o.fast = true;
+        } else if (arg == "--reduced-motion") {
+            o.reducedMotion = true;
         } else if (arg == "--script") {
             if (!value(o.scriptFile)) return false;
         } else if (arg == "--demo") {

@@ -19,6 +19,7 @@ struct DesktopOptions {
     std::string recordFile;
     std::string scriptFile;  // a scenario script played in the window
     bool fast = false;       // frames flat out, drawing only those a screenshot shows
+    bool reducedMotion = false;  // turn down what moves for show (docs/settings.md)
     bool demo = false;
     std::string armature;  // show one armature of the game's data playing its first movement
     std::string start;  // "classic", "step" or "time": open that screen as the menu's button would

@@ -27,6 +27,7 @@ HostConfig hostConfigFor(const HeadlessOptions& options) {
     config.frameHeight = options.frameHeight;
     config.clockEpoch = options.clock;
     config.lockWaitSeconds = options.lockWait;
+    config.reducedMotion = options.reducedMotion;
     return config;
 }
 }  // namespace

@@ -10,7 +10,7 @@
 const char* usageText() {
     return "usage: gumdroprush-headless [--data DIR] [--lang zh|en] [--frame WxH] [--clock EPOCH]\n"
            "                            [--settings FILE] [--resources DIR] [--start classic|step|time]\n"
-           "                            [--no-host] [--ads none|stand-in] [--lock-wait S] [SCRIPT]\n";
+           "                            [--no-host] [--ads none|stand-in] [--lock-wait S] [--reduced-motion] [SCRIPT]\n";
 }
 
 std::string parseOptions(int argc, char** argv, HeadlessOptions& out) {
@@ -58,6 +58,8 @@ std::string parseOptions(int argc, char** argv, HeadlessOptions& out) {
             if (!value(v) || !parseAdMode(v, out.ads)) return "--ads takes none or stand-in";
         } else if (arg == "--no-host") {
             out.noHost = true;
+        } else if (arg == "--reduced-motion") {
+            out.reducedMotion = true;
         } else if (arg == "--help" || arg == "-h") {
             return "help";
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {

@@ -15,6 +15,7 @@ struct HeadlessOptions {
     bool noHost = false;
     // What hasBannerAd answers: stand-in (1, the layout scripts always played) or none (0).
     AdMode ads = AdMode::StandIn;
+    bool reducedMotion = false;  // turn down what moves for show (docs/settings.md)
     double lockWait = 0;       // seconds `boot` waits for another game to leave the data folder
     std::string script;        // empty or "-": standard input
 };

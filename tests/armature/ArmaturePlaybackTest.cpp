@@ -144,6 +144,35 @@ TEST_F(ArmatureTest, LoopingMovementWrapsWithLoopCompleteAndNeverCompletes) {
     EXPECT_EQ(recorder.events[1].type, MovementEventType::Complete);
 }
 
+TEST_F(ArmatureTest, ASettledMovementShowsItsRestingFrameAtTheNextUpdate) {
+    // A one-shot one jumps to its last frame and completes there, with its usual events.
+    Armature* armature = onStage("panel");
+    Recorder recorder;
+    recorder.attach(armature);
+    armature->getAnimation()->play("pop");
+    armature->getAnimation()->settle();
+    recorder.frameNumber = 1;
+    frame();
+    std::vector<Event> expected = {{MovementEventType::Start, "pop"}, {MovementEventType::Complete, "pop"}};
+    EXPECT_EQ(recorder.events, expected);
+    EXPECT_EQ(recorder.atFrame, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(armature->getAnimation()->isComplete());
+    EXPECT_FLOAT_EQ(armature->getBone("bg")->getPose().y, 0.f);
+    EXPECT_FLOAT_EQ(armature->getBone("bg")->getPose().opacity, 255.f);
+
+    // A looping one stands at its first frame, lap after lap, until another movement plays.
+    recorder.events.clear();
+    armature->getAnimation()->play("spin");
+    armature->getAnimation()->settle();
+    frames(25);
+    EXPECT_EQ(recorder.events, (std::vector<Event>{{MovementEventType::Start, "spin"}}));
+    EXPECT_FLOAT_EQ(armature->getAnimation()->getCurrentFrame(), 0.f);
+    EXPECT_NEAR(armature->getBone("btn")->getPose().rotation, 0.f, 0.01f);
+    armature->getAnimation()->play("spin");
+    frames(5);
+    EXPECT_NEAR(armature->getBone("btn")->getPose().rotation, 45.f, 0.01f);
+}
+
 TEST_F(ArmatureTest, PosesFollowTheEasedTweenAndStartOnlyAtTheNextUpdate) {
     Armature* armature = onStage("panel");
     eng::Bone* bg = armature->getBone("bg");

@@ -32,7 +32,7 @@ protected:
     }
 
     // Runs the runner on SCRIPT (a path) with its own TMPDIR; standard input is empty.
-    RunnerRun run(const std::string& script) {
+    RunnerRun run(const std::string& script, const std::vector<std::string>& options = {}) {
         int err[2];
         if (pipe(err) != 0) return {};
         const pid_t pid = fork();
@@ -44,8 +44,13 @@ protected:
             setenv("TMPDIR", tmp.path.c_str(), 1);
             const std::string runner = GR_BINARY_DIR "/bin/gumdroprush-headless";
             const std::string resources = GR_BINARY_DIR "/resources";
-            execl(runner.c_str(), runner.c_str(), "--clock", "1798027200", "--resources", resources.c_str(),
-                  script.c_str(), static_cast<char*>(nullptr));
+            std::vector<std::string> args = {runner, "--clock", "1798027200", "--resources", resources};
+            args.insert(args.end(), options.begin(), options.end());
+            args.push_back(script);
+            std::vector<char*> argv;
+            for (std::string& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(runner.c_str(), argv.data());
             _exit(127);
         }
         close(err[1]);
@@ -105,6 +110,26 @@ TEST_F(RunnerProcess, AFolderGivenAsTheScriptIsAUsageError) {
     const RunnerRun r = run(scripts.path);
     EXPECT_EQ(r.status, 2) << r.errors;
     EXPECT_NE(r.errors.find("is a folder"), std::string::npos) << r.errors;
+}
+
+TEST_F(RunnerProcess, ReducedMotionComesFromTheOptionOrTheSettingsAndShowsInTheView) {
+    const std::string settings = scripts.file("settings.json");
+    std::FILE* f = std::fopen(settings.c_str(), "wb");
+    std::fputs("{\"reduced_motion\": true}", f);
+    std::fclose(f);
+    const struct {
+        std::vector<std::string> options;
+        const char* reduced;
+    } cases[] = {
+        {{}, "false"},
+        {{"--reduced-motion"}, "true"},
+        {{"--settings", settings}, "true"},
+    };
+    for (const auto& c : cases) {
+        const RunnerRun r = run(writeScript(std::string("boot\nframes 1\nexpect view.reducedMotion == ") + c.reduced + "\n"),
+                                c.options);
+        EXPECT_EQ(r.status, 0) << c.reduced << ": " << r.errors;
+    }
 }
 
 TEST_F(RunnerProcess, AnExpectValueNestedTooDeepIsAScriptError) {

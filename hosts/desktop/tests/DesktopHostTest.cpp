@@ -48,7 +48,7 @@ TEST(DesktopOptions, ParsesEveryOption) {
                           "--settings", "s.json", "--clock", "1700000000", "--resources", "/r",
                           "--screenshot", "shot.png", "--after", "2.5", "--record", "rec.scn", "--demo",
                           "--start", "classic", "--armature", "popup_pause", "--script", "walk.scn", "--fast",
-                          "--renderer", "software", "--ads", "stand-in"};
+                          "--renderer", "software", "--ads", "stand-in", "--reduced-motion"};
     DesktopOptions o;
     std::string error;
     ASSERT_TRUE(parseDesktopOptions(static_cast<int>(std::size(argv)), argv, o, error)) << error;
@@ -70,6 +70,7 @@ TEST(DesktopOptions, ParsesEveryOption) {
     EXPECT_TRUE(o.fast);
     EXPECT_EQ(o.renderer, RendererChoice::Software);
     EXPECT_EQ(o.ads, AdMode::StandIn);
+    EXPECT_TRUE(o.reducedMotion);
 }
 
 TEST(DesktopOptions, RefusesBadValuesWithAReason) {
