@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/access/Accessibility.h"
 #include "game/app/GameNavigator.h"
 #include "game/classic/ClassicDump.h"
 #include "game/menus/MenuDump.h"
@@ -31,6 +32,7 @@ void composeGame() {
     dump.addSection("view", viewSection);
     dump.addSection("hud", hudSection);
     dump.addSection("panel", panelSection);
+    dump.addConsumingSection("a11y", accessibilitySection);
 
     RunnerHooks::setCellLocator([](int row, int col, eng::Vec2& centre) {
         return classicCellCentre(row, col, centre) || modeCellCentre(row, col, centre);

@@ -184,6 +184,8 @@ Json::Value GameRuntime::dump(bool consume) { return StateDump::instance().build
 
 std::string GameRuntime::dumpText(bool consume) { return compactJson(dump(consume)); }
 
+AccessibilitySnapshot GameRuntime::accessibility() { return Accessibility::instance().snapshot(true); }
+
 void GameRuntime::shutdown() {
     if (!session_) return;
     // No search outlives the game.

@@ -24,6 +24,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
+#include "game/access/Accessibility.h"
 #include "game/shell/GameKey.h"
 #include "game/shell/HostSetup.h"
 #include "game/shell/Letterbox.h"
@@ -108,6 +109,10 @@ public:
     // dump" lists.
     Json::Value dump(bool consume = true);
     std::string dumpText(bool consume = true);
+    // What a screen reader's mirror shows (game/access/Accessibility.h): the announcements
+    // since the previous call (taken), the focus's name, the buttons that have the keys, and
+    // the board's cells with the version that says when to read them again.
+    AccessibilitySnapshot accessibility();
 
     // Ends the game at any moment (mid-level, mid-upload, from an exit handler): the host's
     // overlay and the application go, then the session ends everything of this game in order

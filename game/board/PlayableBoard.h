@@ -15,4 +15,6 @@ public:
     virtual bool OnItemPaint(int row, int col, int colour) = 0;
     virtual void OnItemRefresh() = 0;
     virtual GroupUnder groupAt(eng::Vec2 point) const = 0;
+    // The pieces and the selection as they stand (what the screen reader is told).
+    virtual const BoardPlay& playing() const = 0;
 };

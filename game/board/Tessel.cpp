@@ -1,5 +1,6 @@
 #include "game/board/Tessel.h"
 
+#include "game/access/Accessibility.h"
 #include "game/board/ClassicBoardEvents.h"
 #include "game/board/GameEliminateState.h"
 #include "game/board/GameInitState.h"
@@ -234,6 +235,8 @@ void Tessel::onReduce() {
     displayLevelPassWhenOnTarget();
     if (score > progress->getHistoryScore()) setHistoryScore(score);
     const bool failed = isGameOver();
+    speak(failed ? "level_failed" : "level_passed", {std::to_string(progress->getLevel()), std::to_string(left),
+                                                     std::to_string(progress->getScoreByLeftNum(left))});
     level_report::levelEnded(failed ? -1 : 1, progress->getLevel(), elapsed_);
     saveSettledLevel(!failed);
     if (failed)

@@ -105,6 +105,7 @@ public:
     const BoardGrid& toGrid() const { return play_.grid(); }
     // The group a tap at this design point would take, and its points; nothing is selected.
     GroupUnder groupAt(eng::Vec2 point) const override { return play_.groupAt(point); }
+    const BoardPlay& playing() const override { return play_; }
     VisibleArea visibleArea() const { return BoardPlay::visibleArea(); }
     eng::Vec2 cellCentre(int row, int col) const { return BoardPlay::cellCentre(row, col); }
 

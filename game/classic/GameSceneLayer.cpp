@@ -2,6 +2,8 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "game/access/Accessibility.h"
+#include "game/access/Spoken.h"
 #include "game/board/Tessel.h"
 #include "game/classic/Pauselayer.h"
 #include "game/classic/Shadelayer.h"
@@ -167,6 +169,13 @@ void GameSceneLayer::displayLevel() {
     showBanner(tips_.get("game_scene_di") + std::to_string(level) + tips_.get("game_scene_guan"),
                tips_.get("game_scene_target") + std::to_string(target) + tips_.get("game_scene_fen"), "banner_level",
                "banner_target");
+    speak("level_start", {std::to_string(level), std::to_string(target)});
+}
+
+std::string GameSceneLayer::spokenStanding() const {
+    ViveRazeManager* progress = getViveRazeManager();
+    return Spoken::words().line("standing_classic", {std::to_string(progress->getScore()),
+                                                     std::to_string(progress->getTargetScoreByLevel(progress->getLevel()))});
 }
 
 void GameSceneLayer::pauseCallback() {

@@ -23,6 +23,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    std::string spokenStanding() const override;
 
     // --- what the board calls -------------------------------------------------------------
     void onGuiEvent(GUI_EVENT_TYPE event, int value, unsigned extra) override;

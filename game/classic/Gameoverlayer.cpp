@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "game/access/Accessibility.h"
 #include "game/board/Tessel.h"
 #include "game/classic/ClassicStart.h"
 #include "game/classic/GameSceneLayer.h"
@@ -24,6 +25,7 @@ bool Gameoverlayer::init() {
     if (!initModal(-128, true, 4)) return false;
     PlatformInfo::showBannerAd();
     countdown_ = 5;
+    speak("continue_offer", {std::to_string(kContinuePrice), std::to_string(getViveRazeManager()->getNumBombs())});
 
     eng::Armature* panel = eng::Armature::create("popup_goon");
     if (!panel) {

@@ -4,6 +4,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
+#include "game/access/Accessibility.h"
 #include "game/menus/ScenePrompt.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
@@ -27,6 +28,7 @@ bool Buylayer::init() {
     // The opener wrote who it is just before building the shop. Read once here: a value
     // left by an earlier shop's opener must not decide what this one's close does.
     opener_ = store()->getIntegerForKey("itemLabel", 0);
+    speak("shop_open", {std::to_string(getViveRazeManager()->getNumBombs())});
     // An outcome that arrived while no shop was open belongs to nobody.
     store()->setBoolForKey("isBuyOver", true);
     PlatformInfo::showBannerAd();

@@ -2,6 +2,7 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/scene/Menu.h"
+#include "game/access/Accessibility.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/LanguageArt.h"
 #include "game/shell/Motion.h"
@@ -18,6 +19,7 @@ Helplayer* Helplayer::create() { return eng::createAutoreleased<Helplayer>(); }
 bool Helplayer::init() {
     if (!initModal(-129, true, 0)) return false;
     PlatformInfo::showBannerAd();
+    speak("help_open");
 
     panel_ = eng::Armature::create("popup_help");
     if (!panel_) {

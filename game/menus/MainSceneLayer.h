@@ -36,6 +36,7 @@ public:
     // The arrows and Tab walk every button, starting on Classic; Enter presses one.
     void onGameKey(GameKey key, bool revealOnly) override { focus_.onKey(key, revealOnly); }
     Json::Value focusState() const override { return focus_.focusState(); }
+    std::vector<std::string> buttonNames() const override { return focus_.names(); }
     const ButtonFocus& getFocus() const { return focus_; }
 
     void musicCallback();

@@ -1,5 +1,6 @@
 #include "game/modes/GameSceneStep.h"
 
+#include "game/access/Spoken.h"
 #include "game/modes/Pauselayerstep.h"
 #include "game/modes/Shadelayerstep.h"
 #include "game/modes/TesselStep.h"
@@ -31,4 +32,10 @@ eng::Node* GameSceneStep::makePausePopup() { return Pauselayerstep::create(); }
 
 eng::Node* GameSceneStep::makePicker(int row, int col, int colour) {
     return Shadelayerstep::create(this, row, col, colour);
+}
+
+std::string GameSceneStep::spokenStanding() const {
+    const int moves = counter();
+    return Spoken::words().line(moves == 1 ? "standing_step_one" : "standing_step",
+                                {std::to_string(scoreToCome()), std::to_string(moves)});
 }

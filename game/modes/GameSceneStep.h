@@ -18,6 +18,7 @@ public:
 
     void onGuiEvent(GUI_EVENT_STEP_TYPE event, int value, unsigned extra) override { showEvent(event, value, extra); }
     void onShowSteps(int movesLeft) override { showCounter(movesLeft); }
+    std::string spokenStanding() const override;
     void outcomeKnown(int pointsToPop) override { settleOutcome(pointsToPop); }
     void gotoResultLayer() override { requestResult(); }
 

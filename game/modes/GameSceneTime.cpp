@@ -1,6 +1,7 @@
 #include "game/modes/GameSceneTime.h"
 
 #include "engine/audio/Audio.h"
+#include "game/access/Accessibility.h"
 #include "game/shell/Navigator.h"
 #include "game/modes/Pauselayertime.h"
 #include "game/modes/Shadelayertime.h"
@@ -45,4 +46,11 @@ eng::Node* GameSceneTime::makePausePopup() { return Pauselayertime::create(this)
 
 eng::Node* GameSceneTime::makePicker(int row, int col, int colour) {
     return Shadelayertime::create(this, row, col, colour);
+}
+
+void GameSceneTime::onShowSeconds(int secondsLeft) {
+    showCounter(secondsLeft);
+    if (secondsLeft <= 0 || (secondsLeft % 10 != 0 && secondsLeft > 5)) return;
+    speak(secondsLeft == 1 ? "seconds_left_one" : "seconds_left",
+          {std::to_string(secondsLeft), std::to_string(scoreToCome())});
 }

@@ -17,7 +17,8 @@ public:
     bool init() override;
 
     void onGuiEvent(GUI_EVENT_TIME_TYPE event, int value, unsigned extra) override { showEvent(event, value, extra); }
-    void onShowSeconds(int secondsLeft) override { showCounter(secondsLeft); }
+    // The seconds are spoken every ten and each of the last five, with the score.
+    void onShowSeconds(int secondsLeft) override;
     void playBeep() override;
     void outcomeKnown(int pointsToPop) override { settleOutcome(pointsToPop); }
     void gotoResultLayer() override { requestResult(); }

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "game/access/Accessibility.h"
 #include "game/modes/ModeOutcome.h"
 #include "game/modes/RefillBoard.h"
 #include "game/progress/SaneNumbers.h"
@@ -39,6 +40,7 @@ void ModeScreen::completeScreen() {
 
 void ModeScreen::displayLevel() {
     showBanner(tips_.get(mode_.bannerTip), tips_.get("game_scene_get_ready"), "banner_mode", "banner_ready");
+    speak("game_start", {tips_.get(mode_.bannerTip)});
 }
 
 void ModeScreen::buildBoard() {
@@ -95,6 +97,10 @@ void ModeScreen::onShowPlusScore(int points) {
         bestShown_ = score;
         board->setHistoryScore(score);
     }
+}
+
+int ModeScreen::scoreToCome() const {
+    return sane::add(getViveRazeManager()->getGameclassscore(), effects_.pointsInFlight());
 }
 
 void ModeScreen::settleOutcome(int pointsToPop) {

@@ -49,6 +49,9 @@ protected:
     // The mode's events by their shared numbers: score 0, group line 1, best 2.
     void showEvent(int code, int value, unsigned extra);
     void showCounter(int value);
+    int counter() const { return counter_; }
+    // The score once every number still flying has landed.
+    int scoreToCome() const;
 
     virtual RefillBoard* makeBoard() = 0;
     // The mode's pause popup, or null.

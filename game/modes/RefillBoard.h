@@ -75,6 +75,7 @@ public:
     unsigned getStateSerial() const { return play_.stateSerial(); }
     const std::vector<SelectStar>& getSelectStars() const { return play_.selection(); }
     GroupUnder groupAt(eng::Vec2 point) const override { return play_.groupAt(point); }
+    const BoardPlay& playing() const override { return play_; }
     eng::SpriteBatchNode* getPieceBatch() const { return play_.pieceBatch(); }
     eng::Vec2 cellCentre(int row, int col) const { return BoardPlay::cellCentre(row, col); }
 

@@ -9,6 +9,8 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/access/Accessibility.h"
+#include "game/access/Spoken.h"
 #include "game/modes/ModeOutcome.h"
 #include "game/modes/ModeStart.h"
 #include "game/modes/TesselTime.h"
@@ -47,6 +49,12 @@ int Resultlayer::rewardCount(int score) {
     return score <= 0 ? 0 : std::min(score / kPointsPerReward, kMaxRewards);
 }
 
+void Resultlayer::speakOutcome() const {
+    const std::string mode = Spoken::words().line(mode_ == TesselTime::kGameClass ? "mode_time" : "mode_step");
+    speak("result", {mode, std::to_string(score_), std::to_string(rewards_)});
+    if (newBest_) speak("result_best");
+}
+
 bool Resultlayer::init(int bestBefore) {
     if (!eng::Layer::init()) return false;
     ViveRazeManager* progress = getViveRazeManager();
@@ -58,6 +66,7 @@ bool Resultlayer::init(int bestBefore) {
     rewards_ = outcome.rewards;
     best_ = mode_ == TesselTime::kGameClass ? progress->getHistoryTimeScore() : progress->getHistoryStepScore();
     newBest_ = score_ > 0 && (bestBefore == kBestUnknown ? score_ >= best_ : score_ > bestBefore);
+    speakOutcome();
 
     const eng::Rect visible = VisibleRect::getVisibleRect();
     if (eng::Sprite* background = eng::Sprite::create("bg2.jpg")) {

@@ -29,6 +29,7 @@ public:
     // The arrows and Tab walk the three buttons once they are enabled, Enter presses one.
     void onGameKey(GameKey key, bool revealOnly) override { focus_.onKey(key, revealOnly); }
     Json::Value focusState() const override { return focus_.focusState(); }
+    std::vector<std::string> buttonNames() const override { return focus_.names(); }
     static constexpr int kMaxRewards = 10;
     static constexpr int kPointsPerReward = 1000;
 
@@ -41,6 +42,8 @@ public:
     bool init() override { return init(kBestUnknown); }
     bool init(int bestBefore);
     void onExit() override;
+    // The outcome as a screen reader tells it: the mode, the score, the stars won, a new best.
+    void speakOutcome() const;
     // Only a screen without its panel takes the back key: it leads to the main menu.
     void onBackKey() override { returnCallback(); }
 

@@ -79,6 +79,12 @@ void ButtonFocus::attach(eng::Node* layer, const KeyTarget* owner) {
     if (ring_) layer_->addChild(ring_, kRingZ);
 }
 
+std::vector<std::string> ButtonFocus::names() const {
+    std::vector<std::string> out;
+    for (const eng::MenuItem* item : buttons()) out.push_back(item->getName());
+    return out;
+}
+
 std::vector<eng::MenuItem*> ButtonFocus::buttons() const {
     std::vector<eng::MenuItem*> items;
     if (!layer_) return items;

@@ -35,6 +35,8 @@ public:
     // The focused button now (the remembered one while it can be pressed), or null.
     eng::MenuItem* focused() const;
     std::vector<eng::MenuItem*> buttons() const;
+    // The names of buttons(), as `press` takes them.
+    std::vector<std::string> names() const;
 
 private:
     eng::MenuItem* nearest(eng::MenuItem* from, GameKey arrow, const std::vector<eng::MenuItem*>& among) const;

@@ -12,6 +12,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuFinder.h"
+#include "game/access/Accessibility.h"
+#include "game/access/Spoken.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
 #include "game/screens/BoxLabels.h"
@@ -267,9 +269,39 @@ void GameScreen::showChangedNumber(eng::Label* label, int value, float peak, flo
 }
 
 void GameScreen::showSelectInfo(int count, unsigned points) {
+    if (count > 0) speakSelection(count, points);
     if (!infoLine_) return;
     if (count == 0) infoLine_->setString("");
     else effects_.displayScore(count, static_cast<int>(points));
+}
+
+void GameScreen::speakSelection(int count, unsigned points) {
+    // The pieces are still in their cells as the group is taken: its colour, or 0 for an
+    // item's pick of mixed colours.
+    int colour = -1;
+    if (board_)
+        for (const SelectStar& piece : board_->playing().selection()) {
+            const int here = board_->playing().grid().colour(piece.row, piece.col);
+            colour = colour < 0 || colour == here ? here : 0;
+        }
+    const Spoken& words = Spoken::words();
+    Accessibility::instance().announce(
+        words.line("popped", {words.candies(colour < 0 ? 0 : colour, count), std::to_string(points)}));
+}
+
+void GameScreen::speakWhenSettled() {
+    // At rest: the board takes a tap and nothing moves (touch opens only then).
+    if (!board_ || !isTouchEnabled() || !board_->playing().piecesStill()) return;
+    if (!Accessibility::instance().boardSettled(this, board_->playing().grid())) return;
+    const std::string standing = spokenStanding();
+    if (standing.empty() || standing == lastStanding_) return;
+    lastStanding_ = standing;
+    Accessibility::instance().announce(standing);
+}
+
+void GameScreen::onExit() {
+    if (Accessibility* access = Accessibility::ifKept()) access->boardGone(this);
+    eng::Layer::onExit();
 }
 
 void GameScreen::OnOpenTouch() { setTouchAndMenu(this, menu_, true); }
@@ -284,6 +316,7 @@ void GameScreen::holdBoard(eng::Node* node, PlayableBoard* board) {
 void GameScreen::update(float dt) {
     if (board_) board_->onUpdate(dt);
     previewUnderPointer();
+    speakWhenSettled();
 }
 
 void GameScreen::previewUnderPointer() {
@@ -378,7 +411,10 @@ void GameScreen::candyMoveIn(bool in) {
 }
 
 void GameScreen::displayPainting(int row, int col, int colour) {
-    if (eng::Node* picker = makePicker(row, col, colour)) addChild(picker, 4);
+    eng::Node* picker = makePicker(row, col, colour);
+    if (!picker) return;
+    addChild(picker, 4);
+    speak("pick_colour");
 }
 
 eng::Label* GameScreen::labelFor(const std::string& role) const {

@@ -47,6 +47,7 @@ public:
     ~GameScreen() override;
     // Every frame the board moves and runs, once it exists.
     void update(float dt) override;
+    void onExit() override;
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
     virtual bool armatureClicked(const std::vector<eng::Bone*>* bones);
@@ -150,8 +151,12 @@ protected:
     // Whether the screen starts with its intro (a fresh level or game) or resumes at once.
     virtual bool freshStart() const = 0;
     void presetNumber(eng::Label* label, int value);
-    // The group line: value 0 empties it, anything else shows the group and its points.
+    // The group line: value 0 empties it, anything else shows the group and its points
+    // (and tells a screen reader: "4 blue balls, 80 points").
     void showSelectInfo(int count, unsigned points);
+    // What a screen reader is told when the board comes to rest after a move ("Score 340,
+    // target 1000"); "" for nothing. Said only when it differs from the last one said.
+    virtual std::string spokenStanding() const { return {}; }
 
     // The mode's board, built when the banner has played; the screen keeps it for its own
     // lifetime through holdBoard.
@@ -206,6 +211,10 @@ private:
     void previewUnderPointer();
     // Presses the HUD button of that name as a tap would, when it can be pressed now.
     void pressButton(const char* name);
+    void speakSelection(int count, unsigned points);
+    // The board at rest: the screen reader's cells, and the standing when it changed.
+    void speakWhenSettled();
+    std::string lastStanding_;
     std::vector<std::pair<eng::Label*, eng::Rect>> numberBoxes_;
     std::string introMovement_;
     eng::RefPtr<eng::Node> boardNode_;

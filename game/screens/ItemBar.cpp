@@ -3,6 +3,8 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/Bone.h"
 #include "engine/scene/Label.h"
+#include "game/access/Accessibility.h"
+#include "game/access/Spoken.h"
 #include "game/analytics/lmAnalysis.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoxLabels.h"
@@ -110,6 +112,16 @@ void ItemBar::shopOrNothing(int itemLabel) {
     if (hooks_.openShop) hooks_.openShop(itemLabel);
 }
 
+const char* ItemBar::spokenItem(ItemKind item) {
+    switch (item) {
+        case ItemKind::Bomb: return "item_bomb";
+        case ItemKind::Paint: return "item_paint";
+        case ItemKind::Refresh: return "item_refresh";
+        case ItemKind::Lightning: return "item_lightning";
+    }
+    return "item_bomb";
+}
+
 void ItemBar::pressArmable(ItemKind item, int face, bool& armed, int shopLabel, int info) {
     playFace(face, "click1");
     // At most one item is armed: pressing one disarms the others, pressing the armed one
@@ -123,6 +135,8 @@ void ItemBar::pressArmable(ItemKind item, int face, bool& armed, int shopLabel, 
     if (wasArmed) return;
     setArmed(armed, true, info, face);
     if (hooks_.displayInfo) hooks_.displayInfo(info);
+    // "item_bomb" is armed as "item_armed_bomb".
+    speak("item_armed_" + std::string(spokenItem(item)).substr(5));
 }
 
 void ItemBar::setArmed(bool& flag, bool armed, int hint, int face) {
@@ -208,6 +222,11 @@ void ItemBar::pay(ItemKind item) {
     }
     lmAnalysis::sharedlmAnalysis()->items_info_push(static_cast<int>(item), 1, -1, progress->getLevel(),
                                                     hooks_.analyticsScene, lmAnalysis::getTime_stamp());
+    const Spoken& words = Spoken::words();
+    const std::string name = words.line(spokenItem(item));
+    Accessibility::instance().announce(
+        free > 0 ? words.line("item_used_free", {name, std::to_string(free - 1)})
+                 : words.line("item_used_paid", {name, std::to_string(priceOf(item)), std::to_string(getBombNum())}));
     // Whatever the line was telling the player to do with an item is done.
     if (hooks_.hintDone) hooks_.hintDone(0);
 }

@@ -123,6 +123,8 @@ private:
     void pressArmable(ItemKind item, int face, bool& armed, int shopLabel, int info);
     void showCurrency();
     static int freeCount(ItemKind item);
+    // The key of the item's spoken name ("item_bomb" ...).
+    static const char* spokenItem(ItemKind item);
 
     Hooks hooks_;
     eng::Armature* faces_[5] = {};  // bomb, paint, refresh, lightning, pause; children of the screen

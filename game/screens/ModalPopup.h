@@ -32,6 +32,7 @@ public:
     // While open it has the keys: the arrows and Tab walk its buttons, Enter presses one.
     void onGameKey(GameKey key, bool revealOnly) override { focus_.onKey(key, revealOnly); }
     Json::Value focusState() const override { return focus_.focusState(); }
+    std::vector<std::string> buttonNames() const override { return focus_.names(); }
     const ButtonFocus& getFocus() const { return focus_; }
     // Every touch that reaches the popup is claimed, so nothing beneath reacts.
     bool onTouchBegan(eng::Touch* touch) override;

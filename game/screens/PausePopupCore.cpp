@@ -4,6 +4,7 @@
 #include "engine/armature/Bone.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/access/Accessibility.h"
 #include "game/progress/UserDefaultEncrypt.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
@@ -16,6 +17,7 @@ bool PausePopupCore::initPause() {
     if (!initModal(-128, true, 4)) return false;
     // A pause is most often left by going on.
     focus_.startOn("box_goon_game");
+    speak("paused");
     UserDefaultEncrypt::sharedUserDefault()->setBoolForKey("isBuyOver", true);
 
     eng::Armature* panel = eng::Armature::create("popup_pause");

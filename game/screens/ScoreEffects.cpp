@@ -9,6 +9,7 @@
 #include "engine/scene/ParticleBatchNode.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "game/access/Accessibility.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoxLabels.h"
 #include "game/screens/TextFit.h"
@@ -214,6 +215,7 @@ void ScoreEffects::CongratsOnNumBlocks(int count) {
 void ScoreEffects::displayLevelPass() {
     if (levelPass_) return;
     levelPass_ = true;
+    speak("target_reached");
     if (!parts_.screen) return;
     eng::Sprite* badge = eng::Sprite::create(parts_.language + "/stage_clear.png");
     if (!badge) return;

@@ -10,12 +10,12 @@ bool TipsTable::readInto(const std::string& resource, std::map<std::string, std:
     return true;
 }
 
-bool TipsTable::load(const std::string& languageCode) {
+bool TipsTable::load(const std::string& languageCode, const std::string& table) {
     texts_.clear();
     fallback_.clear();
-    const bool own = readInto(languageCode + "/All_infoTips.plist", texts_);
-    const bool english = languageCode == "en" ? own : readInto("en/All_infoTips.plist", fallback_);
-    if (!own) eng::logLine("tips: %s/All_infoTips.plist could not be read", languageCode.c_str());
+    const bool own = readInto(languageCode + "/" + table, texts_);
+    const bool english = languageCode == "en" ? own : readInto("en/" + table, fallback_);
+    if (!own) eng::logLine("tips: %s/%s could not be read", languageCode.c_str(), table.c_str());
     return own || english;
 }
 

@@ -9,8 +9,8 @@
 class TipsTable {
 public:
     // Loads the table of the language (and English as the fallback); false when neither
-    // file could be read.
-    bool load(const std::string& languageCode);
+    // file could be read. Another table of the language folder (Spoken.plist) the same way.
+    bool load(const std::string& languageCode, const std::string& table = "All_infoTips.plist");
     std::string get(const std::string& key) const;
     bool has(const std::string& key) const;
     // Every key the table answers, from its language or the fallback.

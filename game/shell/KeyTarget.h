@@ -5,6 +5,9 @@
 // back key wherever they are pressed, as they always were.
 #include <json/json.h>
 
+#include <string>
+#include <vector>
+
 #include "game/shell/GameKey.h"
 
 class KeyTarget {
@@ -17,6 +20,8 @@ public:
     // Where the focus stands: {"row": R, "col": C} on a board, {"button": NAME} over a
     // button; null when there is nothing to focus.
     virtual Json::Value focusState() const = 0;
+    // The buttons the focus walks, in its order, by the names `press` takes (none on a board).
+    virtual std::vector<std::string> buttonNames() const { return {}; }
 };
 
 // Hands the key to whoever should have it (nobody: dropped). True when a receiver was found.

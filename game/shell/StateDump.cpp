@@ -35,6 +35,15 @@ StateDump& StateDump::instance() {
 }
 
 void StateDump::addSection(const std::string& key, std::function<Json::Value()> builder, const std::string& source) {
+    addBuilder(key, source, [builder = std::move(builder)](bool) { return builder(); });
+}
+
+void StateDump::addConsumingSection(const std::string& key, std::function<Json::Value(bool consume)> builder) {
+    addBuilder(key, "", std::move(builder));
+}
+
+void StateDump::addBuilder(const std::string& key, const std::string& source,
+                           std::function<Json::Value(bool consume)> builder) {
     for (auto& section : sections_) {
         if (section.key == key && section.source == source) {
             section.builder = std::move(builder);
@@ -210,7 +219,7 @@ Json::Value StateDump::build(bool consume) {
     // A section under a key the dump already fills adds to it member by member; one with
     // nothing to say leaves the key as it is (null when nobody filled it).
     for (auto& section : sections_) {
-        Json::Value value = section.builder();
+        Json::Value value = section.builder(consume);
         if (value.isNull()) {
             if (!root.isMember(section.key)) root[section.key] = Json::Value::null;
             continue;

@@ -24,6 +24,9 @@ public:
     // to say returns null and leaves the key to the others. Adding again with the same key
     // and source replaces the builder.
     void addSection(const std::string& key, std::function<Json::Value()> builder, const std::string& source = "");
+    // A section with a list of its own "since the previous dump": the builder is told whether
+    // this dump empties it.
+    void addConsumingSection(const std::string& key, std::function<Json::Value(bool consume)> builder);
 
     // Starts collecting what happens between dumps (log lines, host calls).
     void startRecording();
@@ -38,10 +41,12 @@ public:
 
 private:
     StateDump();
+    void addBuilder(const std::string& key, const std::string& source,
+                    std::function<Json::Value(bool consume)> builder);
     struct Section {
         std::string key;
         std::string source;
-        std::function<Json::Value()> builder;
+        std::function<Json::Value(bool consume)> builder;
     };
     std::vector<Section> sections_;
     std::vector<std::string> sounds_;

@@ -1,5 +1,7 @@
 #pragma once
-// The per-language text tables zh/All_infoTips.plist and en/All_infoTips.plist.
+// The per-language text tables: zh/ and en/ All_infoTips.plist (what screens show) and
+// zh/ and en/ Spoken.plist (what a screen reader is told: never drawn, so kept out of the
+// fonts, whose pages hold only the glyphs a screen can show).
 #include <string>
 
 namespace artgen {
