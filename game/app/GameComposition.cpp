@@ -33,6 +33,7 @@ void composeGame() {
     dump.addSection("hud", hudSection);
     dump.addSection("panel", panelSection);
     dump.addConsumingSection("a11y", accessibilitySection);
+    dump.addSection("focusRing", focusRingSection);
 
     RunnerHooks::setCellLocator([](int row, int col, eng::Vec2& centre) {
         return classicCellCentre(row, col, centre) || modeCellCentre(row, col, centre);

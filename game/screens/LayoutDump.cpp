@@ -4,7 +4,9 @@
 
 #include "engine/app/Director.h"
 #include "engine/armature/Armature.h"
+#include "engine/scene/Scene.h"
 #include "game/screens/BoneBox.h"
+#include "game/screens/FocusRing.h"
 #include "game/screens/GameScreen.h"
 #include "game/screens/ModalPopup.h"
 #include "game/shell/Motion.h"
@@ -33,6 +35,15 @@ ModalPopup* topPopup() {
     return top;
 }
 
+// The ring drawn now, if any: a screen and its popups keep one each, only one shows.
+const FocusRing* shownRing(const eng::Node* node) {
+    if (!node->isVisible()) return nullptr;
+    if (const auto* ring = dynamic_cast<const FocusRing*>(node)) return ring;
+    for (const eng::Node* child : node->getChildren())
+        if (const FocusRing* ring = shownRing(child)) return ring;
+    return nullptr;
+}
+
 }  // namespace
 
 Json::Value viewSection() {
@@ -53,6 +64,19 @@ Json::Value hudSection() {
     if (!screen) return Json::Value::null;
     Json::Value out(Json::objectValue);
     for (const auto& [name, box] : screen->hudBoxes()) out[name] = rect(box);
+    return out;
+}
+
+Json::Value focusRingSection() {
+    const eng::Scene* scene = eng::Director::instance().getRunningScene();
+    const FocusRing* ring = scene ? shownRing(scene) : nullptr;
+    if (!ring || !ring->getParent()) return Json::Value::null;
+    // The ring's box is in its layer's coordinates; the dump speaks design units.
+    const eng::Rect& box = ring->box();
+    const eng::Vec2 low = ring->getParent()->convertToWorldSpace(box.origin);
+    const eng::Vec2 high = ring->getParent()->convertToWorldSpace({box.maxX(), box.maxY()});
+    Json::Value out(Json::objectValue);
+    out["box"] = rect(eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y));
     return out;
 }
 
