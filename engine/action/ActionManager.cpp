@@ -103,6 +103,15 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return element && element->paused;
 }
 
+bool ActionManager::hasRunningActions() const {
+    for (const auto& element : elements_) {
+        if (!element->target || element->paused) continue;
+        for (const auto& action : element->actions)
+            if (action && !action->isDone()) return true;
+    }
+    return false;
+}
+
 void ActionManager::update(float dt) {
     updating_ = true;
     const std::size_t elementCount = elements_.size();

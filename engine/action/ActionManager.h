@@ -26,6 +26,8 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
+    // True when some action of a target that is not paused still has steps to run.
+    bool hasRunningActions() const;
     void update(float dt);
     // Cleans the node up once the action being stepped returns (at once when none is), so
     // that a sequence "remove yourself, then call back" still reaches its callback.

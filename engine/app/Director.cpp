@@ -1,6 +1,7 @@
 #include "engine/app/Director.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/app/MainThreadQueue.h"
 #include "engine/app/Session.h"
@@ -54,6 +55,8 @@ void Director::teardown() {
     animationInterval_ = 1.0 / 60.0;
     animating_ = true;
     displayStats_ = false;
+    quietFrames_ = true;
+    changed_ = true;
     totalFrames_ = 0;
     lastStats_ = RenderStats();
     nullBackend_ = NullRenderBackend();
@@ -63,12 +66,14 @@ void Director::teardown() {
 // --- geometry ------------------------------------------------------------------------------
 
 void Director::setFrameSize(float width, float height) {
+    changed_ = true;
     frameSize_ = Size(width, height);
     updateFitting();
 }
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
     if (width <= 0.f || height <= 0.f) return;
+    changed_ = true;
     designSize_ = Size(width, height);
     designSet_ = true;
     updateFitting();
@@ -123,6 +128,11 @@ void Director::replaceScene(Scene* scene) {
     if (scene) next_ = scene;
 }
 
+void Director::setOverlayDrawer(std::function<void(RenderQueue& queue)> drawer) {
+    changed_ = true;
+    overlayDrawer_ = std::move(drawer);
+}
+
 void Director::applyPendingScene() {
     if (!next_) return;
     RefPtr<Scene> incoming = std::move(next_);
@@ -142,21 +152,29 @@ void Director::applyPendingScene() {
     incoming->onEnterTransitionDidFinish();
 }
 
-void Director::drawFrame(float dt) {
-    MainThreadQueue::instance().runPending();
+void Director::drawFrame(float dt, bool draw) {
+    if (MainThreadQueue::instance().runPending() > 0) changed_ = true;
+    lastStats_ = RenderStats();
     if (animating_) {
+        if (next_) changed_ = true;
         applyPendingScene();
+        // Asked before the schedules run: whether any of them can change anything this frame.
+        const bool quiet = quietFrames_ && idleSeconds() > double(dt);
         scheduler_.update(dt);
-        queue_.begin(backend_, int(frameSize_.width), int(frameSize_.height), designToPixels());
-        if (running_) running_->visit(queue_, AffineTransform::identity(), 255);
-        if (overlayDrawer_) overlayDrawer_(queue_);
-        queue_.end();
-        lastStats_ = queue_.stats();
         ++totalFrames_;
-        // Tasks may add tasks; those wait for the frame after.
-        std::vector<std::function<void()>> tasks;
-        tasks.swap(afterDrawnFrame_);
-        for (auto& task : tasks) task();
+        if (draw && !quiet) {
+            changed_ = false;
+            queue_.begin(backend_, int(frameSize_.width), int(frameSize_.height), designToPixels());
+            if (running_) running_->visit(queue_, AffineTransform::identity(), 255);
+            if (overlayDrawer_) overlayDrawer_(queue_);
+            queue_.end();
+            lastStats_ = queue_.stats();
+            // Tasks may add tasks; those wait for the frame after.
+            std::vector<std::function<void()>> tasks;
+            tasks.swap(afterDrawnFrame_);
+            for (auto& task : tasks) task();
+            if (!tasks.empty()) changed_ = true;
+        }
     }
     // Hooks may add hooks; run the ones present at frame start.
     const std::size_t hookCount = frameEndHooks_.size();
@@ -168,11 +186,24 @@ void Director::drawFrame(float dt) {
 }
 
 void Director::setPointerHover(std::optional<Vec2> designPoint) {
+    if (designPoint != hover_) changed_ = true;
     if (designPoint && !(hover_ && hover_->x == designPoint->x && hover_->y == designPoint->y)) keysInUse_ = false;
     hover_ = designPoint;
 }
 
+double Director::idleSeconds() const {
+    if (changed_ || next_ || !afterDrawnFrame_.empty() || MainThreadQueue::instance().pending() > 0) return 0.0;
+    // Stopped, only input or posted work starts anything again.
+    if (!animating_) return std::numeric_limits<double>::infinity();
+    // Something changed in the last frame drawn (a schedule that fired): one frame more shows
+    // whether it goes on. A backend that lost that frame must draw one again.
+    if (!queue_.damage().none() || !backend_->holdsLastFrame()) return 0.0;
+    return scheduler_.idleSeconds();
+}
+
 void Director::setRenderBackend(RenderBackend* backend) {
+    changed_ = true;
+    queue_.invalidate();
     backend_ = backend ? backend : &nullBackend_;
     TextureCache::instance().setBackend(backend_);
 }

@@ -53,21 +53,53 @@ public:
     // --- the loop ---------------------------------------------------------------------------
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
     double getAnimationInterval() const { return animationInterval_; }
-    void startAnimation() { animating_ = true; }
+    void startAnimation() {
+        changed_ = changed_ || !animating_;
+        animating_ = true;
+    }
     // While stopped a frame only runs the main-thread queue, the frame-end hooks and the drain.
     void stopAnimation() { animating_ = false; }
     bool isAnimating() const { return animating_; }
-    void setDisplayStats(bool display) { displayStats_ = display; }
+    void setDisplayStats(bool display) {
+        changed_ = true;
+        displayStats_ = display;
+    }
     bool isDisplayStats() const { return displayStats_; }
-    // One whole frame of dt seconds.
-    void drawFrame(float dt);
+    // One whole frame of dt seconds. With `draw` false its logic runs as always but the scene
+    // is not drawn: a frame that only catches up with the clock, which nobody would see. The
+    // next drawn frame is then compared with the last one drawn.
+    //
+    // A frame that cannot change anything is not drawn either (a quiet frame): the last frame
+    // drawn changed nothing, nothing touched the game since (input, posted work, a new scene,
+    // size or backend, markChanged), the backend still shows that frame, and nothing
+    // scheduled can change anything before the frame ends (idleSeconds() > dt).
+    void drawFrame(float dt, bool draw = true);
+    // Something the scene graph does not know of changed what a frame shows (a host's overlay,
+    // a runner's command): the next frame is drawn.
+    void markChanged() { changed_ = true; }
+    // On by default; off draws (and compares) every frame, for tests that check the picture of
+    // quiet frames against a frame drawn.
+    void setQuietFrames(bool on) { quietFrames_ = on; }
     uint64_t getTotalFrames() const { return totalFrames_; }
+    // Of the last frame; a frame not drawn (or while stopped) drew and presented nothing.
     const RenderStats& lastFrameStats() const { return lastStats_; }
-    // Runs after drawing in every frame, in the order added.
+    // The next frame is drawn whole, whatever changed: the host's surface lost its picture
+    // (a lost context, an uncovered window) or a screenshot of it is to be taken.
+    void invalidateFrame() {
+        changed_ = true;
+        queue_.invalidate();
+    }
+    // Seconds of game time before anything may move or change on its own (nothing runs every
+    // frame, no action, no armature playing, no particle alive, no schedule due sooner): how
+    // long a host may sleep before the next frame that matters, unless input or work posted
+    // from another thread comes first. 0: the next frame; infinity: nothing is scheduled.
+    double idleSeconds() const;
+    // Runs after drawing in every frame, in the order added: bookkeeping (the store's writes),
+    // which changes nothing a frame shows.
     void addFrameEndHook(std::function<void()> hook);
     // Draws over the scene in the same pass, in design units (the host's stand-in ads); null
     // for none.
-    void setOverlayDrawer(std::function<void(RenderQueue& queue)> drawer) { overlayDrawer_ = std::move(drawer); }
+    void setOverlayDrawer(std::function<void(RenderQueue& queue)> drawer);
     // Runs once, after the next frame that ran the scene (drew it), before the frame-end
     // hooks. For work that must not hold up the first picture.
     void runAfterNextDrawnFrame(std::function<void()> task);
@@ -90,18 +122,19 @@ public:
     TouchDispatcher* getTouchDispatcher() { return &touches_; }
 
     // --- input from hosts (design units) -------------------------------------------------------
+    // Input may change anything: the next frame is drawn.
     void touchBegan(int id, Vec2 designPoint) {
         keysInUse_ = false;
-        touches_.touchBegan(id, designPoint);
+        input().touchBegan(id, designPoint);
     }
-    void touchMoved(int id, Vec2 designPoint) { touches_.touchMoved(id, designPoint); }
-    void touchEnded(int id, Vec2 designPoint) { touches_.touchEnded(id, designPoint); }
-    void touchCancelled(int id, Vec2 designPoint) { touches_.touchCancelled(id, designPoint); }
+    void touchMoved(int id, Vec2 designPoint) { input().touchMoved(id, designPoint); }
+    void touchEnded(int id, Vec2 designPoint) { input().touchEnded(id, designPoint); }
+    void touchCancelled(int id, Vec2 designPoint) { input().touchCancelled(id, designPoint); }
     void dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) {
         if (phase == TouchPhase::Began) keysInUse_ = false;
-        touches_.dispatch(phase, id, designPoint);
+        input().dispatch(phase, id, designPoint);
     }
-    bool backKey() { return touches_.backKey(); }
+    bool backKey() { return input().backKey(); }
     // Where a mouse pointer rests over the picture (design units), for hosts that have one;
     // nothing on a touch screen, or once the pointer has left the picture. Screens read it
     // every frame for whatever they show under a pointer.
@@ -111,7 +144,10 @@ public:
     // Which the player uses now: true after a key, false after a touch or a mouse pointer that
     // moved. Screens draw their keyboard focus (the board's cursor, the ring round a button)
     // only while keys are in use, so a mouse or a finger never sees it.
-    void noteKeyInput() { keysInUse_ = true; }
+    void noteKeyInput() {
+        changed_ = true;  // a key goes to a screen or a popup next
+        keysInUse_ = true;
+    }
     bool keysInUse() const { return keysInUse_; }
 
     ~Director();
@@ -119,6 +155,10 @@ public:
 private:
     friend class Session;  // makes one per game, tears it down at the end
     Director();
+    TouchDispatcher& input() {
+        changed_ = true;
+        return touches_;
+    }
     void updateFitting();
     void applyPendingScene();
     void teardown();
@@ -132,6 +172,8 @@ private:
     double animationInterval_ = 1.0 / 60.0;
     bool animating_ = true;
     bool displayStats_ = false;
+    bool quietFrames_ = true;
+    bool changed_ = true;  // since the last frame drawn, by something outside the schedules
     uint64_t totalFrames_ = 0;
     RenderStats lastStats_;
     std::vector<std::function<void()>> frameEndHooks_;

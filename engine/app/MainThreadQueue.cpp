@@ -10,17 +10,28 @@ MainThreadQueue& MainThreadQueue::instance() {
 }
 
 void MainThreadQueue::post(std::function<void()> work) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(work));
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(work));
+        wake = wake_;
+    }
+    if (wake) wake();
 }
 
-void MainThreadQueue::runPending() {
+void MainThreadQueue::setWakeHandler(std::function<void()> wake) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wake_ = std::move(wake);
+}
+
+std::size_t MainThreadQueue::runPending() {
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         batch.swap(queue_);
     }
     for (auto& work : batch) work();
+    return batch.size();
 }
 
 std::size_t MainThreadQueue::pending() const {
@@ -31,6 +42,7 @@ std::size_t MainThreadQueue::pending() const {
 void MainThreadQueue::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.clear();
+    wake_ = nullptr;
 }
 
 }  // namespace eng

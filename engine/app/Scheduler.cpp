@@ -1,6 +1,7 @@
 #include "engine/app/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace eng {
 
@@ -10,9 +11,9 @@ void Scheduler::insertUpdate(UpdateEntry entry) {
     updates_.insert(at, std::move(entry));
 }
 
-void Scheduler::scheduleUpdate(const void* target, int priority, Callback callback, bool paused) {
+void Scheduler::scheduleUpdate(const void* target, int priority, Callback callback, bool paused, IdleQuery idle) {
     unscheduleUpdate(target);
-    UpdateEntry entry{target, priority, std::move(callback), paused, false};
+    UpdateEntry entry{target, priority, std::move(callback), paused, false, std::move(idle)};
     if (updating_) {
         pendingUpdates_.push_back(std::move(entry));
     } else {
@@ -149,6 +150,23 @@ void Scheduler::update(float dt) {
     pendingTimers_.clear();
 
     actions_.update(dt);
+}
+
+double Scheduler::idleSeconds() const {
+    // What was scheduled during the last update starts with the next one.
+    if (!pendingUpdates_.empty() || !pendingTimers_.empty() || actions_.hasRunningActions()) return 0.0;
+    for (const UpdateEntry& e : updates_)
+        if (!e.dead && !e.paused && !(e.idle && e.idle())) return 0.0;
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const Timer& t : timers_) {
+        if (t.dead || t.paused) continue;
+        const bool delaying = t.fired == 0 && t.delay > 0.f;
+        const float due = delaying ? t.delay : t.interval;
+        if (due <= 0.f) return 0.0;
+        soonest = std::min(soonest, std::max(0.0, double(due) - double(t.elapsed) - double(kTimeSlack)));
+    }
+    if (timeScale_ <= 0.f) return std::numeric_limits<double>::infinity();
+    return soonest / double(timeScale_);
 }
 
 void Scheduler::purgeDead() {

@@ -16,10 +16,13 @@ namespace eng {
 class Scheduler {
 public:
     using Callback = std::function<void(float dt)>;
+    // Whether a per-frame update would change nothing if it ran now (an armature that is not
+    // playing); none: it always might.
+    using IdleQuery = std::function<bool()>;
     static constexpr unsigned kRepeatForever = 0xffffffffu;
 
     // One per-frame update per target; scheduling again replaces the old one.
-    void scheduleUpdate(const void* target, int priority, Callback callback, bool paused);
+    void scheduleUpdate(const void* target, int priority, Callback callback, bool paused, IdleQuery idle = {});
     void unscheduleUpdate(const void* target);
     // interval 0: every frame with the frame's dt. Otherwise the callback runs once per
     // elapsed interval (several times in one long frame) with dt = interval, so counting
@@ -40,6 +43,10 @@ public:
     float getTimeScale() const { return timeScale_; }
 
     void update(float dt);
+    // Seconds of game time before anything scheduled may change something: 0 while a
+    // per-frame update that is not idle, an every-frame schedule or an action runs; else when
+    // the next interval schedule fires; infinity when nothing is scheduled at all.
+    double idleSeconds() const;
     ActionManager& getActionManager() { return actions_; }
     // Forgets every update, schedule and action (teardown).
     void clear();
@@ -51,6 +58,7 @@ private:
         Callback callback;
         bool paused = false;
         bool dead = false;
+        IdleQuery idle;
     };
     struct Timer {
         const void* target = nullptr;

@@ -206,6 +206,13 @@ void Armature::update(float dt) {
     animation_->deliverEvents();
 }
 
+bool Armature::isUpdateIdle() const {
+    if (!animation_->isIdle()) return false;
+    for (const Bone* bone : bonePointers_)
+        if (const Armature* child = bone->getChildArmature(); child && !child->isUpdateIdle()) return false;
+    return true;
+}
+
 void Armature::updateChildArmatures(float dt) {
     for (Bone* bone : bonePointers_)
         if (Armature* child = bone->getChildArmature()) child->update(dt);

@@ -51,6 +51,8 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
+    // Idle when neither its own movement nor a child armature's moves.
+    bool isUpdateIdle() const override;
     void draw(RenderQueue& queue, const AffineTransform& world, uint8_t opacity) override;
 
     // Bone (armature) space to the space the outermost armature sits in.

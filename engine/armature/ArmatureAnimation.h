@@ -49,6 +49,10 @@ public:
 
     void setMovementEventCallFunc(MovementEventCallback callback) { callback_ = std::move(callback); }
 
+    // Whether advancing would change nothing: nothing plays (or it is held at speed 0) and no
+    // event waits to be delivered.
+    bool isIdle() const { return pending_.empty() && (!isPlaying() || speedScale_ <= 0.f); }
+
     // Called by the armature once per frame.
     void advance(float dt);
     void deliverEvents();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/DamageTracker.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 
@@ -19,8 +20,18 @@ bool outside(const Quad& q, const Rect& frame) {
 
 }  // namespace
 
+RenderQueue::RenderQueue() : damage_(std::make_unique<DamageTracker>()) {}
+
+RenderQueue::~RenderQueue() = default;
+
+const FrameDamage& RenderQueue::damage() const { return damage_->damage(); }
+
+void RenderQueue::invalidate() { damage_->invalidate(); }
+
 void RenderQueue::begin(RenderBackend* backend, int pixelWidth, int pixelHeight,
                         const AffineTransform& designToPixels) {
+    // Another backend has none of the last frame's pixels.
+    if (backend != backend_) damage_->invalidate();
     backend_ = backend;
     quads_.clear();
     batches_.clear();
@@ -30,6 +41,7 @@ void RenderQueue::begin(RenderBackend* backend, int pixelWidth, int pixelHeight,
     if (cull_)
         frame_ = designToPixels.inverted().applyToRect(
             Rect(0.f, 0.f, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)));
+    damage_->begin(pixelWidth, pixelHeight, designToPixels);
     if (backend_) backend_->beginFrame(pixelWidth, pixelHeight, designToPixels);
 }
 
@@ -43,7 +55,7 @@ void RenderQueue::push(const Texture* texture, BlendMode blend, const Quad& quad
     ++batches_.back().count;
 }
 
-void RenderQueue::loadDeferredTextures() {
+bool RenderQueue::loadDeferredTextures() {
     std::vector<Texture*> deferred;
     TextureCache& cache = TextureCache::instance();
     for (const Batch& batch : batches_) {
@@ -53,18 +65,30 @@ void RenderQueue::loadDeferredTextures() {
         if (held == batch.texture && std::find(deferred.begin(), deferred.end(), held) == deferred.end())
             deferred.push_back(held);
     }
-    if (!deferred.empty()) cache.loadDeferred(deferred);
+    if (deferred.empty()) return false;
+    cache.loadDeferred(deferred);
+    return true;
 }
 
 void RenderQueue::end() {
-    loadDeferredTextures();
+    // An atlas page that arrives changes what its texture draws everywhere at once.
+    if (loadDeferredTextures()) damage_->invalidate();
     for (const Batch& batch : batches_) {
         if (batch.texture && batch.texture->state != TextureState::Ready) continue;
-        if (backend_) backend_->drawBatch(batch.texture, batch.blend, quads_.data() + batch.first, batch.count);
+        const Quad* quads = quads_.data() + batch.first;
+        damage_->add(batch.texture, batch.blend, quads, batch.count);
+        if (backend_) backend_->drawBatch(batch.texture, batch.blend, quads, batch.count);
         ++stats_.drawCalls;
         stats_.quads += static_cast<int>(batch.count);
     }
-    if (backend_) backend_->endFrame();
+    const FrameDamage& damage = damage_->finish();
+    stats_.damagedPixels = damage.pixels();
+    stats_.presented = !damage.none();
+    if (backend_) {
+        backend_->setFrameDamage(damage);
+        backend_->endFrame();
+        stats_.presented = backend_->drewFrame(damage);
+    }
 }
 
 }  // namespace eng

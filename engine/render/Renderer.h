@@ -1,7 +1,8 @@
 #pragma once
 // Nodes emit textured, coloured quads into a RenderQueue; the queue drops those wholly outside
 // the frame, merges consecutive quads of one texture and blend mode into one batch and hands
-// each batch to the backend (GLES2, or the null renderer that only counts).
+// each batch to the backend (GLES2, the CPU renderer, or the null renderer that only counts),
+// with what changed since the frame before, so a backend draws only that.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,9 +10,11 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "engine/render/FrameDamage.h"
 
 namespace eng {
 
+class DamageTracker;
 class Image;
 
 struct Color4B {
@@ -67,6 +70,10 @@ public:
 struct RenderStats {
     int quads = 0;
     int drawCalls = 0;
+    // Pixels of the frame that differ from the frame before (all of them when that is not known).
+    int64_t damagedPixels = 0;
+    // The frame reached the screen: something changed and the backend draws.
+    bool presented = false;
 };
 
 class RenderBackend {
@@ -74,8 +81,20 @@ public:
     virtual ~RenderBackend() = default;
     // designToPixels maps design units to framebuffer pixels for this frame.
     virtual void beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) = 0;
+    // Every batch of every frame comes, whether or not it changed.
     virtual void drawBatch(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) = 0;
+    // What changed since the frame before, in the frame's pixels: once a frame, after its
+    // batches and before endFrame. A backend must still draw whatever its own surface lost
+    // meanwhile (a new size, a letterbox, a lost context); with nothing changed and nothing
+    // lost it draws nothing and its host presents nothing.
+    virtual void setFrameDamage(const FrameDamage& damage) {}
     virtual void endFrame() = 0;
+    // After endFrame: whether that frame changed the backend's surface, which is what a host
+    // presents. One that keeps no surface of its own has drawn whenever the frame changed.
+    virtual bool drewFrame(const FrameDamage& damage) const { return !damage.none(); }
+    // Whether the surface still shows the last frame drawn, so a frame that changes nothing
+    // need not be drawn at all. False after a new size, letterbox, target or context.
+    virtual bool holdsLastFrame() const { return true; }
     // Uploads pixels (RGBA8, premultiplied) into texture->handle; false on failure.
     virtual bool uploadTexture(Texture& texture, const uint8_t* rgba) = 0;
     // The same for a decoded picture. A backend that draws from main memory keeps the
@@ -98,10 +117,19 @@ public:
 // workers when there are several) before the first of them is needed.
 class RenderQueue {
 public:
+    RenderQueue();
+    ~RenderQueue();
+    RenderQueue(const RenderQueue&) = delete;
+    RenderQueue& operator=(const RenderQueue&) = delete;
+
     void begin(RenderBackend* backend, int pixelWidth, int pixelHeight, const AffineTransform& designToPixels);
     void push(const Texture* texture, BlendMode blend, const Quad& quad);
     void end();
     const RenderStats& stats() const { return stats_; }
+    // What the last frame changed.
+    const FrameDamage& damage() const;
+    // The next frame is damaged whole (a new backend, a lost context, a screenshot to take).
+    void invalidate();
 
 private:
     struct Batch {
@@ -110,8 +138,10 @@ private:
         std::size_t first;
         std::size_t count;
     };
-    void loadDeferredTextures();
+    // True when pages arrived: their pixels are new to the backend.
+    bool loadDeferredTextures();
     RenderBackend* backend_ = nullptr;
+    std::unique_ptr<DamageTracker> damage_;
     std::vector<Quad> quads_;
     std::vector<Batch> batches_;
     RenderStats stats_;
@@ -119,7 +149,8 @@ private:
     bool cull_ = false;
 };
 
-// Counts and drops everything: headless runs and benchmarks.
+// Counts and drops everything: headless runs and benchmarks. (What a frame changed is in the
+// queue's stats, as for every backend.)
 class NullRenderBackend : public RenderBackend {
 public:
     void beginFrame(int, int, const AffineTransform&) override {}

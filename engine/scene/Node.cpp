@@ -298,7 +298,8 @@ std::size_t Node::getNumberOfRunningActions() const {
 
 void Node::scheduleUpdateWithPriority(int priority) {
     usesScheduler_ = true;
-    scheduler().scheduleUpdate(this, priority, [this](float dt) { update(dt); }, !running_);
+    scheduler().scheduleUpdate(
+        this, priority, [this](float dt) { update(dt); }, !running_, [this] { return isUpdateIdle(); });
 }
 
 void Node::unscheduleUpdate() {

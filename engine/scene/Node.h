@@ -125,6 +125,9 @@ public:
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
     virtual void update(float dt) {}
+    // Whether update() would change nothing if it ran now, so a frame loop may sleep: false
+    // unless a node knows better (an armature that is not playing).
+    virtual bool isUpdateIdle() const { return false; }
     // interval 0 means every frame. One key per schedule on this node; reusing a key replaces it.
     void schedule(std::function<void(float)> callback, float interval, const std::string& key);
     // Fires repeat + 1 times (kRepeatForever for no end), the first time after delay

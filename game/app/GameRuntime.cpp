@@ -84,10 +84,14 @@ bool GameRuntime::create(const HostConfig& config, RuntimeServices services) {
     return launch(std::move(services));
 }
 
-void GameRuntime::step(double seconds) {
+void GameRuntime::step(double seconds, bool draw) {
+    auto& director = eng::Director::instance();
     // An ad nobody can see is not being watched.
-    if (overlay_ && !inBackground_) overlay_->update(static_cast<float>(seconds));
-    eng::Director::instance().drawFrame(static_cast<float>(seconds));
+    if (overlay_ && !inBackground_) {
+        overlay_->update(static_cast<float>(seconds));
+        if (!overlay_->isIdle()) director.markChanged();
+    }
+    director.drawFrame(static_cast<float>(seconds), draw);
     auto& clock = eng::Clock::instance();
     if (clock.isVirtual()) clock.advance(seconds);
 }
@@ -110,7 +114,10 @@ void GameRuntime::touchDown(int id, eng::Vec2 surfacePoint) {
     eng::Vec2 p;
     if (!toDesign(surfacePoint, p)) return;
     auto& director = eng::Director::instance();
-    if (overlay_ && overlay_->takeTouch(p, director.getVisibleRect())) return;
+    if (overlay_ && overlay_->takeTouch(p, director.getVisibleRect())) {
+        director.markChanged();
+        return;
+    }
     downAt_[id] = p;
     director.touchBegan(id, p);
 }

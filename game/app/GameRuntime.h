@@ -35,6 +35,9 @@ class HostOverlay {
 public:
     virtual ~HostOverlay() = default;
     virtual void update(float dt) = 0;
+    // Whether it shows the same picture until something calls it (no countdown running), so
+    // a frame in which nothing else changes need not be drawn.
+    virtual bool isIdle() const { return false; }
     // True when the overlay took this touch (the game must not see it).
     virtual bool takeTouch(eng::Vec2 design, const eng::Rect& visible) = 0;
     virtual void draw(eng::RenderQueue& queue, const eng::Rect& visible) = 0;
@@ -68,8 +71,9 @@ public:
     bool launch(RuntimeServices services);
     bool create(const HostConfig& config, RuntimeServices services);
 
-    // One frame of `seconds`; a virtual wall clock moves with it.
-    void step(double seconds);
+    // One frame of `seconds`; a virtual wall clock moves with it. With `draw` false the frame
+    // is not drawn (it only catches up with the clock; eng::Director::drawFrame).
+    void step(double seconds, bool draw = true);
 
     // Surface pixels, origin top-left. A touch that goes down outside the picture (in a bar)
     // is ignored; one let go outside ends where it went down. touchUp returns where the

@@ -189,6 +189,12 @@ Json::Value StateDump::build(bool consume) {
     auto& director = eng::Director::instance();
     Json::Value root(Json::objectValue);
     root["frame"] = Json::Value::UInt64(director.getTotalFrames());
+    // Whether the last frame reached the screen, and how many of its pixels changed: a
+    // still screen presents nothing.
+    Json::Value present(Json::objectValue);
+    present["presented"] = director.lastFrameStats().presented;
+    present["damagedPixels"] = Json::Value::Int64(director.lastFrameStats().damagedPixels);
+    root["present"] = present;
     root["clock"] = Json::Value::Int64(eng::Clock::instance().seconds());
 
     eng::Node* screen = currentScreen();

@@ -65,6 +65,9 @@ public:
     void answerRewarded(bool watched);
 
     void update(float dt) override;
+    // The rewarded card counts down and the bonus card moves on their own; the banner and
+    // the interstitial stand still.
+    bool isIdle() const override { return card_ == Card::None || card_ == Card::Interstitial; }
     // A click in design units; true when the overlay took it.
     bool click(eng::Vec2 design, const eng::Rect& visible);
     // While a card is up it takes every touch, whether or not it hit a button.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/app/Director.h"
+#include "engine/app/MainThreadQueue.h"
 #include "engine/audio/Audio.h"
 #include "engine/backends/sdl/SdlMixerAudioBackend.h"
 #include "engine/core/Clock.h"
@@ -85,6 +86,26 @@ void sleepUntilSteady(double seconds) {
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))));
 }
 
+// Sleeps until `seconds` on the steady clock or until an event arrives, whichever is first;
+// the event stays queued. SDL counts whole milliseconds, so the last one is slept precisely.
+void waitForEventUntil(double seconds) {
+    const double left = seconds - steadySeconds();
+    if (left >= 0.002 && SDL_WaitEventTimeout(nullptr, static_cast<int>(left * 1000.0) - 1) == 1) return;
+    if (SDL_PollEvent(nullptr) == 1) return;
+    sleepUntilSteady(seconds);
+}
+
+// The loop sleeps at most this long when nothing is scheduled, and then runs the frames it
+// slept through: none of them changes anything, so they cost only their logic.
+constexpr double kLongestIdleSleep = 0.5;
+constexpr int kIdleCatchUp = 64;
+
+// An event that only wakes the loop: work another thread posted for the main thread.
+Uint32 wakeEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
 // Without a session bus, SDL's D-Bus use (screen saver, input methods) makes libdbus fork a
 // helper to start one: a bus with nothing on it, for as long as the display lives. The fork
 // comes while the pictures decode on workers, and a child forked while a worker holds the
@@ -133,11 +154,17 @@ private:
     void waitWhileHidden();
     void shutdown();
     bool startScript();
+    // One frame of the game, with the script's and the recorder's share. `seen`: the last
+    // frame of the loop's turn, the one the window shows; the others only keep the clock.
+    void runFrame(double interval, bool seen);
+    // Until the next frame is due, or input comes; longer when the game says nothing is
+    // scheduled to change before then. True when it slept past frames that are then due.
+    bool waitForNextFrame(const FramePacer& pacer, double interval);
     void resizeWindow(int width, int height);
     // A tap at a design point the way the player's pointer gives it (an ad card first).
     void designTap(eng::Vec2 point);
     // One game frame; while a stand-in rewarded card covers the game no game time passes.
-    void stepGame(double seconds);
+    void stepGame(double seconds, bool draw);
 
     DesktopOptions options_;
     const char* argv0_;
@@ -158,6 +185,9 @@ private:
     bool scripted_ = false;
     bool running_ = true;
     bool hidden_ = false;  // minimised or unmapped
+    bool firstFrame_ = true;
+    double elapsed_ = 0;  // game time played
+    int exitCode_ = 0;
 };
 
 void Host::showIcon(const std::string& resources) {
@@ -275,6 +305,9 @@ void Host::waitWhileHidden() {
 }
 
 void Host::handle(const SDL_Event& e) {
+    // Without a compositor an uncovered window's pixels are gone: the next frame is drawn whole.
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED)
+        eng::Director::instance().invalidateFrame();
     // While a script plays, it is the player: the pointer, the fingers, the keys and the
     // focus of the machine it runs on must not change what the script sees (it sends the
     // game away and back with its own lines).
@@ -367,17 +400,61 @@ void Host::designTap(eng::Vec2 point) {
     game_.touchUp(0, at);
 }
 
-void Host::stepGame(double seconds) {
+void Host::stepGame(double seconds, bool draw) {
     if (!adCovers_) {
-        game_.step(seconds);
+        game_.step(seconds, draw);
         return;
     }
     // The card counts down; the game under it is drawn as it stands.
     ads_.update(static_cast<float>(seconds));
-    game_.step(0);
+    game_.step(0, draw);
+}
+
+void Host::runFrame(double interval, bool seen) {
+    if (scripted_) script_.beforeFrame();
+    const bool shotDue = !options_.screenshotFile.empty() && elapsed_ + interval + 1e-9 >= options_.screenshotAfter;
+    const bool looked = shotDue || (scripted_ && script_.frameIsSeen());
+    // A screenshot reads the whole picture, which a GL back buffer holds only when drawn whole.
+    if (looked) eng::Director::instance().invalidateFrame();
+    // Fast runs draw only what a screenshot shows (and the first frame, for the start-up figure).
+    const bool draw = options_.fast ? firstFrame_ || looked : seen || looked;
+    if (draw) renderer_->beforeFrame();
+    stepGame(interval, draw);
+    recorder_.advance(interval);
+    elapsed_ += interval;
+    if (shotDue) {
+        exitCode_ = renderer_->saveScreenshot(options_.screenshotFile) ? 0 : 1;
+        running_ = false;
+    }
+    if (scripted_) {
+        script_.afterFrame();
+        if (script_.finished()) {
+            exitCode_ = std::max(exitCode_, script_.exitStatus());
+            running_ = false;
+        }
+    }
+}
+
+bool Host::waitForNextFrame(const FramePacer& pacer, double interval) {
+    double wake = pacer.nextDue();
+    bool idle = false;
+    // A script is the player and may act at any frame; a rewarded card counts down.
+    if (!scripted_ && !options_.fast && ads_.isIdle()) {
+        const double quiet = std::min(eng::Director::instance().idleSeconds(), kLongestIdleSleep);
+        // The frames before the one in which something is due change nothing: sleep past them
+        // (one frame short, so the frame that matters is never late).
+        const double frames = std::floor(quiet / interval) - 1;
+        if (frames >= 1) {
+            wake += frames * interval;
+            idle = true;
+        }
+    }
+    waitForEventUntil(wake);
+    return idle;
 }
 
 void Host::shutdown() {
+    eng::MainThreadQueue::instance().setWakeHandler(nullptr);
     recorder_.close();
     eng::dropPrefetchedImages();
     // Textures belong to the context: the runtime gives them back while it still exists.
@@ -518,16 +595,29 @@ int Host::run() {
     auto animationInterval = [&director] {
         return director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;
     };
-    double elapsed = 0;
-    bool firstFrame = true;
-    const bool screenshot = !options_.screenshotFile.empty();
-    const bool flatOut = screenshot || options_.fast;
-    int exitCode = 0;
+    const bool flatOut = !options_.screenshotFile.empty() || options_.fast;
+    // Work another thread posts wakes a loop that sleeps until input.
+    const Uint32 wakeType = wakeEventType();
+    eng::MainThreadQueue::instance().setWakeHandler([wakeType] {
+        SDL_Event wake{};
+        wake.type = wakeType;
+        SDL_PushEvent(&wake);
+    });
     FramePacer pacer(animationInterval());
     pacer.restart(steadySeconds());
+    bool slept = false;
     while (running_) {
+        const double interval = animationInterval();
+        if (slept) {
+            // The frames slept through change nothing, by the schedules' word: they run now,
+            // before the input that may have woken the loop, so that input lands in the frame
+            // of its moment and not in one long past.
+            slept = false;
+            const int behind = pacer.takeDueFrames(steadySeconds() - interval, kIdleCatchUp);
+            for (int i = 0; i < behind && running_; ++i) runFrame(interval, false);
+        }
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        while (running_ && SDL_PollEvent(&e)) handle(e);
         if (!running_) break;
         if (hidden_) {
             waitWhileHidden();
@@ -535,42 +625,18 @@ int Host::run() {
             continue;
         }
 
-        const double interval = animationInterval();
         if (interval != pacer.interval()) pacer.setInterval(interval, steadySeconds());
         // Screenshot and fast runs go flat out: one frame per turn, whatever the clock.
         const int due = flatOut ? 1 : pacer.takeDueFrames(steadySeconds());
         if (due == 0) {
-            sleepUntilSteady(pacer.nextDue());
+            slept = waitForNextFrame(pacer, interval);
             continue;
         }
-        bool drawn = false;
-        for (int i = 0; i < due && running_; ++i) {
-            if (scripted_) script_.beforeFrame();
-            const bool shotDue = screenshot && elapsed + interval + 1e-9 >= options_.screenshotAfter;
-            // Fast runs draw only what a screenshot shows (and the first frame, for the start-up figure).
-            const bool draw = !options_.fast || firstFrame || shotDue || (scripted_ && script_.frameIsSeen());
-            renderer_->setDrawing(draw);
-            if (draw) renderer_->beforeFrame();
-            drawn = drawn || draw;
-            stepGame(interval);
-            recorder_.advance(interval);
-            elapsed += interval;
-
-            if (shotDue) {
-                exitCode = renderer_->saveScreenshot(options_.screenshotFile) ? 0 : 1;
-                running_ = false;
-            }
-            if (scripted_) {
-                script_.afterFrame();
-                if (script_.finished()) {
-                    exitCode = std::max(exitCode, script_.exitStatus());
-                    running_ = false;
-                }
-            }
-        }
-        if (drawn) renderer_->present();
-        if (firstFrame) {
-            firstFrame = false;
+        for (int i = 0; i < due && running_; ++i) runFrame(interval, i == due - 1);
+        // Shows what the frames drew: nothing when nothing changed.
+        renderer_->present();
+        if (firstFrame_) {
+            firstFrame_ = false;
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
             // The monotonic stamp lets a tool that started the process measure from its exec.
             eng::logLine("desktop: first frame drawn %.1f ms after start (process age %.0f ms, monotonic %.6f s)", ms,
@@ -578,7 +644,7 @@ int Host::run() {
         }
     }
     shutdown();
-    return exitCode;
+    return exitCode_;
 }
 
 }  // namespace

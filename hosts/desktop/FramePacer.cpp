@@ -14,12 +14,13 @@ void FramePacer::setInterval(double interval, double now) {
     restart(now);
 }
 
-int FramePacer::takeDueFrames(double now) {
+int FramePacer::takeDueFrames(double now, int maxCatchUp) {
+    if (maxCatchUp <= 0) maxCatchUp = maxCatchUp_;
     // Frame k is due at start + k × interval; those up to now and not yet taken are due. The
     // small allowance keeps a wake-up exactly at nextDue() from rounding down to "not yet".
     const auto due = static_cast<long long>(std::floor((now - start_) / interval_ + 1e-6)) + 1 - taken_;
     if (due <= 0) return 0;
-    if (due > maxCatchUp_) {
+    if (due > maxCatchUp) {
         restart(now);
         taken_ = 1;
         return 1;

@@ -16,8 +16,9 @@ public:
     void setInterval(double interval, double now);
     double interval() const { return interval_; }
 
-    // Frames due at `now`, taken as run: 0 while the next one is still ahead.
-    int takeDueFrames(double now);
+    // Frames due at `now`, taken as run: 0 while the next one is still ahead. More than
+    // `maxCatchUp` (the constructor's when 0) restart the schedule at `now` with one frame.
+    int takeDueFrames(double now, int maxCatchUp = 0);
     // When the next frame is due (steady-clock seconds).
     double nextDue() const { return start_ + static_cast<double>(taken_) * interval_; }
 

@@ -40,4 +40,7 @@ void GlWindowRenderer::drawableSize(int& width, int& height) const {
     if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
-void GlWindowRenderer::present() { SDL_GL_SwapWindow(window_); }
+void GlWindowRenderer::present() {
+    // A frame that changed nothing was not drawn: the front buffer still shows the last one.
+    if (renderer_.takeDrawn()) SDL_GL_SwapWindow(window_);
+}

@@ -94,6 +94,8 @@ void ScriptPlayer::beforeFrame() {
         // A screenshot shows a frame drawn after everything before it.
         if (command.name == "screenshot") return;
         ++next_;
+        // A command may change the game behind the frames' back (a menu item pressed).
+        eng::Director::instance().markChanged();
         if (!runOne(command)) return;
     }
 }

@@ -1,5 +1,7 @@
 #include "hosts/desktop/SoftWindowRenderer.h"
 
+#include <vector>
+
 bool SoftWindowRenderer::attach(SDL_Window* window, bool, std::string& problem) {
     window_ = window;
     // Left to itself SDL backs a window surface with a GL texture when it can, which would load
@@ -53,5 +55,11 @@ void SoftWindowRenderer::drawableSize(int& width, int& height) const {
 void SoftWindowRenderer::beforeFrame() { aimAtSurface(nullptr); }
 
 void SoftWindowRenderer::present() {
-    if (surface_) SDL_UpdateWindowSurface(window_);
+    const std::vector<eng::PixelRect> drawn = renderer_.takeDrawnRects();
+    if (!surface_ || drawn.empty()) return;
+    // Only what changed goes to the X server.
+    std::vector<SDL_Rect> rects;
+    rects.reserve(drawn.size());
+    for (const eng::PixelRect& r : drawn) rects.push_back(SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }

@@ -30,7 +30,8 @@ public:
     virtual void setDrawing(bool on) = 0;
     // Before each frame that is drawn (the surface may have changed with the window's size).
     virtual void beforeFrame() {}
-    // After them, when at least one was drawn: shows it.
+    // After each turn of frames: shows what they drew, and nothing (no swap, no surface
+    // update) when they drew nothing.
     virtual void present() = 0;
     virtual bool saveScreenshot(const std::string& path) const = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/app/Director.h"
 #include "engine/core/Clock.h"
 #include "engine/io/PreferenceFile.h"
 #include "engine/net/HttpClient.h"
@@ -88,6 +89,9 @@ CommandResult GameSession::waitForNetwork() {
 
 CommandResult GameSession::execute(const ScriptCommand& c) {
     CommandResult result = run(c);
+    // A command may change the game behind the frames' back (a menu item pressed, a clock
+    // set): the next frame is drawn, not taken for a quiet one.
+    eng::Director::instance().markChanged();
     // The game asked to leave during this command: end like a normal exit.
     if (result.kind == CommandResult::Kind::Ok && headlessExitRequested()) return {CommandResult::Kind::Exit, {}, 0, false};
     return result;

@@ -12,9 +12,10 @@ void HeadlessGame::boot(const HostConfig& config, bool registerHostMethods, AdMo
 
 void HeadlessGame::prepare(const HostConfig& config) { runtime_.prepare(config); }
 
-void HeadlessGame::launch(bool recordForDump) {
-    RuntimeServices services;  // the null renderer and recording audio
+void HeadlessGame::launch(bool recordForDump, eng::RenderBackend* renderer) {
+    RuntimeServices services;  // recording audio
     services.recordForDump = recordForDump;
+    services.renderer = renderer;
     runtime_.launch(std::move(services));
 }
 

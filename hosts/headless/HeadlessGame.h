@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "engine/render/Renderer.h"
 #include "game/app/GameRuntime.h"
 #include "hosts/common/AdMode.h"
 
@@ -18,8 +19,9 @@ public:
     // The two halves of boot, for callers that fill the store between them (tests): a game
     // session with the host's folders, clock, settings and picture loaders first...
     void prepare(const HostConfig& config);
-    // ...then the null renderer, recording audio and the application's start-up sequence.
-    void launch(bool recordForDump = false);
+    // ...then the null renderer (or `renderer`, not owned: tests and benchmarks that look at
+    // pixels), recording audio and the application's start-up sequence.
+    void launch(bool recordForDump = false, eng::RenderBackend* renderer = nullptr);
     // Ends the game and its session: the next prepare starts another from nothing.
     void shutdown();
     // One frame; the wall clock moves with it.

@@ -157,17 +157,20 @@ void WebHost::animationFrame(double nowMs) {
     }
     if (contextLost_) return;
     // Fixed game frames, as on every host: a 120 Hz screen does not play twice as fast.
-    // Half a frame of slack keeps a 60 Hz screen at one game frame per animation frame.
-    while (pendingSeconds_ >= kFrameSeconds * 0.5) {
-        runFrame(kFrameSeconds);
+    // Half a frame of slack keeps a 60 Hz screen at one game frame per animation frame. Only
+    // the last is drawn, the one the page shows; a frame in which nothing can change is not
+    // drawn either (the game knows), so a still page costs the browser no WebGL call at all.
+    int frames = 0;
+    for (double left = pendingSeconds_; left >= kFrameSeconds * 0.5; left -= kFrameSeconds) ++frames;
+    for (int i = 0; i < frames && !quitRequested_; ++i) {
+        runFrame(kFrameSeconds, i == frames - 1);
         pendingSeconds_ -= kFrameSeconds;
-        if (quitRequested_) break;
     }
 }
 
-void WebHost::runFrame(double seconds) {
+void WebHost::runFrame(double seconds, bool draw) {
     const double started = emscripten_get_now();
-    game_.step(seconds);
+    game_.step(seconds, draw);
     web_page::frameCost(emscripten_get_now() - started);
     if (!drawn_) {
         drawn_ = true;

@@ -49,7 +49,7 @@ public:
 
 private:
     WebHost() = default;
-    void runFrame(double seconds);
+    void runFrame(double seconds, bool draw);
     void flushSaves();
     // Background while the page is hidden or sideways, foreground otherwise.
     void followPage();

@@ -296,3 +296,29 @@ TEST_F(ArmatureTest, ChildArmaturesPlayInsideTheirBone) {
     EXPECT_EQ(events[1].type, MovementEventType::Complete);
     EXPECT_FLOAT_EQ(icon->getBone("gem")->getPose().scaleX, 3.f);
 }
+
+TEST_F(ArmatureTest, OnlyAMovementStillPlayingKeepsTheFrameLoopAwake) {
+    // The director sleeps through frames while every armature on stage is idle.
+    auto& director = eng::Director::instance();
+    director.setFrameSize(400, 400);
+    Armature* armature = onStage("panel");
+    // The first frame drew everything; the one after shows that nothing changes.
+    frames(2);
+    EXPECT_TRUE(armature->isUpdateIdle());
+    EXPECT_GT(director.idleSeconds(), 1.0);
+    armature->getAnimation()->play("spin");
+    EXPECT_FALSE(armature->isUpdateIdle());  // its start event waits for the next update
+    frames(30);
+    EXPECT_FALSE(armature->isUpdateIdle());
+    EXPECT_EQ(director.idleSeconds(), 0.0);
+    armature->getAnimation()->pause();
+    EXPECT_TRUE(armature->isUpdateIdle());
+    armature->getAnimation()->resume();
+    armature->getAnimation()->setSpeedScale(0.f);  // held on its frame
+    EXPECT_TRUE(armature->isUpdateIdle());
+    armature->getAnimation()->setSpeedScale(1.f);
+    armature->getAnimation()->play("pop");
+    frames(30);  // a one-shot, over after 24 frames
+    EXPECT_TRUE(armature->isUpdateIdle());
+    EXPECT_GT(director.idleSeconds(), 1.0);
+}

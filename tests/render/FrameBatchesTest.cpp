@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/FrameBatches.h"
+#include "tests/render/BoxQuad.h"
 
 namespace {
 
@@ -14,15 +15,6 @@ using eng::Quad;
 // A 640 x 960 design area onto clip space.
 const AffineTransform kDesignToClip{2.f / 640, 0.f, 0.f, 2.f / 960, -1.f, -1.f};
 
-Quad box(float x0, float y0, float x1, float y1, uint8_t alpha = 255) {
-    Quad q;
-    q.bl.x = q.tl.x = x0;
-    q.br.x = q.tr.x = x1;
-    q.bl.y = q.br.y = y0;
-    q.tl.y = q.tr.y = y1;
-    for (eng::Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->color = {alpha, alpha, alpha, alpha};
-    return q;
-}
 
 TEST(FrameBatches, OnlyFullyOpaqueAlphaRunsOnOpaqueTexturesSkipBlending) {
     eng::Texture opaque, seeThrough;
@@ -43,7 +35,7 @@ TEST(FrameBatches, OnlyFullyOpaqueAlphaRunsOnOpaqueTexturesSkipBlending) {
     for (const Case& c : cases) {
         eng::FrameBatches frame;
         frame.begin(kDesignToClip);
-        const Quad quads[2] = {box(0, 0, 10, 10), box(20, 20, 30, 30, c.alpha)};
+        const Quad quads[2] = {boxQuad(0, 0, 10, 10), boxQuad(20, 20, 30, 30, c.alpha)};
         frame.add(c.texture, c.blend, quads, 2);
         ASSERT_EQ(frame.runs().size(), 1u);
         EXPECT_EQ(frame.runs()[0].opaque, c.expected) << c.name;
@@ -54,7 +46,7 @@ TEST(FrameBatches, OnlyAnOpaqueFirstRunOverTheWholeViewportMakesTheClearNeedless
     eng::Texture background;
     background.opaque = true;
     eng::Texture sprites;
-    Quad rotated = box(-10, -10, 650, 970);
+    Quad rotated = boxQuad(-10, -10, 650, 970);
     rotated.tl.x = -20;  // no longer upright
     struct Case {
         const char* name;
@@ -62,24 +54,24 @@ TEST(FrameBatches, OnlyAnOpaqueFirstRunOverTheWholeViewportMakesTheClearNeedless
         Quad quad;
         bool covers;
     } cases[] = {
-        {"full-screen background", &background, box(0, 0, 640, 960), true},
-        {"background bleeding past the edges", &background, box(-30, -20, 700, 1000), true},
-        {"one pixel short at the top", &background, box(0, 0, 640, 959), false},
-        {"see-through first picture", &sprites, box(0, 0, 640, 960), false},
+        {"full-screen background", &background, boxQuad(0, 0, 640, 960), true},
+        {"background bleeding past the edges", &background, boxQuad(-30, -20, 700, 1000), true},
+        {"one pixel short at the top", &background, boxQuad(0, 0, 640, 959), false},
+        {"see-through first picture", &sprites, boxQuad(0, 0, 640, 960), false},
         {"slanted quad", &background, rotated, false},
     };
     for (const Case& c : cases) {
         eng::FrameBatches frame;
         frame.begin(kDesignToClip);
         frame.add(c.first, BlendMode::Alpha, &c.quad, 1);
-        const Quad piece = box(100, 100, 164, 164);
+        const Quad piece = boxQuad(100, 100, 164, 164);
         frame.add(&sprites, BlendMode::Alpha, &piece, 1);
         EXPECT_EQ(frame.firstRunCoversViewport(), c.covers) << c.name;
     }
     // A covering quad in a later run does not help: something was drawn under it first.
     eng::FrameBatches frame;
     frame.begin(kDesignToClip);
-    const Quad piece = box(100, 100, 164, 164), full = box(0, 0, 640, 960);
+    const Quad piece = boxQuad(100, 100, 164, 164), full = boxQuad(0, 0, 640, 960);
     frame.add(&sprites, BlendMode::Alpha, &piece, 1);
     frame.add(&background, BlendMode::Alpha, &full, 1);
     EXPECT_FALSE(frame.firstRunCoversViewport());

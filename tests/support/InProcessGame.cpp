@@ -62,9 +62,9 @@ void InProcessGame::recordHostCall(const std::string& method, const std::string&
                                               });
 }
 
-void InProcessGame::launch(const std::string& language) {
+void InProcessGame::launch(const std::string& language, eng::RenderBackend* renderer) {
     eng::Application::setCurrentLanguage(language);
-    game_.launch();
+    game_.launch(false, renderer);
 }
 
 void InProcessGame::flushStore() {

@@ -40,12 +40,15 @@ protected:
     void recordHostCalls(const std::vector<std::string>& voidMethods);
     void recordHostCall(const std::string& method, const std::string& signature, eng::HostValue answer);
     // Starts the application in that language; the first frame is the caller's to run.
-    void launch(const std::string& language);
+    // `renderer` (not owned) draws instead of the null renderer.
+    void launch(const std::string& language, eng::RenderBackend* renderer = nullptr);
     // Puts what the store holds on disk, where the game reads it at boot.
     static void flushStore();
 
     void frames(int count);
     void wait(float seconds);
+    // The runtime the game runs in (resize, background, dump).
+    GameRuntime& runtime() { return game_.runtime(); }
     // Runs frames until the condition holds or the time runs out; true when it held.
     template <typename Condition>
     bool waitFor(Condition condition) {

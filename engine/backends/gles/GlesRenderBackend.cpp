@@ -77,6 +77,7 @@ void GlesRenderBackend::forgetContext() {
 }
 
 void GlesRenderBackend::forgetState() {
+    stale_ = true;
     blend_ = Blending::Unknown;
     boundTexture_ = 0;
     pointedAt_ = ~std::size_t(0);
@@ -161,6 +162,9 @@ bool GlesRenderBackend::initialize() {
 
 void GlesRenderBackend::setOutput(int drawableWidth, int drawableHeight, int viewportX, int viewportY,
                                   int viewportWidth, int viewportHeight) {
+    if (!outputSet_ || drawableWidth != drawableW_ || drawableHeight != drawableH_ || viewportX != viewX_ ||
+        viewportY != viewY_ || viewportWidth != viewW_ || viewportHeight != viewH_)
+        stale_ = true;
     outputSet_ = true;
     drawableW_ = drawableWidth;
     drawableH_ = drawableHeight;
@@ -171,12 +175,20 @@ void GlesRenderBackend::setOutput(int drawableWidth, int drawableHeight, int vie
     viewportSet_ = false;
 }
 
+void GlesRenderBackend::setBackdrop(const Texture* texture, Color3B tint) {
+    if (texture != backdrop_ || !(tint == backdropTint_)) stale_ = true;
+    backdrop_ = texture;
+    backdropTint_ = tint;
+}
+
 void GlesRenderBackend::beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) {
+    damageGiven_ = false;
     if (!outputSet_ && (drawableW_ != pixelWidth || drawableH_ != pixelHeight)) {
         drawableW_ = viewW_ = pixelWidth;
         drawableH_ = viewH_ = pixelHeight;
         viewX_ = viewY_ = 0;
         viewportSet_ = false;
+        stale_ = true;
     }
     // Frame pixels to clip space, after the director's design-to-pixels mapping.
     float w = pixelWidth > 0 ? static_cast<float>(pixelWidth) : 1.f;
@@ -189,8 +201,27 @@ void GlesRenderBackend::drawBatch(const Texture* texture, BlendMode blend, const
     if (drawing_) frame_.add(texture, blend, quads, count);
 }
 
+void GlesRenderBackend::setFrameDamage(const FrameDamage& damage) {
+    damageGiven_ = true;
+    unchanged_ = damage.none();
+}
+
+bool GlesRenderBackend::takeDrawn() {
+    const bool drawn = drawnSinceTaken_;
+    drawnSinceTaken_ = false;
+    return drawn;
+}
+
 void GlesRenderBackend::endFrame() {
-    if (!program_ || !drawing_) return;
+    drew_ = false;
+    if (!program_ || !drawing_) {
+        stale_ = true;
+        return;
+    }
+    // Nothing changed and the drawable still shows the last frame: no GL call at all.
+    if (damageGiven_ && unchanged_ && !stale_) return;
+    stale_ = false;
+    drew_ = drawnSinceTaken_ = true;
     const bool bars = viewX_ != 0 || viewY_ != 0 || viewW_ != drawableW_ || viewH_ != drawableH_;
     // An opaque full-screen background paints every pixel: clearing under it is wasted.
     if (bars || !frame_.firstRunCoversViewport()) glClear(GL_COLOR_BUFFER_BIT);

@@ -4,6 +4,11 @@
 // batches are collected and handed over at its end in one upload; state that never changes
 // (program, vertex layout) is set once, the rest only when it changes. Needs a current
 // context for everything but construction.
+//
+// A frame in which nothing changed is not drawn at all, so its host swaps nothing. One in
+// which something changed is drawn whole: after a swap the back buffer's pixels are undefined
+// (a browser clears a canvas it composited), so a part of a frame cannot be drawn over the
+// last one.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,14 +40,16 @@ public:
     // next frame it looks at). Textures still upload.
     void setDrawing(bool on) { drawing_ = on; }
 
-    void setBackdrop(const Texture* texture, Color3B tint) override {
-        backdrop_ = texture;
-        backdropTint_ = tint;
-    }
+    void setBackdrop(const Texture* texture, Color3B tint) override;
 
     void beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) override;
     void drawBatch(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) override;
+    void setFrameDamage(const FrameDamage& damage) override;
     void endFrame() override;
+    bool drewFrame(const FrameDamage&) const override { return drew_; }
+    bool holdsLastFrame() const override { return !stale_ && drawing_ && program_; }
+    // Whether a frame was drawn since the last call: what the host swaps. Cleared by the call.
+    bool takeDrawn();
     bool uploadTexture(Texture& texture, const uint8_t* rgba) override;
     void destroyTexture(Texture& texture) override;
 
@@ -68,6 +75,13 @@ private:
     uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
     uint32_t whiteTexture_ = 0;
     bool drawing_ = true;
+    // The drawable may not show the last frame drawn (a new context, size, letterbox or
+    // backdrop, or frames not drawn): the next frame is drawn whatever changed.
+    bool stale_ = true;
+    bool damageGiven_ = false;
+    bool unchanged_ = false;  // this frame's damage: nothing
+    bool drew_ = false;
+    bool drawnSinceTaken_ = false;
     const Texture* backdrop_ = nullptr;
     Color3B backdropTint_;
     bool outputSet_ = false;

@@ -105,6 +105,27 @@ void SoftFrameSetup::addQuad(const Quad& quad, const SoftPicture& picture, SoftB
     add(quad, picture, blend, true, out);
 }
 
+PixelRect SoftFrameSetup::bounds(const Quad& q) const {
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool first = true, finite = true;
+    for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        const double x = a_ * v->x + c_ * v->y + tx_, y = b_ * v->x + d_ * v->y + ty_;
+        finite = finite && std::isfinite(x) && std::isfinite(y);
+        minX = first ? x : std::min(minX, x);
+        maxX = first ? x : std::max(maxX, x);
+        minY = first ? y : std::min(minY, y);
+        maxY = first ? y : std::max(maxY, y);
+        first = false;
+    }
+    const PixelRect clip{clipX0_, clipY0_, clipX1_, clipY1_};
+    // Not a number anywhere: addQuad drops it, but say the whole viewport rather than guess.
+    if (!finite) return clip;
+    auto whole = [](double v) { return static_cast<int>(std::max(-1.0e9, std::min(1.0e9, v))); };
+    return PixelRect{whole(std::floor(minX) - 1), whole(std::floor(minY) - 1), whole(std::ceil(maxX) + 1),
+                     whole(std::ceil(maxY) + 1)}
+        .intersect(clip);
+}
+
 void SoftFrameSetup::addQuadAsTriangles(const Quad& quad, const SoftPicture& picture, SoftBlend blend,
                                         std::vector<SoftPrimitive>& out) const {
     const std::size_t first = out.size();

@@ -7,6 +7,7 @@
 
 #include "engine/backends/soft/SoftPrimitive.h"
 #include "engine/core/Geometry.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -21,6 +22,10 @@ public:
     // Appends what `quad` draws (nothing when it lies outside, is degenerate or has a corner
     // that is not a finite number).
     void addQuad(const Quad& quad, const SoftPicture& picture, SoftBlend blend, std::vector<SoftPrimitive>& out) const;
+
+    // The target pixels the quad may touch (a pixel to spare on each side), inside the
+    // viewport; empty when it touches none. Cheaper than addQuad, to skip quads early.
+    PixelRect bounds(const Quad& quad) const;
 
     // Both triangles of every quad, never the rectangle, and sampled pixel by pixel as a
     // rotated quad is: the general path, offered so the shortcuts can be checked against it.

@@ -1,11 +1,13 @@
 #include "engine/backends/soft/SoftRenderBackend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/backends/soft/SoftWorkerPool.h"
 #include "engine/core/Log.h"
 #include "engine/render/CoverQuad.h"
+#include "engine/render/DamageTracker.h"
 #include "engine/render/Image.h"
 
 namespace eng {
@@ -32,11 +34,14 @@ SoftRenderBackend::SoftRenderBackend(int threads) : threads_(std::max(1, threads
 SoftRenderBackend::~SoftRenderBackend() = default;
 
 void SoftRenderBackend::setTarget(uint8_t* pixels, int width, int height, int pitchBytes, PixelOrder order) {
-    if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) {
-        target_ = SoftTarget{};
-        return;
-    }
-    target_ = SoftTarget{pixels, width, height, pitchBytes, order};
+    SoftTarget target;
+    if (pixels && width > 0 && height > 0 && pitchBytes >= width * 4) target = SoftTarget{pixels, width, height, pitchBytes, order};
+    // The same memory in the same shape still holds the last picture (a window surface is
+    // handed over again every frame); anything else holds who knows what.
+    if (target.pixels != target_.pixels || target.width != target_.width || target.height != target_.height ||
+        target.pitch != target_.pitch || target.order != target_.order)
+        stale_ = true;
+    target_ = target;
 }
 
 void SoftRenderBackend::useOwnBuffer(int width, int height, PixelOrder order) {
@@ -47,10 +52,13 @@ void SoftRenderBackend::useOwnBuffer(int width, int height, PixelOrder order) {
     }
     ownBuffer_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     setTarget(ownBuffer_.data(), width, height, width * 4, order);
+    stale_ = true;
 }
 
 void SoftRenderBackend::setOutput(int surfaceWidth, int surfaceHeight, int viewportX, int viewportY,
                                   int viewportWidth, int viewportHeight) {
+    if (!outputSet_ || viewportX != viewX_ || viewportY != viewY_ || viewportWidth != viewW_ || viewportHeight != viewH_)
+        stale_ = true;
     outputSet_ = true;
     viewX_ = viewportX;
     viewY_ = viewportY;
@@ -71,7 +79,16 @@ void SoftRenderBackend::viewport(int& x, int& y, int& w, int& h) const {
     }
 }
 
+void SoftRenderBackend::setBackdrop(const Texture* texture, Color3B tint) {
+    if (texture != backdrop_ || !(tint == backdropTint_)) stale_ = true;
+    backdrop_ = texture;
+    backdropTint_ = tint;
+}
+
 void SoftRenderBackend::beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) {
+    frameWidth_ = pixelWidth;
+    frameHeight_ = pixelHeight;
+    damageGiven_ = false;
     // Frame pixels to clip space, after the director's design-to-pixels mapping, as GL has it.
     const float w = pixelWidth > 0 ? static_cast<float>(pixelWidth) : 1.f;
     const float h = pixelHeight > 0 ? static_cast<float>(pixelHeight) : 1.f;
@@ -88,24 +105,86 @@ SoftPicture SoftRenderBackend::pictureOf(const Texture* texture) const {
     return texture ? textures_.find(texture->handle) : SoftPicture{};
 }
 
+void SoftRenderBackend::setFrameDamage(const FrameDamage& damage) {
+    damage_ = damage;
+    damageGiven_ = true;
+}
+
+void SoftRenderBackend::regionsToDraw(int vx, int vy, int vw, int vh) {
+    regions_.clear();
+    const PixelRect whole{0, 0, target_.width, target_.height};
+    wholeTarget_ = stale_ || !damageGiven_ || damage_.full || frameWidth_ <= 0 || frameHeight_ <= 0;
+    if (wholeTarget_) {
+        regions_.push_back(whole);
+        return;
+    }
+    // Frame pixels to target pixels: the letterbox scales the frame into the viewport, whose
+    // top row is this far down the target. Rounded outwards; the pixel the damage keeps to
+    // spare around each quad scales with it.
+    const double sx = double(vw) / frameWidth_, sy = double(vh) / frameHeight_;
+    const double top = double(target_.height - vy - vh);
+    const PixelRect view = PixelRect{vx, target_.height - vy - vh, vx + vw, target_.height - vy}.intersect(whole);
+    for (const PixelRect& r : damage_.rects) {
+        const PixelRect t{int(std::floor(vx + r.x0 * sx)), int(std::floor(top + r.y0 * sy)), int(std::ceil(vx + r.x1 * sx)),
+                          int(std::ceil(top + r.y1 * sy))};
+        // Scaled outwards, neighbours may now overlap: each pixel is drawn once.
+        addDisjoint(regions_, t.intersect(view));
+    }
+}
+
+void SoftRenderBackend::addClipped(const SoftFrameSetup& setup, const Quad& quad, const SoftPicture& picture,
+                                   SoftBlend blend) {
+    if (wholeTarget_) {
+        setup.addQuad(quad, picture, blend, primitives_);
+        return;
+    }
+    const PixelRect box = setup.bounds(quad);
+    bool touches = false;
+    for (const PixelRect& r : regions_) touches = touches || r.intersects(box);
+    if (!touches) return;
+    scratch_.clear();
+    setup.addQuad(quad, picture, blend, scratch_);
+    // A primitive's planes give every pixel its value wherever it is drawn from, so cutting
+    // its box down to a region draws exactly the pixels a whole frame would there.
+    for (const SoftPrimitive& p : scratch_)
+        for (const PixelRect& r : regions_) {
+            const PixelRect cut = PixelRect{p.x0, p.y0, p.x1, p.y1}.intersect(r);
+            if (cut.empty()) continue;
+            primitives_.push_back(p);
+            SoftPrimitive& clipped = primitives_.back();
+            clipped.x0 = cut.x0;
+            clipped.y0 = cut.y0;
+            clipped.x1 = cut.x1;
+            clipped.y1 = cut.y1;
+        }
+}
+
 void SoftRenderBackend::clearTarget(bool backdrop) {
     // The whole target in its own pixels, as GL's clear and backdrop ignore the viewport.
     const float w = static_cast<float>(target_.width), h = static_cast<float>(target_.height);
     const SoftFrameSetup whole(AffineTransform{2.f / w, 0.f, 0.f, 2.f / h, -1.f, -1.f}, target_.width,
                                target_.height, 0, 0, target_.width, target_.height);
-    whole.addQuad(coverQuad(w, h, target_.width, target_.height, Color4B{0, 0, 0, 255}), SoftPicture{},
-                  SoftBlend::Replace, primitives_);
+    addClipped(whole, coverQuad(w, h, target_.width, target_.height, Color4B{0, 0, 0, 255}), SoftPicture{},
+               SoftBlend::Replace);
     if (!backdrop || !backdrop_ || backdrop_->width <= 0 || backdrop_->height <= 0) return;
     const Color4B tint{backdropTint_.r, backdropTint_.g, backdropTint_.b, 255};
-    whole.addQuad(coverQuad(w, h, backdrop_->width, backdrop_->height, tint), pictureOf(backdrop_),
-                  SoftBlend::Replace, primitives_);
+    addClipped(whole, coverQuad(w, h, backdrop_->width, backdrop_->height, tint), pictureOf(backdrop_),
+               SoftBlend::Replace);
 }
 
 void SoftRenderBackend::endFrame() {
     primitives_.clear();
-    if (!drawing_ || !target_.pixels) return;
+    drew_ = false;
+    if (!drawing_ || !target_.pixels) {
+        // What these frames would have drawn is not on the target.
+        stale_ = true;
+        return;
+    }
     int vx = 0, vy = 0, vw = 0, vh = 0;
     viewport(vx, vy, vw, vh);
+    regionsToDraw(vx, vy, vw, vh);
+    stale_ = false;
+    if (regions_.empty()) return;
     const bool bars = vx != 0 || vy != 0 || vw != target_.width || vh != target_.height;
     // An opaque full-screen background paints every pixel: clearing under it is wasted.
     if (bars || !frame_.firstRunCoversViewport()) clearTarget(bars);
@@ -115,18 +194,33 @@ void SoftRenderBackend::endFrame() {
         for (const DrawRun& run : frame_.runs()) {
             const SoftPicture picture = pictureOf(run.texture);
             const SoftBlend blend = blendOf(run);
-            for (std::size_t i = run.first; i < run.first + run.count; ++i)
-                setup.addQuad(quads[i], picture, blend, primitives_);
+            for (std::size_t i = run.first; i < run.first + run.count; ++i) addClipped(setup, quads[i], picture, blend);
         }
     }
+    drew_ = true;
+    drawnRects_.insert(drawnRects_.end(), regions_.begin(), regions_.end());
+    // Nobody took them for a while (a host that shows the whole target): keep one box.
+    if (drawnRects_.size() > 4 * DamageTracker::kMaxRects) {
+        PixelRect box;
+        for (const PixelRect& r : drawnRects_) box = box.unite(r);
+        drawnRects_.assign(1, box);
+    }
     if (primitives_.empty()) return;
-    if (pool_) pool_->run([this](int worker) { rasterize(worker); });
-    else rasterize(0);
+    int64_t pixels = 0;
+    for (const PixelRect& r : regions_) pixels += r.area();
+    if (pool_ && pixels >= kDrawAlonePixels) pool_->run([this](int worker) { rasterize(worker, threads_); });
+    else rasterize(0, 1);
 }
 
-void SoftRenderBackend::rasterize(int worker) {
+std::vector<PixelRect> SoftRenderBackend::takeDrawnRects() {
+    std::vector<PixelRect> rects;
+    rects.swap(drawnRects_);
+    return rects;
+}
+
+void SoftRenderBackend::rasterize(int worker, int workers) {
     SoftRasterizer& rasterizer = rasterizers_[static_cast<std::size_t>(worker)];
-    for (int top = worker * kBandRows; top < target_.height; top += threads_ * kBandRows) {
+    for (int top = worker * kBandRows; top < target_.height; top += workers * kBandRows) {
         const int bottom = std::min(target_.height, top + kBandRows);
         for (const SoftPrimitive& p : primitives_) rasterizer.draw(p, target_, top, bottom);
     }

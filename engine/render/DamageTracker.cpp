@@ -1,0 +1,170 @@
+#include "engine/render/DamageTracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace eng {
+
+namespace {
+
+// How far ahead the comparison looks for the quad it lost sight of: a glyph more in a label,
+// a particle born or gone, a popup's quads put in between. Beyond it the two frames are
+// simply compared quad by quad, which stays right (it only damages more).
+constexpr std::size_t kLookAhead = 32;
+
+bool sameTransform(const AffineTransform& p, const AffineTransform& q) {
+    return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
+}
+
+}  // namespace
+
+PixelRect PixelRect::unite(const PixelRect& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+PixelRect PixelRect::intersect(const PixelRect& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+int64_t FrameDamage::pixels() const {
+    if (full) return int64_t(std::max(0, width)) * int64_t(std::max(0, height));
+    int64_t sum = 0;
+    for (const PixelRect& r : rects) sum += r.area();
+    return sum;
+}
+
+void DamageTracker::begin(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) {
+    if (pixelWidth != width_ || pixelHeight != height_ || !sameTransform(designToPixels, toPixels_)) invalid_ = true;
+    width_ = pixelWidth;
+    height_ = pixelHeight;
+    toPixels_ = designToPixels;
+    current_.clear();
+}
+
+void DamageTracker::add(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) {
+    const uint32_t id = texture ? texture->id : 0, handle = texture ? texture->handle : 0;
+    for (std::size_t i = 0; i < count; ++i) current_.push_back({texture, id, handle, blend, quads[i]});
+}
+
+bool DamageTracker::same(const DrawnQuad& a, const DrawnQuad& b) {
+    // Quads are compared as bits: equal bits draw equal pixels, and a value that only looks
+    // the same (-0 and 0) merely costs a redraw.
+    return a.texture == b.texture && a.textureId == b.textureId && a.handle == b.handle && a.blend == b.blend &&
+           std::memcmp(&a.quad, &b.quad, sizeof(Quad)) == 0;
+}
+
+const FrameDamage& DamageTracker::finish() {
+    damage_.width = width_;
+    damage_.height = height_;
+    damage_.rects.clear();
+    damage_.full = invalid_ || width_ <= 0 || height_ <= 0;
+    if (!damage_.full) compare();
+    if (!damage_.full && double(damage_.pixels()) > kWholeShare * double(width_) * double(height_))
+        damage_.full = true;
+    if (damage_.full) damage_.rects.clear();
+    previous_.swap(current_);
+    current_.clear();
+    invalid_ = false;
+    return damage_;
+}
+
+void DamageTracker::compare() {
+    // Any matching that keeps the order of both frames is sound: a pixel that only matched
+    // quads cover sees the same quads, in the same order, in both. Quads left unmatched are
+    // damaged where they were and where they are.
+    const std::size_t n = previous_.size(), m = current_.size();
+    std::size_t i = 0, j = 0;
+    while (i < n && j < m && !damage_.full) {
+        if (same(previous_[i], current_[j])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t added = 0, removed = 0;
+        for (std::size_t k = 1; k <= kLookAhead && j + k < m && !added; ++k)
+            if (same(previous_[i], current_[j + k])) added = k;
+        for (std::size_t k = 1; k <= kLookAhead && i + k < n && !removed; ++k)
+            if (same(previous_[i + k], current_[j])) removed = k;
+        if (added && (!removed || added <= removed)) {
+            for (std::size_t k = 0; k < added; ++k) damageQuad(current_[j + k].quad);
+            j += added;
+        } else if (removed) {
+            for (std::size_t k = 0; k < removed; ++k) damageQuad(previous_[i + k].quad);
+            i += removed;
+        } else {
+            damageQuad(previous_[i++].quad);
+            damageQuad(current_[j++].quad);
+        }
+    }
+    for (; i < n && !damage_.full; ++i) damageQuad(previous_[i].quad);
+    for (; j < m && !damage_.full; ++j) damageQuad(current_[j].quad);
+}
+
+void DamageTracker::damageQuad(const Quad& q) {
+    float minX = std::numeric_limits<float>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+    bool finite = true;
+    for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        const Vec2 p = toPixels_.apply(Vec2(v->x, v->y));
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const PixelRect frame{0, 0, width_, height_};
+    if (!finite) {
+        // Nothing can be said of where it lands.
+        damage_.full = true;
+        return;
+    }
+    // A pixel to spare on each side: a backend snaps positions to a fraction of a pixel, and
+    // the frame's rows run the other way than GL's y.
+    auto clampToInt = [](double v) { return static_cast<int>(std::max(-1.0e9, std::min(1.0e9, v))); };
+    const PixelRect box{clampToInt(std::floor(minX) - 1.0), clampToInt(std::floor(double(height_) - maxY) - 1.0),
+                        clampToInt(std::ceil(maxX) + 1.0), clampToInt(std::ceil(double(height_) - minY) + 1.0)};
+    addRect(box.intersect(frame));
+}
+
+void addDisjoint(std::vector<PixelRect>& rects, PixelRect rect) {
+    if (rect.empty()) return;
+    for (std::size_t k = 0; k < rects.size();) {
+        if (rects[k].intersects(rect)) {
+            rect = rect.unite(rects[k]);
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(k));
+            k = 0;
+        } else {
+            ++k;
+        }
+    }
+    rects.push_back(rect);
+}
+
+void DamageTracker::addRect(PixelRect rect) {
+    std::vector<PixelRect>& rects = damage_.rects;
+    // Overlapping rectangles become one, so every damaged pixel is counted and drawn once.
+    addDisjoint(rects, rect);
+    while (rects.size() > kMaxRects) {
+        // The pair whose union adds the least area, then again until the union overlaps no other.
+        std::size_t bestA = 0, bestB = 1;
+        int64_t bestCost = std::numeric_limits<int64_t>::max();
+        for (std::size_t a = 0; a < rects.size(); ++a)
+            for (std::size_t b = a + 1; b < rects.size(); ++b) {
+                const int64_t cost = rects[a].unite(rects[b]).area() - rects[a].area() - rects[b].area();
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        const PixelRect merged = rects[bestA].unite(rects[bestB]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestB));
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestA));
+        addRect(merged);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+#pragma once
+// Works out a frame's damage. The render queue hands it every frame's drawn quads (with their
+// textures and blending, in drawing order), and it compares them with the last frame's: a
+// pixel that no changed, added or removed quad covers comes out of the same quads in the same
+// order, so it is the same pixel, and only the rectangles around the quads that differ need
+// drawing again.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/render/FrameDamage.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class DamageTracker {
+public:
+    // A frame of this many pixels, drawn through this mapping from design units; a size or a
+    // mapping unlike the last frame's damages it whole.
+    void begin(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels);
+    // The quads the backend is given, batch by batch, in drawing order.
+    void add(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count);
+    // Compares the frame with the one before and keeps it for the next comparison.
+    const FrameDamage& finish();
+    const FrameDamage& damage() const { return damage_; }
+    // The next frame is damaged whole: what is on screen is not known (a new backend, a lost
+    // context, an atlas page whose pixels just arrived).
+    void invalidate() { invalid_ = true; }
+
+    // Past this share of the frame the damage is one rectangle: the whole frame.
+    static constexpr double kWholeShare = 0.5;
+    // At most this many rectangles; more are merged pairwise where that adds the least area.
+    static constexpr std::size_t kMaxRects = 8;
+
+private:
+    struct DrawnQuad {
+        const Texture* texture;
+        uint32_t textureId;
+        uint32_t handle;
+        BlendMode blend;
+        Quad quad;
+    };
+    static bool same(const DrawnQuad& a, const DrawnQuad& b);
+    void compare();
+    // The pixels a quad can touch, with a pixel to spare around it.
+    void damageQuad(const Quad& quad);
+    void addRect(PixelRect rect);
+
+    std::vector<DrawnQuad> previous_;
+    std::vector<DrawnQuad> current_;
+    int width_ = 0, height_ = 0;
+    AffineTransform toPixels_;
+    bool invalid_ = true;
+    FrameDamage damage_;
+};
+
+}  // namespace eng
