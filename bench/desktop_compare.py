@@ -3,17 +3,20 @@
 
     bench/desktop_compare.py [--build DIR] [--rounds N] [--frame WxH] [--renderer auto|gl|software]
 
-Each round starts the game afresh (a new data folder, a fixed clock) several times:
+Each round starts the game afresh (a new data folder, a fixed clock) several times. CPU is the
+whole process's, every thread (the renderer's workers, SDL's, the store's): what the player's
+machine pays.
 
-  menu    exec to the first drawn frame; main-thread CPU in the first 3 s; main-thread CPU
-          per frame on the menu (seconds 4 to 9, per 1/60 s), and the whole process's (every
-          thread: a renderer's own threads too); peak RSS
-  board   main-thread CPU per frame on an idle classic board (seconds 8 to 13)
-  hidden  the window unmapped at second 4: CPU of the whole process, seconds 5 to 10
+  menu    exec to the first drawn frame; CPU in the first 3 s; CPU on the menu with its
+          ambient animation (seconds 4 to 9); peak RSS
+  board   CPU on a still classic board (seconds 8 to 13; its mascots breathe)
+  play    CPU while a script plays the classic board, a tap every 2 s (seconds 6 to 16; the
+          board opens at second 2)
+  hidden  the window unmapped at second 4: CPU, seconds 5 to 10
   heap    peak heap (heaptrack's peak heap memory consumption) over 6 s on the menu
 
-The goals are the figures recorded for two desktop games of the same kind, measured the same
-way on the same kind of machine; those games are not run here. CPU times are read from
+The goals are the figures recorded for the peer games of the same kind, measured the same way
+on the same kind of machine; those games are not run here. CPU times are read from
 /proc/PID/task/TID/schedstat (nanoseconds on a CPU), so they are exact whatever the load,
 while start-up is wall time and moves with the load: compare rounds, not single runs.
 
@@ -39,13 +42,20 @@ GOALS = [
     ("startup_ms", "start-up to first frame (ms)", 167.0, "first paint, median, of the recorded game"),
     ("peak_rss_mb", "peak RSS on the menu (MB)", min(108.0, 1.2 * 81.0), "below 108 MB and within 1.2 x 81 MB"),
     ("heap_mb", "peak heap (MB)", 15.0, "under 15 MB (recorded: 4.5 and 9.7 MB)"),
-    ("cpu_3s_s", "main-thread CPU, first 3 s (s)", 0.16, "the recorded game's 0.16 s"),
-    ("menu_frame_ms", "main-thread CPU per frame, menu (ms)", 0.16 / 3 / 60 * 1000, "0.16 s / 3 s / 60"),
-    ("board_frame_ms", "main-thread CPU per frame, idle board (ms)", 0.16 / 3 / 60 * 1000, "0.16 s / 3 s / 60"),
+    ("cpu_3s_s", "CPU, first 3 s (s)", 0.140, "the recorded 0.14 s (aim: 0.06 s)"),
+    ("board_pct", "CPU, still classic board (% of a core)", 1.0, "1 % (recorded peers: 0.0)"),
+    ("menu_pct", "CPU, menu with its animation (% of a core)", 3.0, "3 % (recorded peers: 0.0)"),
+    ("play_pct", "CPU, play with a tap every 2 s (% of a core)", 5.8, "the recorded 5.8 %"),
     ("hidden_pct", "CPU while hidden (% of a core)", 1.0, "under 1 %"),
 ]
-# Measured and shown, with no recorded goal.
-EXTRA = [("process_frame_ms", "whole-process CPU per frame, menu (ms)")]
+# Measured and shown, with no recorded goal: where the whole-process figures come from.
+EXTRA = [
+    ("main_3s_s", "main thread's CPU, first 3 s (s)"),
+    ("menu_main_pct", "main thread's CPU, menu (% of a core)"),
+    ("board_main_pct", "main thread's CPU, still board (% of a core)"),
+]
+# The first 3 s aim lower than their goal.
+AIMS = {"cpu_3s_s": 0.060}
 RENDERER = []  # extra arguments naming the renderer, from --renderer
 
 
@@ -147,16 +157,15 @@ class Game:
         shutil.rmtree(self.data, ignore_errors=True)
 
 
-def cpu_per_frame_ms(game, start, end):
-    """(main thread, whole process) CPU per 1/60 s between those seconds after the exec."""
+def cpu_percent(game, start, end):
+    """(whole process, main thread) CPU between those seconds after the exec, % of a core."""
     game.at(start)
-    c0, p0, t0 = game.main_cpu(), process_cpu_seconds(game.pid), time.clock_gettime(time.CLOCK_MONOTONIC)
+    p0, c0, t0 = process_cpu_seconds(game.pid), game.main_cpu(), time.clock_gettime(time.CLOCK_MONOTONIC)
     game.at(end)
-    c1, p1, t1 = game.main_cpu(), process_cpu_seconds(game.pid), time.clock_gettime(time.CLOCK_MONOTONIC)
+    p1, c1, t1 = process_cpu_seconds(game.pid), game.main_cpu(), time.clock_gettime(time.CLOCK_MONOTONIC)
     if None in (c0, c1, p0, p1):
         return None, None
-    frames = (t1 - t0) * 60.0
-    return (c1 - c0) / frames * 1000.0, (p1 - p0) / frames * 1000.0
+    return (p1 - p0) / (t1 - t0) * 100.0, (c1 - c0) / (t1 - t0) * 100.0
 
 
 def menu_round(exe, frame):
@@ -164,9 +173,8 @@ def menu_round(exe, frame):
     out = {}
     try:
         game.at(3.0)
-        cpu = game.main_cpu()
-        out["cpu_3s_s"] = cpu
-        out["menu_frame_ms"], out["process_frame_ms"] = cpu_per_frame_ms(game, 4.0, 9.0)
+        out["cpu_3s_s"], out["main_3s_s"] = process_cpu_seconds(game.pid), game.main_cpu()
+        out["menu_pct"], out["menu_main_pct"] = cpu_percent(game, 4.0, 9.0)
         out["peak_rss_mb"] = peak_rss_mb(game.pid)
         if game.first_frame is not None:
             out["startup_ms"] = (game.first_frame - game.started) * 1000.0
@@ -178,9 +186,33 @@ def menu_round(exe, frame):
 def board_round(exe, frame):
     game = Game(exe, frame, ["--start", "classic"])
     try:
-        return {"board_frame_ms": cpu_per_frame_ms(game, 8.0, 13.0)[0]}
+        pct, main = cpu_percent(game, 8.0, 13.0)
+        return {"board_pct": pct, "board_main_pct": main}
     finally:
         game.stop()
+
+
+# A board of one colour a row, each unlike the rows beside it, restored by the classic
+# screen: every tap on the bottom row (row 0) pops ten pieces (bursts, flying numbers, the mascots'
+# flinch) and the row above falls into its place.
+PLAY_SCRIPT = "\n".join(
+    ["snapshot"] + [str(row % 5 + 1) * 10 for row in range(10)] +
+    ["wait 2", "press btn_main_start_bg", "wait 3"] + ["cell 0 0\nwait 2"] * 10) + "\n"
+
+
+def play_round(exe, frame):
+    folder = tempfile.mkdtemp(prefix="gr-compare-play-")
+    try:
+        script = os.path.join(folder, "play.scn")
+        with open(script, "w") as f:
+            f.write(PLAY_SCRIPT)
+        game = Game(exe, frame, ["--script", script])
+        try:
+            return {"play_pct": cpu_percent(game, 6.0, 16.0)[0]}
+        finally:
+            game.stop()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def hidden_round(exe, frame):
@@ -257,28 +289,30 @@ def main():
     rounds = []
     for r in range(args.rounds):
         figures = {}
-        for run in (menu_round, board_round, hidden_round, heap_round):
+        for run in (menu_round, board_round, play_round, hidden_round, heap_round):
             figures.update({k: v for k, v in run(exe, args.frame).items() if v is not None})
         rounds.append(figures)
         print("round %d: %s" % (r + 1, ", ".join("%s %.3f" % (k, v) for k, v in sorted(figures.items()))),
               flush=True)
 
     print()
-    print("%-44s %22s %8s %6s   %s" % ("figure", "ours: median [range]", "goal", "ratio", "goal from"))
+    print("%-46s %22s %8s %6s   %s" % ("figure", "ours: median [range]", "goal", "ratio", "goal from"))
     for key, label, goal, source in GOALS:
         values = [r[key] for r in rounds if key in r]
         if not values:
-            print("%-44s %22s %8.3f %6s   %s" % (label, "not measured", goal, "-", source))
+            print("%-46s %22s %8.3f %6s   %s" % (label, "not measured", goal, "-", source))
             continue
         median = statistics.median(values)
         spread = "%.3f [%.3f-%.3f]" % (median, min(values), max(values))
-        print("%-44s %22s %8.3f %6.2f   %s" % (label, spread, goal, median / goal, source))
+        aim = " (aim %.2f: %.2f)" % (AIMS[key], median / AIMS[key]) if key in AIMS else ""
+        print("%-46s %22s %8.3f %6.2f   %s%s" % (label, spread, goal, median / goal, source, aim))
     for key, label in EXTRA:
         values = [r[key] for r in rounds if key in r]
         if values:
             spread = "%.3f [%.3f-%.3f]" % (statistics.median(values), min(values), max(values))
-            print("%-44s %22s %8s %6s   %s" % (label, spread, "-", "-", "no recorded goal"))
-    print("\nratio = ours / goal: at or below 1.00 meets the goal (%d rounds)." % len(rounds))
+            print("%-46s %22s %8s %6s   %s" % (label, spread, "-", "-", "no goal: part of the figure above"))
+    print("\nratio = ours / goal: at or below 1.00 meets the goal (%d rounds). Load average: %s" %
+          (len(rounds), " ".join("%.1f" % v for v in os.getloadavg())))
 
 
 if __name__ == "__main__":
