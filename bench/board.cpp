@@ -118,6 +118,11 @@ int fullBoard(int r, int c) { return 1 + (r * 2 + c) % 5; }
 
 using Clock = std::chrono::steady_clock;
 
+// A board takes about 200 times as long to build as a tap to run, and manual time counts only
+// the taps: left to itself the library would run iterations until the taps add up to its
+// minimum time, and build boards for minutes. A fixed count keeps the program short.
+constexpr int kTaps = 2000;
+
 // Times only the tap on (0, 0) of a board `make` builds afresh for every iteration.
 template <typename Make>
 void timeTapOnAGroup(benchmark::State& state, Make make) {
@@ -140,7 +145,7 @@ void timeTapOnAGroup(benchmark::State& state, Make make) {
 void BM_TapSelectsAGroup(benchmark::State& state) {
     timeTapOnAGroup(state, [] { return restoreBoard(&groupBoard); });
 }
-BENCHMARK(BM_TapSelectsAGroup)->UseManualTime();
+BENCHMARK(BM_TapSelectsAGroup)->UseManualTime()->Iterations(kTaps);
 
 void BM_Collapse(benchmark::State& state) {
     setUpWorld();
@@ -157,7 +162,7 @@ void BM_Collapse(benchmark::State& state) {
     }
     state.SetLabel("gravity, two empty columns, end test, new state");
 }
-BENCHMARK(BM_Collapse)->UseManualTime();
+BENCHMARK(BM_Collapse)->UseManualTime()->Iterations(kTaps);
 
 // Sends every piece far off, so it keeps moving for many frames.
 void scatter(Tessel& board) {
@@ -211,7 +216,7 @@ StepOnScreen landedStepBoard(int (*colourAt)(int row, int col)) {
 void BM_StepTapSelectsAGroup(benchmark::State& state) {
     timeTapOnAGroup(state, [] { return landedStepBoard(&groupBoard); });
 }
-BENCHMARK(BM_StepTapSelectsAGroup)->UseManualTime();
+BENCHMARK(BM_StepTapSelectsAGroup)->UseManualTime()->Iterations(kTaps);
 
 // Every piece a speck again, growing back to full size in its cell as a refill does.
 void shrinkAll(TesselStep& board) {

@@ -66,14 +66,33 @@ void openClassic(HeadlessGame& game) {
 
 void BM_StillClassicBoard(benchmark::State& state) { measure(state, openClassic, [](HeadlessGame&, long) {}); }
 
+// The first cell (row 0 first, as the dump gives the grid) with a same-coloured neighbour.
+bool findGroup(const Json::Value& grid, int& row, int& col) {
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) {
+            const std::string line = grid[r].asString(), above = r < 9 ? grid[r + 1].asString() : "";
+            const char colour = line[static_cast<std::size_t>(c)];
+            if (colour == '0') continue;
+            if ((c < 9 && line[static_cast<std::size_t>(c) + 1] == colour) ||
+                (r < 9 && above[static_cast<std::size_t>(c)] == colour)) {
+                row = r;
+                col = c;
+                return true;
+            }
+        }
+    return false;
+}
+
 void BM_ClassicPlayTapEvery2s(benchmark::State& state) {
     measure(state, openClassic, [](HeadlessGame& game, long frame) {
         if (frame % 120 != 0) return;
-        // Down a diagonal: on a dealt board most cells belong to a group.
-        const int step = static_cast<int>(frame / 120);
+        const Json::Value board = game.runtime().dump(false)["board"];
+        int row = 0, col = 0;
         eng::Vec2 centre;
         std::string problem;
-        if (RunnerHooks::boardCellCentre(9 - step % 10, (step * 3) % 10, centre, problem)) game.tap(centre);
+        if (board.isObject() && findGroup(board["grid"], row, col) &&
+            RunnerHooks::boardCellCentre(row, col, centre, problem))
+            game.tap(centre);
     });
 }
 

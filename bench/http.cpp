@@ -133,7 +133,13 @@ void BM_ShutdownWithATransferRunning(benchmark::State& state) {
         settle();
     }
 }
-BENCHMARK(BM_ShutdownWithATransferRunning)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// How long an exit waits varies a lot from one run to the next (where the transfer is when
+// the exit comes): five repetitions, each shown, and their median.
+BENCHMARK(BM_ShutdownWithATransferRunning)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(5);
 
 }  // namespace
 

@@ -121,3 +121,109 @@ async function secondVisitStart() {
 
 await firstVisitDownload();
 await secondVisitStart();
+
+// --- what the whole browser pays -----------------------------------------------------------
+
+// Every process below this one (the browser Chromium is, its zygotes, renderers, GPU and
+// utility processes), from /proc.
+function descendants(root) {
+  const parentOf = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parentOf.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch { /* gone meanwhile */ }
+  }
+  const tree = [];
+  const wanted = new Set([root]);
+  let grew = true;
+  while (grew) {
+    grew = false;
+    for (const [pid, parent] of parentOf)
+      if (wanted.has(parent) && !wanted.has(pid)) {
+        wanted.add(pid);
+        tree.push(pid);
+        grew = true;
+      }
+  }
+  return tree;
+}
+
+// CPU seconds of every thread of those processes (nanoseconds on a CPU, from schedstat).
+function cpuSeconds(pids) {
+  let total = 0;
+  for (const pid of pids) {
+    let tasks = [];
+    try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch { continue; }
+    for (const tid of tasks) {
+      try { total += Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]) / 1e9; } catch { /* gone */ }
+    }
+  }
+  return total;
+}
+
+// Chromium's CPU over `seconds` (every process of it, per animation frame and per second)
+// beside the game's own frame cost, while `during` (if any) plays.
+async function browserCost(page, seconds, during = async () => {}) {
+  await page.evaluate(() => {
+    if (window.grAnimationFrames !== undefined) return;
+    window.grAnimationFrames = 0;
+    const tick = () => { window.grAnimationFrames += 1; requestAnimationFrame(tick); };
+    requestAnimationFrame(tick);
+  });
+  await page.evaluate(() => { Module.frameCosts.length = 0; });
+  const pids = descendants(process.pid);
+  const frames0 = await page.evaluate(() => window.grAnimationFrames);
+  const cpu0 = cpuSeconds(pids), t0 = Date.now();
+  const until = t0 + seconds * 1000;
+  while (Date.now() < until) await during(until);
+  const cpu1 = cpuSeconds(pids), t1 = Date.now();
+  const frames = (await page.evaluate(() => window.grAnimationFrames)) - frames0;
+  const costs = await page.evaluate(() => Module.frameCosts.slice());
+  const cpu = cpu1 - cpu0;
+  return {
+    perFrameMs: frames > 0 ? (cpu * 1000) / frames : NaN,
+    perSecondMs: (cpu * 1000) / ((t1 - t0) / 1000),
+    animationFrames: frames,
+    gameFrameMs: costs.length ? percentile(costs, 0.5) : NaN,
+  };
+}
+
+async function measureBrowser() {
+  const rows = [];
+  const line = (scene, cost, goal) => {
+    rows.push(cost);
+    console.log(`${scene.padEnd(12)} Chromium ${cost.perFrameMs.toFixed(2)} ms per animation frame` +
+      ` (${cost.perSecondMs.toFixed(0)} ms per second, ${cost.animationFrames} frames), the game's own frame` +
+      ` ${cost.gameFrameMs.toFixed(3)} ms (median)${goal ? `; goal ${goal} ms per animation frame:` +
+      ` ${cost.perFrameMs <= goal ? 'met' : 'missed'}` : ''}`);
+  };
+  const server = await servePage();
+  const browser = await launchBrowser();
+  try {
+    const page = await openGame(browser.context, `${server.url}?lang=en`);
+    await waitForDump(page, (d) => d.scene === 'MainSceneLayer' && d.frame > 120, 'the main menu');
+    line('idle menu', await browserCost(page, 5));
+    const start = await page.evaluate(() => Module.gameLocate({ item: 'btn_main_start_bg' }));
+    await page.mouse.click(start.x, start.y);
+    await waitForDump(page, (d) => d.board && d.board.state === 'running' && d.touch, 'a dealt board');
+    // The pointer off the board, so no group is lit under it.
+    await page.mouse.move(1, 1);
+    await page.waitForTimeout(2000);
+    line('still board', await browserCost(page, 5), 2);
+    line('play', await browserCost(page, 10, async (until) => {
+      const state = await dump(page, { consume: true });
+      const group = state.board && state.touch ? findGroup(state.board.grid) : null;
+      if (group) await clickCell(page, group[0], group[1]);
+      await page.waitForTimeout(Math.min(2000, Math.max(0, until - Date.now())));
+    }), 10);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  return rows;
+}
+
+console.log('\nChromium\'s whole process tree (every process and thread, from /proc), beside the game\'s own frame cost:');
+await measureBrowser();

@@ -416,10 +416,14 @@ void Host::runFrame(double interval, bool seen) {
     const bool looked = shotDue || (scripted_ && script_.frameIsSeen());
     // A screenshot reads the whole picture, which a GL back buffer holds only when drawn whole.
     if (looked) eng::Director::instance().invalidateFrame();
-    // Fast runs draw only what a screenshot shows (and the first frame, for the start-up figure).
-    const bool draw = options_.fast ? firstFrame_ || looked : seen || looked;
-    if (draw) renderer_->beforeFrame();
-    stepGame(interval, draw);
+    // Fast runs draw only what a screenshot shows (and the first frame, for the start-up
+    // figure), though every frame is laid out and compared with the last, as in the runner, so
+    // a script's dump says the same in both.
+    const bool shown = !options_.fast || firstFrame_ || looked;
+    const bool visited = options_.fast || seen || looked;
+    renderer_->setDrawing(shown);
+    if (shown && visited) renderer_->beforeFrame();
+    stepGame(interval, visited);
     recorder_.advance(interval);
     elapsed_ += interval;
     if (shotDue) {
