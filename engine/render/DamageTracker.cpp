@@ -121,16 +121,45 @@ void DamageTracker::damageQuad(const Quad& q) {
         damage_.full = true;
         return;
     }
-    // A pixel to spare on each side: a backend snaps positions to a fraction of a pixel, and
-    // the frame's rows run the other way than GL's y.
+    // A pixel is drawn when its centre lies inside the quad, so the whole pixels between the
+    // floor and the ceiling of its corners hold all it touches: a backend's snapping of
+    // positions to 1/256 of a pixel, or its own rounding, moves an edge far less than the half
+    // pixel from a centre to the next whole number. (The frame's rows run the other way than
+    // GL's y.)
     auto clampToInt = [](double v) { return static_cast<int>(std::max(-1.0e9, std::min(1.0e9, v))); };
-    const PixelRect box{clampToInt(std::floor(minX) - 1.0), clampToInt(std::floor(double(height_) - maxY) - 1.0),
-                        clampToInt(std::ceil(maxX) + 1.0), clampToInt(std::ceil(double(height_) - minY) + 1.0)};
+    const PixelRect box{clampToInt(std::floor(minX)), clampToInt(std::floor(double(height_) - maxY)),
+                        clampToInt(std::ceil(maxX)), clampToInt(std::ceil(double(height_) - minY))};
     addRect(box.intersect(frame));
 }
 
 void addDisjoint(std::vector<PixelRect>& rects, PixelRect rect) {
     if (rect.empty()) return;
+    // What of `rect` no rectangle holds yet, in pieces: the rows above and below each one it
+    // overlaps, and the columns beside it.
+    std::vector<PixelRect> pieces{rect}, rest;
+    for (const PixelRect& e : rects) {
+        rest.clear();
+        for (const PixelRect& p : pieces) {
+            if (!p.intersects(e)) {
+                rest.push_back(p);
+                continue;
+            }
+            const int top = std::max(p.y0, e.y0), bottom = std::min(p.y1, e.y1);
+            if (p.y0 < e.y0) rest.push_back({p.x0, p.y0, p.x1, e.y0});
+            if (e.y1 < p.y1) rest.push_back({p.x0, e.y1, p.x1, p.y1});
+            if (p.x0 < e.x0) rest.push_back({p.x0, top, e.x0, bottom});
+            if (e.x1 < p.x1) rest.push_back({e.x1, top, p.x1, bottom});
+        }
+        pieces.swap(rest);
+        if (pieces.empty()) return;
+    }
+    rects.insert(rects.end(), pieces.begin(), pieces.end());
+}
+
+namespace {
+
+// Merges `rect` with every rectangle it overlaps, and the result again, until it overlaps none.
+void mergeIn(std::vector<PixelRect>& rects, PixelRect rect) {
     for (std::size_t k = 0; k < rects.size();) {
         if (rects[k].intersects(rect)) {
             rect = rect.unite(rects[k]);
@@ -143,12 +172,15 @@ void addDisjoint(std::vector<PixelRect>& rects, PixelRect rect) {
     rects.push_back(rect);
 }
 
+}  // namespace
+
 void DamageTracker::addRect(PixelRect rect) {
     std::vector<PixelRect>& rects = damage_.rects;
-    // Overlapping rectangles become one, so every damaged pixel is counted and drawn once.
+    // Disjoint, so every damaged pixel is counted and drawn once; overlapping boxes split,
+    // so what lies between them is not drawn for nothing.
     addDisjoint(rects, rect);
     while (rects.size() > kMaxRects) {
-        // The pair whose union adds the least area, then again until the union overlaps no other.
+        // Too many: the pair whose box adds the least area becomes that box.
         std::size_t bestA = 0, bestB = 1;
         int64_t bestCost = std::numeric_limits<int64_t>::max();
         for (std::size_t a = 0; a < rects.size(); ++a)
@@ -163,7 +195,7 @@ void DamageTracker::addRect(PixelRect rect) {
         const PixelRect merged = rects[bestA].unite(rects[bestB]);
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestB));
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestA));
-        addRect(merged);
+        mergeIn(rects, merged);
     }
 }
 

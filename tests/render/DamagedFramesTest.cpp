@@ -1,6 +1,6 @@
 // The game played once and drawn by two CPU renderers: one told what changed in each frame
-// and drawing only that, one told that everything changed and drawing every pixel of every
-// frame. After every frame their pictures must be the same, byte for byte: menu, the classic
+// and drawing only that (over the background it keeps drawn), one told that everything
+// changed and drawing every pixel of every frame from the pictures. After every frame their pictures must be the same, byte for byte: menu, the classic
 // screen's intro, pops with their bursts, falls and fading numbers, the pause popup opening
 // over the board (its atlas page arriving mid-game) and closing, a resize into a letterbox,
 // the game sent away and back.
@@ -22,7 +22,8 @@ namespace {
 // handles alike, as they see the same uploads in the same order.
 class DamagedAndWhole : public eng::RenderBackend {
 public:
-    DamagedAndWhole() : damaged(2), whole(1) {}
+    // The reference keeps nothing from frame to frame: not even its background.
+    DamagedAndWhole() : damaged(2), whole(1) { whole.setKeepsBackground(false); }
     void resize(int width, int height) {
         damaged.useOwnBuffer(width, height, eng::PixelOrder::BGRX);
         whole.useOwnBuffer(width, height, eng::PixelOrder::BGRX);

@@ -120,4 +120,38 @@ TEST_F(SoftDamage, DamageFollowsTheLetterboxScaleAndOffset) {
         }
 }
 
+TEST_F(SoftDamage, AKeptBackgroundIsCopiedUnderTheDamageAndNeverOutlivesItsPicture) {
+    makeTarget(8, 8);
+    eng::Texture* sky = texture(1, 1, {{0, 0, 255, 255}}, true);
+    auto sceneWithSpriteAt = [&](float x, const FrameDamage& damage) {
+        backend->beginFrame(8, 8, eng::AffineTransform::identity());
+        const eng::Quad background = rectQuad(0, 0, 8, 8), sprite = rectQuad(x, 0, x + 2, 2, kRed);
+        backend->drawBatch(sky, BlendMode::Alpha, &background, 1);
+        backend->drawBatch(nullptr, BlendMode::Alpha, &sprite, 1);
+        backend->setFrameDamage(damage);
+        backend->endFrame();
+    };
+    auto copied = [&] {
+        for (const eng::SoftPrimitive& p : backend->primitives())
+            if (p.shape == eng::SoftPrimitive::Shape::Copy) return true;
+        return false;
+    };
+    FrameDamage whole;
+    whole.width = whole.height = 8;
+    whole.full = true;
+    sceneWithSpriteAt(0, whole);
+    EXPECT_FALSE(copied());  // a background is kept once it has stayed for a frame
+    sceneWithSpriteAt(4, damage(8, 8, {{0, 6, 6, 8}}));
+    EXPECT_TRUE(copied());
+    EXPECT_EQ(at(1, 7), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(at(5, 7), (Rgba{255, 0, 0, 255}));
+    // The picture comes again with other pixels (a context restored): what is redrawn shows them.
+    const uint8_t green[4] = {0, 255, 0, 255};
+    ASSERT_TRUE(backend->uploadTexture(*sky, green));
+    sceneWithSpriteAt(0, damage(8, 8, {{0, 6, 6, 8}}));
+    EXPECT_FALSE(copied());
+    EXPECT_EQ(at(5, 7), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(at(1, 7), (Rgba{255, 0, 0, 255}));
+}
+
 }  // namespace

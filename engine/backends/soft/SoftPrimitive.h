@@ -37,7 +37,9 @@ struct SoftEdge {
 };
 
 struct SoftPrimitive {
-    enum class Shape : uint8_t { Rect, Triangle };
+    // Copy: the box's pixels taken as they are from `picture`, a buffer of the target's shape
+    // and byte order (a layer drawn before).
+    enum class Shape : uint8_t { Rect, Triangle, Copy };
     Shape shape = Shape::Rect;
     SoftBlend blend = SoftBlend::Replace;
     bool flatColor = true;  // every pixel gets `color`, no colour planes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/backends/soft/SoftShade.h"
 #include "engine/backends/soft/SoftSources.h"
@@ -49,6 +50,15 @@ void insideRun(uint32_t start, uint32_t step, int size, int& first, int& last) {
 void SoftRasterizer::draw(const SoftPrimitive& p, const SoftTarget& target, int rowBegin, int rowEnd) {
     const int first = std::max(rowBegin, p.y0), last = std::min(rowEnd, p.y1);
     if (first >= last) return;
+    if (p.shape == SoftPrimitive::Shape::Copy) {
+        const std::size_t bytes = static_cast<std::size_t>(p.x1 - p.x0) * 4;
+        for (int row = first; row < last; ++row)
+            std::memcpy(target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch + static_cast<std::ptrdiff_t>(p.x0) * 4,
+                        p.picture.pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(p.picture.width) +
+                                            static_cast<std::size_t>(p.x0)) * 4,
+                        bytes);
+        return;
+    }
     const bool upright = p.picture.pixels && p.upright;
     if (upright) makeTaps(p);
     for (int row = first; row < last; ++row) {

@@ -191,7 +191,16 @@ void SoftRenderBackend::endFrame() {
     if (vw > 0 && vh > 0) {
         const SoftFrameSetup setup(frame_.designToClip(), target_.width, target_.height, vx, vy, vw, vh);
         const std::vector<Quad>& quads = frame_.quads();
-        for (const DrawRun& run : frame_.runs()) {
+        const bool base = baseLayerHolds(vx, vy, vw, vh);
+        const PixelRect view{vx, target_.height - vy - vh, vx + vw, target_.height - vy};
+        for (std::size_t k = 0; k < frame_.runs().size(); ++k) {
+            const DrawRun& run = frame_.runs()[k];
+            if (k == 0 && base) {
+                for (const PixelRect& r : regions_)
+                    if (const PixelRect cut = r.intersect(view); !cut.empty())
+                        primitives_.push_back(base_.copy(cut.x0, cut.y0, cut.x1, cut.y1));
+                continue;
+            }
             const SoftPicture picture = pictureOf(run.texture);
             const SoftBlend blend = blendOf(run);
             for (std::size_t i = run.first; i < run.first + run.count; ++i) addClipped(setup, quads[i], picture, blend);
@@ -212,6 +221,37 @@ void SoftRenderBackend::endFrame() {
     else rasterize(0, 1);
 }
 
+bool SoftRenderBackend::baseLayerHolds(int vx, int vy, int vw, int vh) {
+    if (!keepsBackground_ || !frame_.firstRunCoversViewport()) return false;
+    const DrawRun& first = frame_.runs().front();
+    SoftBaseLayer::Key key;
+    key.texture = first.texture;
+    key.textureId = first.texture ? first.texture->id : 0;
+    key.handle = first.texture ? first.texture->handle : 0;
+    key.quads.assign(frame_.quads().begin() + static_cast<std::ptrdiff_t>(first.first),
+                     frame_.quads().begin() + static_cast<std::ptrdiff_t>(first.first + first.count));
+    key.designToClip = frame_.designToClip();
+    key.targetWidth = target_.width;
+    key.targetHeight = target_.height;
+    key.order = target_.order;
+    key.vx = vx;
+    key.vy = vy;
+    key.vw = vw;
+    key.vh = vh;
+    if (base_.holds(key)) return true;
+    if (!base_.wants()) return false;
+    // The background alone, over the whole viewport, into the layer: once, while it stays.
+    const SoftTarget& layer = base_.prepare();
+    const SoftFrameSetup setup(frame_.designToClip(), target_.width, target_.height, vx, vy, vw, vh);
+    scratch_.clear();
+    const SoftPicture picture = pictureOf(first.texture);
+    for (std::size_t i = first.first; i < first.first + first.count; ++i)
+        setup.addQuad(frame_.quads()[i], picture, blendOf(first), scratch_);
+    for (int top = 0; top < layer.height; top += kBandRows)
+        for (const SoftPrimitive& p : scratch_) rasterizers_[0].draw(p, layer, top, std::min(layer.height, top + kBandRows));
+    return true;
+}
+
 std::vector<PixelRect> SoftRenderBackend::takeDrawnRects() {
     std::vector<PixelRect> rects;
     rects.swap(drawnRects_);
@@ -228,6 +268,7 @@ void SoftRenderBackend::rasterize(int worker, int workers) {
 
 bool SoftRenderBackend::uploadTexture(Texture& texture, const uint8_t* rgba) {
     if (!rgba || texture.width <= 0 || texture.height <= 0) return false;
+    base_.forget(texture.handle);
     texture.handle = textures_.copy(texture.handle, texture.width, texture.height, rgba);
     return true;
 }
@@ -235,11 +276,13 @@ bool SoftRenderBackend::uploadTexture(Texture& texture, const uint8_t* rgba) {
 bool SoftRenderBackend::uploadImage(Texture& texture, Image& image) {
     if (!image.pixels() || image.width <= 0 || image.height <= 0) return false;
     if (image.width != texture.width || image.height != texture.height) return uploadTexture(texture, image.pixels());
+    base_.forget(texture.handle);
     texture.handle = textures_.adopt(texture.handle, std::move(image));
     return true;
 }
 
 void SoftRenderBackend::destroyTexture(Texture& texture) {
+    base_.forget(texture.handle);
     textures_.remove(texture.handle);
     texture.handle = 0;
 }

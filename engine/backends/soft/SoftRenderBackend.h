@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/soft/SoftBaseLayer.h"
 #include "engine/backends/soft/SoftFrameSetup.h"
 #include "engine/backends/soft/SoftRasterizer.h"
 #include "engine/backends/soft/SoftTextureStore.h"
@@ -51,6 +52,10 @@ public:
                    int viewportHeight) override;
     // Off: frames run but nothing is drawn into the target. Textures still upload.
     void setDrawing(bool on) { drawing_ = on; }
+    // On by default: a background that stays is drawn once into a layer of its own and copied
+    // from there (SoftBaseLayer). Off draws it from its picture every time (a reference to
+    // compare with).
+    void setKeepsBackground(bool on) { keepsBackground_ = on; }
     void setBackdrop(const Texture* texture, Color3B tint) override;
 
     void beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) override;
@@ -86,6 +91,9 @@ private:
     // The whole target black, then, when `backdrop` and one is set, the backdrop over it,
     // cover-cropped.
     void clearTarget(bool backdrop);
+    // Whether the frame's background can be copied from the base layer (drawing it there
+    // first when it has stayed the same).
+    bool baseLayerHolds(int vx, int vy, int vw, int vh);
     // The primitives `setup` makes of `quad`, once for each region they touch.
     void addClipped(const SoftFrameSetup& setup, const Quad& quad, const SoftPicture& picture, SoftBlend blend);
     // Rows [worker * band, ...) every `workers` bands.
@@ -106,6 +114,8 @@ private:
     std::vector<PixelRect> regions_;  // target pixels this frame draws, disjoint
     bool wholeTarget_ = false;        // regions_ is the whole target
     std::vector<SoftPrimitive> scratch_;
+    SoftBaseLayer base_;
+    bool keepsBackground_ = true;
     bool drew_ = false;
     std::vector<PixelRect> drawnRects_;
     const Texture* backdrop_ = nullptr;
