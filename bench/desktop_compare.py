@@ -25,6 +25,7 @@ missing is left out. Runs itself under xvfb-run when there is no DISPLAY.
 """
 import argparse
 import os
+import random
 import re
 import shutil
 import signal
@@ -192,12 +193,37 @@ def board_round(exe, frame):
         game.stop()
 
 
-# A board of one colour a row, each unlike the rows beside it, restored by the classic
-# screen: every tap on the bottom row (row 0) pops ten pieces (bursts, flying numbers, the mascots'
-# flinch) and the row above falls into its place.
-PLAY_SCRIPT = "\n".join(
-    ["snapshot"] + [str(row % 5 + 1) * 10 for row in range(10)] +
-    ["wait 2", "press btn_main_start_bg", "wait 3"] + ["cell 0 0\nwait 2"] * 10) + "\n"
+# Play: a board dealt at random once (a fixed seed), restored by the classic screen, and a
+# tap every 2 s on the group a simple player picks (the first from the bottom left), worked
+# out here by the board's own rules: the group goes, what is above falls, empty columns close
+# up to the left. Rows count from the bottom, as the script's `cell` does.
+def play_script(taps=10, seed=25):
+    rng = random.Random(seed)
+    grid = [[rng.randint(1, 5) for _ in range(10)] for _ in range(10)]  # grid[row][col]
+
+    def group(r, c):
+        seen, todo = {(r, c)}, [(r, c)]
+        while todo:
+            y, x = todo.pop()
+            for ny, nx in ((y + 1, x), (y - 1, x), (y, x + 1), (y, x - 1)):
+                if 0 <= ny < 10 and 0 <= nx < 10 and (ny, nx) not in seen and grid[ny][nx] == grid[r][c]:
+                    seen.add((ny, nx))
+                    todo.append((ny, nx))
+        return seen
+
+    lines = ["snapshot"] + ["".join(str(v) for v in grid[row]) for row in range(9, -1, -1)]
+    lines += ["wait 2", "press btn_main_start_bg", "wait 3"]
+    for _ in range(taps):
+        pick = next(((r, c) for r in range(10) for c in range(10) if grid[r][c] and len(group(r, c)) > 1), None)
+        if pick is None:
+            break
+        for y, x in group(*pick):
+            grid[y][x] = 0
+        columns = [[grid[r][c] for r in range(10) if grid[r][c]] for c in range(10)]
+        columns = [col for col in columns if col] + [[]] * sum(1 for col in columns if not col)
+        grid = [[columns[c][r] if r < len(columns[c]) else 0 for c in range(10)] for r in range(10)]
+        lines += ["cell %d %d" % pick, "wait 2"]
+    return "\n".join(lines) + "\n"
 
 
 def play_round(exe, frame):
@@ -205,7 +231,7 @@ def play_round(exe, frame):
     try:
         script = os.path.join(folder, "play.scn")
         with open(script, "w") as f:
-            f.write(PLAY_SCRIPT)
+            f.write(play_script())
         game = Game(exe, frame, ["--script", script])
         try:
             return {"play_pct": cpu_percent(game, 6.0, 16.0)[0]}

@@ -132,12 +132,14 @@ void DamageTracker::damageQuad(const Quad& q) {
     addRect(box.intersect(frame));
 }
 
-void addDisjoint(std::vector<PixelRect>& rects, PixelRect rect) {
-    if (rect.empty()) return;
-    // What of `rect` no rectangle holds yet, in pieces: the rows above and below each one it
-    // overlaps, and the columns beside it.
-    std::vector<PixelRect> pieces{rect}, rest;
+std::vector<PixelRect> uncovered(const std::vector<PixelRect>& rects, PixelRect rect) {
+    // Cut by each rectangle it overlaps: the rows above and below that one, and the columns
+    // beside it.
+    std::vector<PixelRect> pieces;
+    thread_local std::vector<PixelRect> rest;
+    if (!rect.empty()) pieces.push_back(rect);
     for (const PixelRect& e : rects) {
+        if (pieces.empty()) break;
         rest.clear();
         for (const PixelRect& p : pieces) {
             if (!p.intersects(e)) {
@@ -151,8 +153,12 @@ void addDisjoint(std::vector<PixelRect>& rects, PixelRect rect) {
             if (e.x1 < p.x1) rest.push_back({e.x1, top, p.x1, bottom});
         }
         pieces.swap(rest);
-        if (pieces.empty()) return;
     }
+    return pieces;
+}
+
+void addDisjoint(std::vector<PixelRect>& rects, PixelRect rect) {
+    const std::vector<PixelRect> pieces = uncovered(rects, rect);
     rects.insert(rects.end(), pieces.begin(), pieces.end());
 }
 
@@ -176,27 +182,38 @@ void mergeIn(std::vector<PixelRect>& rects, PixelRect rect) {
 
 void DamageTracker::addRect(PixelRect rect) {
     std::vector<PixelRect>& rects = damage_.rects;
+    if (rect.empty()) return;
+    for (const PixelRect& r : rects)
+        if (r.intersect(rect) == rect) return;  // damaged already
     // Disjoint, so every damaged pixel is counted and drawn once; overlapping boxes split,
     // so what lies between them is not drawn for nothing.
-    addDisjoint(rects, rect);
-    while (rects.size() > kMaxRects) {
-        // Too many: the pair whose box adds the least area becomes that box.
-        std::size_t bestA = 0, bestB = 1;
-        int64_t bestCost = std::numeric_limits<int64_t>::max();
-        for (std::size_t a = 0; a < rects.size(); ++a)
-            for (std::size_t b = a + 1; b < rects.size(); ++b) {
-                const int64_t cost = rects[a].unite(rects[b]).area() - rects[a].area() - rects[b].area();
-                if (cost < bestCost) {
-                    bestCost = cost;
-                    bestA = a;
-                    bestB = b;
-                }
-            }
-        const PixelRect merged = rects[bestA].unite(rects[bestB]);
-        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestB));
-        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestA));
-        mergeIn(rects, merged);
+    std::vector<PixelRect> pieces;
+    if (rects.size() < kMaxRects) {
+        pieces = uncovered(rects, rect);
+        if (pieces.empty()) return;  // held by several together
     }
+    if (!pieces.empty() && rects.size() + pieces.size() <= kMaxRects) {
+        rects.insert(rects.end(), pieces.begin(), pieces.end());
+    } else {
+        // Enough pieces (a burst of particles): the rectangle that grows least to hold this
+        // one takes it, with whatever it then overlaps.
+        std::size_t best = 0;
+        int64_t bestGrowth = std::numeric_limits<int64_t>::max();
+        for (std::size_t k = 0; k < rects.size(); ++k) {
+            const int64_t growth = rects[k].unite(rect).area() - rects[k].area();
+            if (growth < bestGrowth) {
+                bestGrowth = growth;
+                best = k;
+            }
+        }
+        const PixelRect grown = rects[best].unite(rect);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best));
+        mergeIn(rects, grown);
+    }
+    // Past the share that makes it the whole frame, the rest of the comparison is moot.
+    int64_t area = 0;
+    for (const PixelRect& r : rects) area += r.area();
+    if (double(area) > kWholeShare * double(width_) * double(height_)) damage_.full = true;
 }
 
 }  // namespace eng

@@ -30,8 +30,9 @@ public:
 
     // Past this share of the frame the damage is one rectangle: the whole frame.
     static constexpr double kWholeShare = 0.5;
-    // At most this many rectangles; more are merged pairwise where that adds the least area.
-    // (Each costs a backend a clipped copy of the primitives it touches, which is cheap.)
+    // Up to this many rectangles the damage is split exactly; beyond, a new one grows the
+    // rectangle it adds least to. (Each costs a backend a clipped copy of the primitives it
+    // touches, which is cheap.)
     static constexpr std::size_t kMaxRects = 32;
 
 private:

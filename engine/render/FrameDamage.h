@@ -20,8 +20,10 @@ struct PixelRect {
     bool operator==(const PixelRect& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
 };
 
-// Adds what of `rect` the disjoint rectangles do not hold yet, in pieces, so they stay
-// disjoint and cover exactly the pixels of all (not the boxes around overlapping ones).
+// What of `rect` none of the (disjoint) rectangles holds, in disjoint pieces.
+std::vector<PixelRect> uncovered(const std::vector<PixelRect>& rects, PixelRect rect);
+// Adds those pieces, so the rectangles stay disjoint and cover exactly the pixels of all (not
+// the boxes around overlapping ones).
 void addDisjoint(std::vector<PixelRect>& rects, PixelRect rect);
 
 struct FrameDamage {
