@@ -34,7 +34,7 @@ void measure(benchmark::State& state, Open open, Each each) {
     renderer.useOwnBuffer(kWidth, kHeight, eng::PixelOrder::BGRX);
     {
         HeadlessGame game;
-        HeadlessGame::prepare(config);
+        game.prepare(config);
         game.launch(false, &renderer);
         open(game);
         auto& director = eng::Director::instance();
