@@ -28,8 +28,9 @@ public:
     // context, an atlas page whose pixels just arrived).
     void invalidate() { invalid_ = true; }
 
-    // Past this share of the frame the damage is one rectangle: the whole frame.
-    static constexpr double kWholeShare = 0.5;
+    // Past this share of the frame the damage is one rectangle: the whole frame. Below it the
+    // pieces cost less to draw than the whole (a backend's work goes with the pixels).
+    static constexpr double kWholeShare = 0.8;
     // Up to this many rectangles the damage is split exactly; beyond, a new one grows the
     // rectangle it adds least to. (Each costs a backend a clipped copy of the primitives it
     // touches, which is cheap.)

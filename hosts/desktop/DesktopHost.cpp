@@ -86,9 +86,17 @@ void sleepUntilSteady(double seconds) {
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))));
 }
 
+// With a joystick or game controller attached SDL cannot wait for events: its wait polls
+// every millisecond. The loop then sleeps plainly and polls once a frame.
+bool eventsNeedPolling() { return SDL_NumJoysticks() > 0; }
+
 // Sleeps until `seconds` on the steady clock or until an event arrives, whichever is first;
 // the event stays queued. SDL counts whole milliseconds, so the last one is slept precisely.
 void waitForEventUntil(double seconds) {
+    if (eventsNeedPolling()) {
+        sleepUntilSteady(seconds);
+        return;
+    }
     const double left = seconds - steadySeconds();
     if (left >= 0.002 && SDL_WaitEventTimeout(nullptr, static_cast<int>(left * 1000.0) - 1) == 1) return;
     if (SDL_PollEvent(nullptr) == 1) return;
@@ -442,8 +450,9 @@ void Host::runFrame(double interval, bool seen) {
 bool Host::waitForNextFrame(const FramePacer& pacer, double interval) {
     double wake = pacer.nextDue();
     bool idle = false;
-    // A script is the player and may act at any frame; a rewarded card counts down.
-    if (!scripted_ && !options_.fast && ads_.isIdle()) {
+    // A script is the player and may act at any frame; a rewarded card counts down; a
+    // controller's buttons are seen only when polled.
+    if (!scripted_ && !options_.fast && ads_.isIdle() && !eventsNeedPolling()) {
         const double quiet = std::min(eng::Director::instance().idleSeconds(), kLongestIdleSleep);
         // The frames before the one in which something is due change nothing: sleep past them
         // (one frame short, so the frame that matters is never late).

@@ -104,6 +104,7 @@ TEST_F(QuietFrames, WhatComesFromOutsideIsDrawnInTheNextFrame) {
     } cases[] = {
         {"touch", [this] { director().touchBegan(0, Vec2(5, 5)); }},
         {"back key", [this] { director().backKey(); }},
+        {"a key for a screen", [this] { director().noteKeyInput(); }},
         {"pointer", [this] { director().setPointerHover(Vec2(3, 3)); }},
         {"posted work", [this] { MainThreadQueue::instance().post([this] { sprite->setScale(2.f); }); }},
         {"new scene", [this] { director().replaceScene(Scene::create()); }},

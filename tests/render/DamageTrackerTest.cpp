@@ -132,16 +132,16 @@ TEST(DamageTracker, AnotherSizeMappingOrAnInvalidationDamagesTheWholeFrame) {
     }
 }
 
-TEST(DamageTracker, DamageOverHalfTheFrameIsTheWholeFrame) {
+TEST(DamageTracker, DamageOverMostOfTheFrameIsTheWholeFrame) {
     eng::Texture t;
     Frames f;
-    f.frame({{&t, BlendMode::Alpha, boxQuad(0, 0, 60, 100)}});
-    EXPECT_TRUE(f.frame({{&t, BlendMode::Alpha, boxQuad(1, 0, 61, 100)}}).full);
-    // Just under half stays in parts.
-    f.frame({{&t, BlendMode::Alpha, boxQuad(0, 0, 30, 100)}});
-    const FrameDamage& part = f.frame({{&t, BlendMode::Alpha, boxQuad(0, 0, 30, 99)}});
+    f.frame({{&t, BlendMode::Alpha, boxQuad(0, 0, 85, 100)}});
+    EXPECT_TRUE(f.frame({{&t, BlendMode::Alpha, boxQuad(1, 0, 86, 100)}}).full);
+    // Two thirds stay in parts: drawn whole, the rest would cost as much again for nothing.
+    f.frame({{&t, BlendMode::Alpha, boxQuad(0, 0, 66, 100)}});
+    const FrameDamage& part = f.frame({{&t, BlendMode::Alpha, boxQuad(0, 0, 66, 99)}});
     EXPECT_FALSE(part.full);
-    EXPECT_LE(part.pixels(), 100 * 100 / 2);
+    EXPECT_EQ(part.pixels(), 66 * 100);
 }
 
 TEST(DamageTracker, ManyScatteredChangesBecomeAFewDisjointRectanglesCoveringThemAll) {
