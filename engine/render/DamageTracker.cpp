@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace eng {
 
@@ -46,15 +47,16 @@ void DamageTracker::begin(int pixelWidth, int pixelHeight, const AffineTransform
 }
 
 void DamageTracker::add(const Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) {
-    const uint32_t id = texture ? texture->id : 0, handle = texture ? texture->handle : 0;
-    for (std::size_t i = 0; i < count; ++i) current_.push_back({texture, id, handle, blend, quads[i]});
+    const QuadKey key{texture, texture ? texture->id : 0, texture ? texture->handle : 0, blend, {}};
+    current_.quads.insert(current_.quads.end(), quads, quads + count);
+    current_.keys.insert(current_.keys.end(), count, key);
 }
 
-bool DamageTracker::same(const DrawnQuad& a, const DrawnQuad& b) {
+bool DamageTracker::Frame::same(std::size_t i, const Frame& other, std::size_t j, std::size_t count) const {
     // Quads are compared as bits: equal bits draw equal pixels, and a value that only looks
     // the same (-0 and 0) merely costs a redraw.
-    return a.texture == b.texture && a.textureId == b.textureId && a.handle == b.handle && a.blend == b.blend &&
-           std::memcmp(&a.quad, &b.quad, sizeof(Quad)) == 0;
+    return std::memcmp(&quads[i], &other.quads[j], count * sizeof(Quad)) == 0 &&
+           std::memcmp(&keys[i], &other.keys[j], count * sizeof(QuadKey)) == 0;
 }
 
 const FrameDamage& DamageTracker::finish() {
@@ -66,42 +68,57 @@ const FrameDamage& DamageTracker::finish() {
     if (!damage_.full && double(damage_.pixels()) > kWholeShare * double(width_) * double(height_))
         damage_.full = true;
     if (damage_.full) damage_.rects.clear();
-    previous_.swap(current_);
+    std::swap(previous_, current_);
     current_.clear();
     invalid_ = false;
     return damage_;
 }
 
 void DamageTracker::compare() {
+    const Frame &was = previous_, &is = current_;
+    std::size_t n = was.quads.size(), m = is.quads.size();
+    // Most of a frame is as it was: the stretches the two begin and end with are compared a
+    // block at a time.
+    constexpr std::size_t kBlock = 32;
+    std::size_t i = 0;
+    while (i + kBlock <= std::min(n, m) && was.same(i, is, i, kBlock)) i += kBlock;
+    while (i < std::min(n, m) && was.same(i, is, i)) ++i;
+    while (n - i >= kBlock && m - i >= kBlock && was.same(n - kBlock, is, m - kBlock, kBlock)) {
+        n -= kBlock;
+        m -= kBlock;
+    }
+    while (n > i && m > i && was.same(n - 1, is, m - 1)) {
+        --n;
+        --m;
+    }
     // Any matching that keeps the order of both frames is sound: a pixel that only matched
     // quads cover sees the same quads, in the same order, in both. Quads left unmatched are
     // damaged where they were and where they are.
-    const std::size_t n = previous_.size(), m = current_.size();
-    std::size_t i = 0, j = 0;
+    std::size_t j = i;
     while (i < n && j < m && !damage_.full) {
-        if (same(previous_[i], current_[j])) {
+        if (was.same(i, is, j)) {
             ++i;
             ++j;
             continue;
         }
         std::size_t added = 0, removed = 0;
         for (std::size_t k = 1; k <= kLookAhead && j + k < m && !added; ++k)
-            if (same(previous_[i], current_[j + k])) added = k;
+            if (was.same(i, is, j + k)) added = k;
         for (std::size_t k = 1; k <= kLookAhead && i + k < n && !removed; ++k)
-            if (same(previous_[i + k], current_[j])) removed = k;
+            if (was.same(i + k, is, j)) removed = k;
         if (added && (!removed || added <= removed)) {
-            for (std::size_t k = 0; k < added; ++k) damageQuad(current_[j + k].quad);
+            for (std::size_t k = 0; k < added; ++k) damageQuad(is.quads[j + k]);
             j += added;
         } else if (removed) {
-            for (std::size_t k = 0; k < removed; ++k) damageQuad(previous_[i + k].quad);
+            for (std::size_t k = 0; k < removed; ++k) damageQuad(was.quads[i + k]);
             i += removed;
         } else {
-            damageQuad(previous_[i++].quad);
-            damageQuad(current_[j++].quad);
+            damageQuad(was.quads[i++]);
+            damageQuad(is.quads[j++]);
         }
     }
-    for (; i < n && !damage_.full; ++i) damageQuad(previous_[i].quad);
-    for (; j < m && !damage_.full; ++j) damageQuad(current_[j].quad);
+    for (; i < n && !damage_.full; ++i) damageQuad(was.quads[i]);
+    for (; j < m && !damage_.full; ++j) damageQuad(is.quads[j]);
 }
 
 void DamageTracker::damageQuad(const Quad& q) {
@@ -179,6 +196,26 @@ void mergeIn(std::vector<PixelRect>& rects, PixelRect rect) {
 }
 
 }  // namespace
+
+void mergeDown(std::vector<PixelRect>& rects, std::size_t most) {
+    while (rects.size() > std::max<std::size_t>(most, 1)) {
+        std::size_t bestA = 0, bestB = 1;
+        int64_t bestCost = std::numeric_limits<int64_t>::max();
+        for (std::size_t a = 0; a < rects.size(); ++a)
+            for (std::size_t b = a + 1; b < rects.size(); ++b) {
+                const int64_t cost = rects[a].unite(rects[b]).area() - rects[a].area() - rects[b].area();
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        const PixelRect merged = rects[bestA].unite(rects[bestB]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestB));
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestA));
+        mergeIn(rects, merged);
+    }
+}
 
 void DamageTracker::addRect(PixelRect rect) {
     std::vector<PixelRect>& rects = damage_.rects;

@@ -37,21 +37,32 @@ public:
     static constexpr std::size_t kMaxRects = 32;
 
 private:
-    struct DrawnQuad {
+    // What a quad is drawn with besides its corners. No padding the compiler could fill with
+    // anything: frames are compared a stretch at a time, as bytes.
+    struct QuadKey {
         const Texture* texture;
         uint32_t textureId;
         uint32_t handle;
         BlendMode blend;
-        Quad quad;
+        uint8_t unused[7];
     };
-    static bool same(const DrawnQuad& a, const DrawnQuad& b);
+    // A frame's quads, with their keys beside them.
+    struct Frame {
+        std::vector<Quad> quads;
+        std::vector<QuadKey> keys;
+        void clear() {
+            quads.clear();
+            keys.clear();
+        }
+        bool same(std::size_t i, const Frame& other, std::size_t j, std::size_t count = 1) const;
+    };
     void compare();
-    // The pixels a quad can touch, with a pixel to spare around it.
+    // The pixels a quad can touch.
     void damageQuad(const Quad& quad);
     void addRect(PixelRect rect);
 
-    std::vector<DrawnQuad> previous_;
-    std::vector<DrawnQuad> current_;
+    Frame previous_;
+    Frame current_;
     int width_ = 0, height_ = 0;
     AffineTransform toPixels_;
     bool invalid_ = true;

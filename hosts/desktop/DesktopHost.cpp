@@ -462,7 +462,11 @@ bool Host::waitForNextFrame(const FramePacer& pacer, double interval) {
             idle = true;
         }
     }
-    waitForEventUntil(wake);
+    // Waiting on the display costs a few calls into it each time: worth it only for a long
+    // sleep, where input must wake the loop. Until the next frame a plain sleep does, and the
+    // events that came meanwhile are taken at its start.
+    if (idle) waitForEventUntil(wake);
+    else sleepUntilSteady(wake);
     return idle;
 }
 
