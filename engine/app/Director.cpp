@@ -164,11 +164,7 @@ void Director::drawFrame(float dt, bool draw) {
         ++totalFrames_;
         if (draw && !quiet) {
             changed_ = false;
-            queue_.begin(backend_, int(frameSize_.width), int(frameSize_.height), designToPixels());
-            if (running_) running_->visit(queue_, AffineTransform::identity(), 255);
-            if (overlayDrawer_) overlayDrawer_(queue_);
-            queue_.end();
-            lastStats_ = queue_.stats();
+            drawScene();
             // Tasks may add tasks; those wait for the frame after.
             std::vector<std::function<void()>> tasks;
             tasks.swap(afterDrawnFrame_);
@@ -189,6 +185,19 @@ void Director::setPointerHover(std::optional<Vec2> designPoint) {
     if (designPoint != hover_) changed_ = true;
     if (designPoint && !(hover_ && hover_->x == designPoint->x && hover_->y == designPoint->y)) keysInUse_ = false;
     hover_ = designPoint;
+}
+
+void Director::drawScene() {
+    queue_.begin(backend_, int(frameSize_.width), int(frameSize_.height), designToPixels());
+    if (running_) running_->visit(queue_, AffineTransform::identity(), 255);
+    if (overlayDrawer_) overlayDrawer_(queue_);
+    queue_.end();
+    lastStats_ = queue_.stats();
+}
+
+void Director::redrawWhole() {
+    queue_.invalidate();
+    drawScene();
 }
 
 double Director::idleSeconds() const {

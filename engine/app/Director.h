@@ -80,6 +80,9 @@ public:
     // On by default; off draws (and compares) every frame, for tests that check the picture of
     // quiet frames against a frame drawn.
     void setQuietFrames(bool on) { quietFrames_ = on; }
+    // Draws the scene as it stands again, whole, running none of a frame's logic: a picture
+    // to hold against one drawn in parts (the browser's tests).
+    void redrawWhole();
     uint64_t getTotalFrames() const { return totalFrames_; }
     // Of the last frame; a frame not drawn (or while stopped) drew and presented nothing.
     const RenderStats& lastFrameStats() const { return lastStats_; }
@@ -161,6 +164,8 @@ private:
     }
     void updateFitting();
     void applyPendingScene();
+    // Visits the running scene and the overlay into the render queue and hands it over.
+    void drawScene();
     void teardown();
 
     Size frameSize_;

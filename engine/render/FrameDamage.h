@@ -3,6 +3,7 @@
 // (engine/render/DamageTracker.h works it out): the backend redraws those rectangles, or the
 // whole frame where its surface does not keep the last picture, and presents nothing at all
 // when nothing changed.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,10 @@ std::vector<PixelRect> uncovered(const std::vector<PixelRect>& rects, PixelRect 
 // Adds those pieces, so the rectangles stay disjoint and cover exactly the pixels of all (not
 // the boxes around overlapping ones).
 void addDisjoint(std::vector<PixelRect>& rects, PixelRect rect);
+
+// Merges the pair of rectangles whose box adds the least area, and so on, until at most
+// `most` are left; they stay disjoint (a merged box takes in whatever it comes to overlap).
+void mergeDown(std::vector<PixelRect>& rects, std::size_t most);
 
 struct FrameDamage {
     int width = 0, height = 0;     // the frame, in pixels

@@ -40,7 +40,9 @@ bool WebHost::start() {
     attributes.stencil = false;
     attributes.antialias = false;
     attributes.premultipliedAlpha = true;
-    attributes.preserveDrawingBuffer = false;
+    // The canvas keeps its pixels once composited, so a frame draws only what changed in it:
+    // under the breathing mascots of a still board that is a few boxes, not the page.
+    attributes.preserveDrawingBuffer = true;
     attributes.majorVersion = 1;
     context_ = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context_ <= 0) {
@@ -54,6 +56,7 @@ bool WebHost::start() {
         web_page::showMessage("Gumdrop Rush could not set up its graphics in this browser.");
         return false;
     }
+    renderer_.setKeepsDrawable(true);
 
     fitCanvas();
     // A phone started sideways shows the turn hint: the game lays itself out for the phone

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/app/Director.h"
 #include "engine/core/Geometry.h"
 #include "game/shell/RunnerHooks.h"
 #include "hosts/web/WebHost.h"
@@ -59,6 +60,10 @@ EMSCRIPTEN_KEEPALIVE int gr_locate_ad(int part) {
 
 EMSCRIPTEN_KEEPALIVE double gr_located_x() { return located.x; }
 EMSCRIPTEN_KEEPALIVE double gr_located_y() { return located.y; }
+
+// The scene as it stands drawn again whole, none of a frame's logic run: the tests hold it
+// against the picture the frames drew in parts.
+EMSCRIPTEN_KEEPALIVE void gr_redraw_whole() { eng::Director::instance().redrawWhole(); }
 
 // pagehide: the tab is closing or going into the browser's cache.
 EMSCRIPTEN_KEEPALIVE void gr_page_hidden() { WebHost::instance().pageHidden(); }

@@ -30,6 +30,11 @@ Module['gameLocate'] = function (what) {
   return { x: rect.left + _gr_located_x(), y: rect.top + _gr_located_y() };
 };
 
+// The scene drawn again whole, no frame's logic run (for tests of the frames drawn in parts).
+Module['gameRedrawWhole'] = function () {
+  _gr_redraw_whole();
+};
+
 // Closing the tab (or the browser keeping it in its page cache): save and copy now.
 window.addEventListener('pagehide', function () {
   if (runtimeInitialized && Module['firstFrameAt'] !== undefined) _gr_page_hidden();

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -183,6 +184,8 @@ void GlesRenderBackend::setBackdrop(const Texture* texture, Color3B tint) {
 
 void GlesRenderBackend::beginFrame(int pixelWidth, int pixelHeight, const AffineTransform& designToPixels) {
     damageGiven_ = false;
+    frameW_ = pixelWidth;
+    frameH_ = pixelHeight;
     if (!outputSet_ && (drawableW_ != pixelWidth || drawableH_ != pixelHeight)) {
         drawableW_ = viewW_ = pixelWidth;
         drawableH_ = viewH_ = pixelHeight;
@@ -204,6 +207,25 @@ void GlesRenderBackend::drawBatch(const Texture* texture, BlendMode blend, const
 void GlesRenderBackend::setFrameDamage(const FrameDamage& damage) {
     damageGiven_ = true;
     unchanged_ = damage.none();
+    damage_ = damage;
+}
+
+std::vector<PixelRect> GlesRenderBackend::scissorBoxes() const {
+    std::vector<PixelRect> boxes;
+    if (!keepsDrawable_ || !damageGiven_ || damage_.full || frameW_ <= 0 || frameH_ <= 0) return boxes;
+    // Frame pixels (rows down) through the letterbox into the drawable (rows up), rounded out.
+    const double sx = double(viewW_) / frameW_, sy = double(viewH_) / frameH_;
+    const PixelRect view{viewX_, viewY_, viewX_ + viewW_, viewY_ + viewH_};
+    for (const PixelRect& r : damage_.rects) {
+        const PixelRect box{int(std::floor(viewX_ + r.x0 * sx)), int(std::floor(viewY_ + (frameH_ - r.y1) * sy)),
+                            int(std::ceil(viewX_ + r.x1 * sx)), int(std::ceil(viewY_ + (frameH_ - r.y0) * sy))};
+        addDisjoint(boxes, box.intersect(view));
+    }
+    mergeDown(boxes, kMostBoxes);
+    int64_t area = 0;
+    for (const PixelRect& b : boxes) area += b.area();
+    if (double(area) > kScissorShare * double(viewW_) * double(viewH_)) boxes.clear();
+    return boxes;
 }
 
 bool GlesRenderBackend::takeDrawn() {
@@ -220,9 +242,25 @@ void GlesRenderBackend::endFrame() {
     }
     // Nothing changed and the drawable still shows the last frame: no GL call at all.
     if (damageGiven_ && unchanged_ && !stale_) return;
+    const std::vector<PixelRect> boxes = stale_ ? std::vector<PixelRect>() : scissorBoxes();
     stale_ = false;
     drew_ = drawnSinceTaken_ = true;
     const bool bars = viewX_ != 0 || viewY_ != 0 || viewW_ != drawableW_ || viewH_ != drawableH_;
+    if (boxes.empty()) {
+        drawPicture(bars);
+        return;
+    }
+    // GL draws each fragment the same whatever the scissor, so the boxes come out exactly as
+    // the whole frame would draw them.
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& box : boxes) {
+        glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        drawPicture(bars);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlesRenderBackend::drawPicture(bool bars) {
     // An opaque full-screen background paints every pixel: clearing under it is wasted.
     if (bars || !frame_.firstRunCoversViewport()) glClear(GL_COLOR_BUFFER_BIT);
     if (bars) drawBackdrop();

@@ -6,9 +6,10 @@
 // context for everything but construction.
 //
 // A frame in which nothing changed is not drawn at all, so its host swaps nothing. One in
-// which something changed is drawn whole: after a swap the back buffer's pixels are undefined
-// (a browser clears a canvas it composited), so a part of a frame cannot be drawn over the
-// last one.
+// which something changed is drawn whole, unless the host's drawable keeps its pixels from
+// frame to frame (setKeepsDrawable: a browser canvas that preserves its drawing buffer): then
+// only the damaged boxes are drawn again, scissored. After a swap a back buffer's pixels are
+// undefined, so a window's GL draws every changed frame whole.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ public:
     // Off: frames run but nothing reaches the drawable (a script fast-forwarding to the
     // next frame it looks at). Textures still upload.
     void setDrawing(bool on) { drawing_ = on; }
+    // The drawable keeps its pixels between frames (a canvas made with preserveDrawingBuffer),
+    // so a frame may draw only what changed. Off by default.
+    void setKeepsDrawable(bool on) { keepsDrawable_ = on; }
+    // Past this share of the viewport the scissored boxes cost about as much as the whole.
+    static constexpr double kScissorShare = 0.7;
+    // At most this many boxes: each draws the frame's batches again.
+    static constexpr std::size_t kMostBoxes = 4;
 
     void setBackdrop(const Texture* texture, Color3B tint) override;
 
@@ -68,6 +76,11 @@ private:
     void drawRange(std::size_t first, std::size_t count);
     // The backdrop over the whole drawable, beside a letterboxed picture.
     void drawBackdrop();
+    // The picture as a whole frame draws it: cleared where needed, the backdrop, the batches.
+    void drawPicture(bool bars);
+    // Where the frame's damage lies in the drawable (GL's rows, counted from the bottom), in a
+    // few boxes; none when the frame is drawn whole.
+    std::vector<PixelRect> scissorBoxes() const;
 
     uint32_t program_ = 0;
     int attrPosition_ = -1, attrUv_ = -1, attrColor_ = -1;
@@ -80,6 +93,9 @@ private:
     bool stale_ = true;
     bool damageGiven_ = false;
     bool unchanged_ = false;  // this frame's damage: nothing
+    bool keepsDrawable_ = false;
+    FrameDamage damage_;
+    int frameW_ = 0, frameH_ = 0;
     bool drew_ = false;
     bool drawnSinceTaken_ = false;
     const Texture* backdrop_ = nullptr;
