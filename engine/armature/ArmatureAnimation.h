@@ -49,9 +49,9 @@ public:
 
     void setMovementEventCallFunc(MovementEventCallback callback) { callback_ = std::move(callback); }
 
-    // Whether advancing would change nothing: nothing plays (or it is held at speed 0) and no
-    // event waits to be delivered.
-    bool isIdle() const { return pending_.empty() && (!isPlaying() || speedScale_ <= 0.f); }
+    // Whether advancing would change nothing: nothing plays (or it is held at speed 0, or
+    // settled on its first frame) and no event waits to be delivered.
+    bool isIdle() const { return pending_.empty() && (!isPlaying() || speedScale_ <= 0.f || held_); }
 
     // Called by the armature once per frame.
     void advance(float dt);

@@ -317,6 +317,9 @@ TEST_F(ArmatureTest, OnlyAMovementStillPlayingKeepsTheFrameLoopAwake) {
     armature->getAnimation()->setSpeedScale(0.f);  // held on its frame
     EXPECT_TRUE(armature->isUpdateIdle());
     armature->getAnimation()->setSpeedScale(1.f);
+    armature->getAnimation()->settle();  // motion turned down: posed on its first frame
+    frame();
+    EXPECT_TRUE(armature->isUpdateIdle());
     armature->getAnimation()->play("pop");
     frames(30);  // a one-shot, over after 24 frames
     EXPECT_TRUE(armature->isUpdateIdle());
