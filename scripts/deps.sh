@@ -1,23 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, when any is missing
-# (with --play: not those only the tests need).
+# Installs the Debian packages the build, the game and the tests need, when any is missing;
+# with --play only those playing needs (play.sh).
 # As root it runs apt-get; otherwise it prints the exact command and stops.
 set -euo pipefail
 
-PACKAGES=(
-  build-essential clang libclang-rt-dev cmake ninja-build pkg-config ccache python3
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libpugixml-dev libjsoncpp-dev libssl-dev libcurl4-openssl-dev
-  libsqlite3-dev libpq-dev postgresql libstb-dev libpng-dev
-  libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev
+# What playing needs (play.sh): the compiler and build tools, the libraries the game's two
+# programs and artgen (which makes the resources) compile against, and the fonts artgen draws
+# the text with. ccache too: a build folder made without it would compile everything again
+# once test.sh installed it, as the compile command changes. python3 tells what the demo showed.
+PLAY_PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache python3
+  libpugixml-dev libjsoncpp-dev libcurl4-openssl-dev libstb-dev libpng-dev
+  libsdl2-dev libsdl2-mixer-dev libgles-dev
   librsvg2-dev libcairo2-dev libfreetype-dev libmp3lame-dev
   fonts-wqy-microhei fonts-dejavu-core
-  xvfb xauth chromium xdotool heaptrack
-  openjdk-17-jdk-headless
 )
-# Only the tests need these (the collector's deployment checks: systemd-analyze verify on its
-# unit, a real nginx in front of it); play.sh passes --play and goes without them.
-TEST_PACKAGES=(systemd nginx)
+# What the tests, the benchmarks and the other tools need besides (test.sh):
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # the sanitizer build and the fuzzing harnesses: clang, its sanitizer and libFuzzer runtimes
+  clang libclang-rt-dev
+  # the collector and its stores; the tests start a real PostgreSQL server of their own
+  libssl-dev libsqlite3-dev libpq-dev postgresql
+  # the window under Xvfb; the desktop benchmark's comparison (bench/desktop_compare.py)
+  xvfb xauth xdotool heaptrack
+  # the report page and the browser tests in headless Chromium
+  chromium
+  # the game inside a Java VM (hosts/jni)
+  openjdk-17-jdk-headless
+  # the collector's deployment checks: systemd-analyze verify on its unit, nginx in front of it
+  systemd nginx
+)
+PACKAGES=("${PLAY_PACKAGES[@]}")
 if [ "${1:-}" != "--play" ]; then
   PACKAGES+=("${TEST_PACKAGES[@]}")
 fi

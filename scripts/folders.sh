@@ -5,7 +5,12 @@
 # The normal build: what the player runs, every test, the benchmarks. GCC, warnings as errors.
 # Optimised, with line tables for debug information (CMakeLists.txt).
 NORMAL_DIR="$here/build"
-NORMAL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGR_WERROR=ON)
+NORMAL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGR_WERROR=ON -DGR_TESTS=ON -DGR_BENCH=ON)
+# What play.sh gives the same folder: a new one is made without the tests and benchmarks,
+# whose packages only test.sh installs (scripts/deps.sh); one that has them keeps them. The
+# compile settings are the same, so test.sh then compiles only what playing did not need.
+PLAY_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGR_WERROR=ON)
+[ -f "$NORMAL_DIR/CMakeCache.txt" ] || PLAY_FLAGS+=(-DGR_TESTS=OFF -DGR_BENCH=OFF)
 
 # Every test again under AddressSanitizer + UndefinedBehaviorSanitizer, compiled by clang (the
 # browser toolchain's compiler family) with warnings as errors: one build is both the clang

@@ -6,7 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/scripts/folders.sh"
 "$here/scripts/deps.sh" --play
-"$here/scripts/build.sh" "$NORMAL_DIR" "${NORMAL_FLAGS[@]}" --target play
+"$here/scripts/build.sh" "$NORMAL_DIR" "${PLAY_FLAGS[@]}" --target play
 bin="$NORMAL_DIR/bin"
 if [ -x "$bin/gumdroprush" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin/gumdroprush" "$@"
