@@ -28,6 +28,7 @@ GameRuntime::~GameRuntime() { shutdown(); }
 void GameRuntime::prepare(const HostConfig& config) {
     shutdown();
     session_ = std::make_unique<eng::Session>();
+    preparing_ = std::make_unique<eng::LogCollector>();
     if (!config.dataDir.empty()) eng::FileUtils::makeDirectories(config.dataDir);
     prepareHost(config);
     // Real picture sizes: the screens lay their buttons out by the art's boxes.
@@ -50,7 +51,10 @@ bool GameRuntime::launch(RuntimeServices services) {
     if (services.http) eng::HttpClient::instance().setBackend(std::move(services.http));
     auto& audio = eng::Audio::instance();
     audio.setBackend(services.audio ? std::move(services.audio) : std::make_unique<eng::RecordingAudioBackend>());
-    if (services.recordForDump) StateDump::instance().startRecording();
+    // What prepare logged leads the dump's first `log`; after this the dump records it all.
+    std::vector<std::string> prepared = preparing_ ? preparing_->take() : std::vector<std::string>{};
+    preparing_.reset();
+    if (services.recordForDump) StateDump::instance().startRecording(std::move(prepared));
 
     frame_ = director.getFrameSize();
     surface_ = frame_;
@@ -204,6 +208,7 @@ void GameRuntime::shutdown() {
     // The scene leaves the stage and the caches let their textures go while the renderer the
     // host lent is still set: they belong to its context.
     session_.reset();
+    preparing_.reset();
     renderer_ = nullptr;
     inBackground_ = false;
     downAt_.clear();

@@ -22,6 +22,7 @@
 #include "engine/app/Session.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "game/access/Accessibility.h"
@@ -132,6 +133,9 @@ private:
     bool toDesign(eng::Vec2 surfacePoint, eng::Vec2& design) const;
 
     std::unique_ptr<eng::Session> session_;  // first made, last to go
+    // What prepare logged (a settings file that could not be read, say), for a dump that
+    // records from the launch on: its lines lead the first dump's `log`.
+    std::unique_ptr<eng::LogCollector> preparing_;
     std::unique_ptr<eng::Application> app_;
     eng::RenderBackend* renderer_ = nullptr;
     HostOverlay* overlay_ = nullptr;

@@ -53,15 +53,17 @@ void StateDump::addBuilder(const std::string& key, const std::string& source,
     sections_.push_back(Section{key, source, std::move(builder)});
 }
 
-void StateDump::startRecording() {
+void StateDump::startRecording(std::vector<std::string> earlier) {
     if (log_) return;
     log_ = std::make_unique<eng::LogCollector>();
+    earlierLog_ = std::move(earlier);
     eng::HostCalls::instance().setCallObserver(
         [this](const eng::HostMethod& method) { hostCalls_.push_back(method.name); });
 }
 
 void StateDump::stopRecording() {
     log_.reset();
+    earlierLog_.clear();
     eng::HostCalls::instance().setCallObserver(nullptr);
 }
 
@@ -217,8 +219,12 @@ Json::Value StateDump::build(bool consume) {
     root["music"] = audio.currentMusic().empty() || audio.musicPaused() ? Json::Value::null
                                                                           : Json::Value(audio.currentMusic());
     root["host"] = stringList(hostCalls_, consume);
-    std::vector<std::string> lines;
-    if (log_) lines = consume ? log_->take() : log_->peek();
+    std::vector<std::string> lines = earlierLog_;
+    if (consume) earlierLog_.clear();
+    if (log_) {
+        std::vector<std::string> since = consume ? log_->take() : log_->peek();
+        lines.insert(lines.end(), since.begin(), since.end());
+    }
     root["log"] = stringList(lines, false);
     root["analytics"] = analyticsSection();
 

@@ -28,8 +28,9 @@ public:
     // this dump empties it.
     void addConsumingSection(const std::string& key, std::function<Json::Value(bool consume)> builder);
 
-    // Starts collecting what happens between dumps (log lines, host calls).
-    void startRecording();
+    // Starts collecting what happens between dumps (log lines, host calls). `earlier` are
+    // lines logged before (while the host was prepared): the first dump lists them first.
+    void startRecording(std::vector<std::string> earlier = {});
     void stopRecording();
 
     // The whole state. The lists of what happened "since the previous dump" (sounds, host
@@ -52,6 +53,7 @@ private:
     std::vector<std::string> sounds_;
     // Lines come from any thread (the store's writer logs too); the collector locks.
     std::unique_ptr<eng::LogCollector> log_;
+    std::vector<std::string> earlierLog_;
     std::vector<std::string> hostCalls_;
 };
 
