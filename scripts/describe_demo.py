@@ -49,7 +49,8 @@ def main():
     print()
     print("To see the game:")
     print("  - on a machine with a display, ./scripts/play.sh opens its window;")
-    print("  - without one, take a picture of it on a virtual display:")
+    print("  - without one, take a picture of it on a virtual display (Debian's xvfb and xauth,")
+    print("    which ./scripts/test.sh installs):")
     print("      xvfb-run -a build/bin/gumdroprush --screenshot menu.png --after 2")
     print("  - or write taps and checks for the headless runner: docs/headless.md.")
 
