@@ -170,8 +170,17 @@ TEST_P(Migration, AnOlderDatabaseIsBroughtUpToDateAndKeepsEveryRecordOnce) {
         ASSERT_TRUE(store_->select("SELECT name FROM sqlite_master WHERE type = 'index'", {},
                                    [&](const SqlRow& r) { indexes.push_back(r.values[0]); }, &error));
     }
-    for (const char* index : {"records_by_queue_time", "records_by_installation", "uploads_by_installation"}) {
+    // SQLite keys records by installation and time (SqliteSchema.h), which serves the queries
+    // by installation too; the key of the older layout is gone.
+    const std::vector<const char*> wanted =
+        onPostgres() ? std::vector<const char*>{"records_by_key", "records_by_queue_time", "records_by_installation",
+                                                "uploads_by_installation"}
+                     : std::vector<const char*>{"records_by_identity", "records_by_queue_time", "uploads_by_installation"};
+    for (const char* index : wanted) {
         EXPECT_NE(std::find(indexes.begin(), indexes.end(), index), indexes.end()) << index;
+    }
+    if (!onPostgres()) {
+        EXPECT_EQ(std::find(indexes.begin(), indexes.end(), std::string("records_by_key")), indexes.end());
     }
 
     // The game sends its first launch once more with a new one: only the new one is stored.
@@ -190,4 +199,50 @@ TEST_P(Migration, AnOlderDatabaseIsBroughtUpToDateAndKeepsEveryRecordOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Migration, testing::Values("sqlite", "postgres"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// A file whose records were keyed by the key alone (and indexed by installation apart) gets
+// the key ordered by installation and time, and still stores each record once: a record with
+// a time, and one the game never shapes, which has none.
+using KeyLayout = StoreFixture;
+
+TEST_P(KeyLayout, AFileKeyedByTheKeyAloneIsReorderedAndKeepsEveryRecordOnce) {
+    const FakeInstallation phone{"layout-phone"};
+    Json::Value queues;
+    queues["game_start"].append(launchRecord(kOldLaunch));
+    Json::Value timeless = launchRecord(kOldLaunch + 5);
+    timeless["extra"] = "1";
+    queues["game_start"].append(timeless);
+    const std::string body = uploadBody(phone, kOldLaunch + 10, queues);
+    EXPECT_EQ(put(*store_, body).newRecords, 2u);
+    store_.reset();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder_ + "/collector.db").c_str(), &db), SQLITE_OK);
+    for (const char* sql : {"DROP INDEX records_by_identity",
+                            "CREATE UNIQUE INDEX records_by_key ON records (record_key)",
+                            "CREATE INDEX records_by_installation ON records (installation)"}) {
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+
+    store_ = open();
+    ASSERT_NE(store_, nullptr);
+    std::vector<std::string> indexes;
+    std::string error, plan;
+    ASSERT_TRUE(store_->select("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'records'", {},
+                               [&](const SqlRow& r) { indexes.push_back(r.values[0]); }, &error));
+    EXPECT_THAT(indexes, testing::UnorderedElementsAre("records_by_identity", "records_by_upload",
+                                                       "records_by_queue_time"));
+    // The queries by installation are served by the ordered key.
+    ASSERT_TRUE(store_->select("EXPLAIN QUERY PLAN SELECT queue FROM records WHERE installation = 'x'", {},
+                               [&](const SqlRow& r) { plan += r.values.back(); }, &error));
+    EXPECT_NE(plan.find("records_by_identity"), std::string::npos) << plan;
+
+    const StoreOutcome again = put(*store_, uploadBody(phone, kOldLaunch + 20, queues));
+    EXPECT_EQ(again.records, 2u);
+    EXPECT_EQ(again.newRecords, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, KeyLayout, testing::Values("sqlite"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });

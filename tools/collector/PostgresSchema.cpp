@@ -139,7 +139,10 @@ bool prepareInTransaction(PGconn* conn, std::string* error) {
     for (const char* const* sql = storeIndexes(); *sql; ++sql) {
         if (!exec(conn, *sql, error)) return false;
     }
-    return true;
+    // Several connections commit at once here, so the unique key's random inserts are shared
+    // out; it stays the key alone (the SQLite file orders it by installation and time).
+    return exec(conn, "CREATE UNIQUE INDEX IF NOT EXISTS records_by_key ON records (record_key)", error) &&
+           exec(conn, "CREATE INDEX IF NOT EXISTS records_by_installation ON records (installation)", error);
 }
 
 }  // namespace

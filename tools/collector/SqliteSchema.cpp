@@ -12,6 +12,8 @@
 using sqlite_support::exec;
 using sqlite_support::Statement;
 
+const char* const kSqliteRecordIdentity = "(installation, coalesce(record_time, -1), record_key)";
+
 namespace {
 
 bool hasColumn(sqlite3* db, const char* table, const char* column) {
@@ -134,11 +136,16 @@ bool addCheckColumnsToOlderFile(sqlite3* db, std::string* error) {
     return true;
 }
 
+// Files from before the records' key was ordered by installation and time had it on the key
+// alone, and an index by installation, which the ordered key now serves as well.
 bool createIndexes(sqlite3* db, std::string* error) {
     for (const char* const* sql = storeIndexes(); *sql; ++sql) {
         if (!exec(db, *sql, error)) return false;
     }
-    return true;
+    return exec(db, "DROP INDEX IF EXISTS records_by_key", error) &&
+           exec(db, "DROP INDEX IF EXISTS records_by_installation", error) &&
+           exec(db, std::string("CREATE UNIQUE INDEX IF NOT EXISTS records_by_identity ON records ") +
+                        kSqliteRecordIdentity, error);
 }
 
 }  // namespace
@@ -146,11 +153,11 @@ bool createIndexes(sqlite3* db, std::string* error) {
 bool prepareSqliteSchema(sqlite3* db, std::string* error) {
     // Readers (the report) never wait for the writer, nor it for them.
     if (!exec(db, "PRAGMA journal_mode=WAL", error)) return false;
+    // An upload is answered "0" only after its commit reached the disk (the log is flushed at
+    // every commit), so a crash of the process or of the machine loses no answered record.
+    if (!exec(db, "PRAGMA synchronous=FULL", error)) return false;
     // The unique indexes are what every upload reads; keep far more of them than the default.
     if (!exec(db, "PRAGMA cache_size=-262144", error)) return false;
-    // The log is copied into the file every 40 MB instead of 4: index pages that many commits
-    // change are copied once per checkpoint, not once per few commits.
-    if (!exec(db, "PRAGMA wal_autocheckpoint=10000", error)) return false;
     // Two collectors opening one new file at once: the second waits, then finds it done.
     if (!exec(db, "BEGIN IMMEDIATE", error)) return false;
     bool ok = exec(db, uploadsTable(kSqliteDialect), error) && exec(db, recordsTable(kSqliteDialect), error) &&

@@ -1,15 +1,18 @@
 // The embedded store: one SQLite file. SQLite has one writer at a time, and a commit costs a
 // flush of the log to the disk whatever it holds, so uploads that arrive together are written
-// together: the first caller to find the writer free takes every upload waiting, stores each
-// under its own savepoint (one upload's failure or "nothing new" undoes only its own rows) and
-// commits them at once; each caller is answered only after that commit. The report reads
-// through a second connection and never holds the writer up.
+// together: the store's own writer thread takes every upload waiting, stores each under its own
+// savepoint (one upload's failure or "nothing new" undoes only its own rows) and commits them
+// at once; each caller is woken only after that commit. An idle collector commits an upload as
+// soon as it comes; a busy one, the many that came while the last commit was written. The
+// report reads through a second connection and never holds the writer up.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "tools/collector/RecordIdentity.h"
 #include "tools/collector/RecordStore.h"
+#include "tools/collector/SqliteCheckpointer.h"
 #include "tools/collector/SqliteSchema.h"
 #include "tools/collector/SqliteSupport.h"
 #include "tools/collector/StoreRows.h"
@@ -25,19 +28,36 @@ namespace {
 // rate of 100,000), few enough that the first of them is not kept waiting long for the last.
 constexpr std::size_t kMostRecordsPerCommit = 50000;
 
+// The log is copied into the file once it holds 40 MB (SQLite's default is 4): index pages
+// that many commits change are copied once per checkpoint, not once per few commits.
+constexpr int kCheckpointFrames = 10000;
+
 struct Pending {
+    // Keys and verdicts on the caller's thread: the writer only writes.
+    Pending(const CheckedUpload& u, int64_t at, StoreOutcome& o, std::string* e)
+        : upload(&u), rows(recordRows(u)), receivedAt(at), outcome(&o), error(e) {}
     const CheckedUpload* upload;
     std::vector<RecordRow> rows;
     int64_t receivedAt;
     StoreOutcome* outcome;
     std::string* error;
-    bool done = false;
+    bool done = false;  // under the queue's mutex
     bool ok = false;
+    std::condition_variable finished;
 };
 
 class SqliteStore : public RecordStore {
 public:
     ~SqliteStore() override {
+        if (writerThread_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(queueMutex_);
+                stopping_ = true;
+            }
+            work_.notify_one();
+            writerThread_.join();
+        }
+        checkpointer_.reset();
         statements_.reset();
         for (sqlite3* db : {writer_, reader_}) {
             if (db) sqlite3_close(db);
@@ -60,27 +80,18 @@ public:
             if (error) *error = sqlite3_errmsg(writer_);
             return false;
         }
+        checkpointer_ = std::make_unique<SqliteCheckpointer>();
+        if (!checkpointer_->start(path, writer_, kCheckpointFrames, error)) return false;
+        writerThread_ = std::thread([this] { writeWhatWaits(); });
         return true;
     }
 
     bool store(const CheckedUpload& upload, int64_t receivedAt, StoreOutcome& outcome, std::string* error) override {
-        // Keys and verdicts on the caller's thread: the writer only writes.
-        Pending mine{&upload, recordRows(upload), receivedAt, &outcome, error};
+        Pending mine(upload, receivedAt, outcome, error);
         std::unique_lock<std::mutex> lock(queueMutex_);
         waiting_.push_back(&mine);
-        while (!mine.done) {
-            if (writing_) {
-                written_.wait(lock);
-                continue;
-            }
-            writing_ = true;
-            std::vector<Pending*> batch = takeBatch();
-            lock.unlock();
-            writeBatch(batch);
-            lock.lock();
-            writing_ = false;
-            written_.notify_all();
-        }
+        work_.notify_one();
+        mine.finished.wait(lock, [&] { return mine.done; });
         return mine.ok;
     }
 
@@ -182,9 +193,10 @@ private:
                    firstSeen.prepare(db, "SELECT first_seen FROM installations WHERE installation = ?") &&
                    addUpload.prepare(db, upload) &&
                    findUpload.prepare(db, "SELECT id FROM uploads WHERE upload_key = ?") &&
-                   addRecord.prepare(db, "INSERT INTO records (upload_id, queue, position, record, record_key, "
-                                         "installation, record_time, aside) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
-                                         "ON CONFLICT (record_key) DO NOTHING");
+                   addRecord.prepare(db, std::string("INSERT INTO records (upload_id, queue, position, record, "
+                                                     "record_key, installation, record_time, aside) VALUES "
+                                                     "(?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT ") +
+                                             kSqliteRecordIdentity + " DO NOTHING");
         }
     };
 
@@ -198,6 +210,25 @@ private:
         countError();
         if (error) *error = sqlite3_errmsg(reader_);
         return false;
+    }
+
+    // The writer thread: one batch after another while uploads wait, so a commit starts the
+    // moment the last one ended, with no thread to be woken to take it over.
+    void writeWhatWaits() {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        for (;;) {
+            work_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+            if (waiting_.empty()) return;  // stopping, and every caller answered
+            std::vector<Pending*> batch = takeBatch();
+            lock.unlock();
+            writeBatch(batch);
+            lock.lock();
+            // Under the lock: a caller's Pending (its stack) lives until it has seen `done`.
+            for (Pending* p : batch) {
+                p->done = true;
+                p->finished.notify_one();
+            }
+        }
     }
 
     std::vector<Pending*> takeBatch() {
@@ -227,7 +258,6 @@ private:
                 if (p->error) *p->error = error;
             }
         }
-        for (Pending* p : batch) p->done = true;
     }
 
     bool storeUnderSavepoint(Pending& p) {
@@ -323,15 +353,17 @@ private:
     }
 
     std::mutex queueMutex_;
-    std::condition_variable written_;
+    std::condition_variable work_;  // an upload waits, or the store closes
     std::deque<Pending*> waiting_;
-    bool writing_ = false;
+    bool stopping_ = false;
+    std::thread writerThread_;
     // Held while the writer's connection is in use: a batch, or refusal counts between batches.
     std::mutex writerMutex_;
     std::mutex readMutex_;
     sqlite3* writer_ = nullptr;
     sqlite3* reader_ = nullptr;
     std::unique_ptr<Statements> statements_;
+    std::unique_ptr<SqliteCheckpointer> checkpointer_;
 };
 
 }  // namespace

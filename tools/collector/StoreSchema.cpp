@@ -45,10 +45,8 @@ std::string refusalsTable(const SchemaDialect& dialect) {
 const char* const* storeIndexes() {
     static const char* const indexes[] = {
         "CREATE UNIQUE INDEX IF NOT EXISTS uploads_by_key ON uploads (upload_key)",
-        "CREATE UNIQUE INDEX IF NOT EXISTS records_by_key ON records (record_key)",
         "CREATE INDEX IF NOT EXISTS records_by_upload ON records (upload_id)",
         "CREATE INDEX IF NOT EXISTS records_by_queue_time ON records (queue, record_time)",
-        "CREATE INDEX IF NOT EXISTS records_by_installation ON records (installation)",
         "CREATE INDEX IF NOT EXISTS uploads_by_installation ON uploads (installation, id)",
         nullptr,
     };

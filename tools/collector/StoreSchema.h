@@ -25,8 +25,9 @@ std::string installationsTable(const SchemaDialect& dialect);
 // Uploads refused after their signature held (over a limit, a queue too long), counted per
 // UTC day and reason: the report's ingestion warnings.
 std::string refusalsTable(const SchemaDialect& dialect);
-// The unique constraints that make "exactly once" hold, and the indexes the scan, the
-// report and hand-written queries read by.
+// The unique key of uploads and the indexes the scan, the report and hand-written queries read
+// by. The records' unique key, which makes "exactly once" hold, is each store's own
+// (SqliteSchema.h, PostgresSchema.cpp): it decides what every commit writes.
 const char* const* storeIndexes();
 // A member of the record as an integer, in the dialect's SQL ("level" -> the level number).
 // Only for records in order (aside IS NULL), whose numbers were checked.

@@ -11,7 +11,7 @@ WorkerPool::~WorkerPool() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_all();
+    for (Lane& lane : lanes_) lane.wake.notify_all();
     for (std::thread& t : threads_) t.join();
 }
 
@@ -20,7 +20,7 @@ void WorkerPool::post(std::size_t lane, std::function<void()> job) {
         std::lock_guard<std::mutex> lock(mutex_);
         lanes_[lane].jobs.push_back(std::move(job));
     }
-    wake_.notify_all();
+    lanes_[lane].wake.notify_one();
 }
 
 std::size_t WorkerPool::load(std::size_t lane) {
@@ -34,7 +34,7 @@ void WorkerPool::run(std::size_t lane) {
         std::function<void()> job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !mine.jobs.empty(); });
+            mine.wake.wait(lock, [&] { return stopping_ || !mine.jobs.empty(); });
             if (mine.jobs.empty()) return;
             job = std::move(mine.jobs.front());
             mine.jobs.pop_front();

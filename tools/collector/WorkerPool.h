@@ -27,11 +27,13 @@ private:
     struct Lane {
         std::deque<std::function<void()>> jobs;
         std::size_t running = 0;
+        // One job wakes one of its lane's threads: waking every thread of the pool for each
+        // upload cost more than the upload's own work on a busy machine.
+        std::condition_variable wake;
     };
     void run(std::size_t lane);
 
     std::mutex mutex_;
-    std::condition_variable wake_;
     std::vector<Lane> lanes_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;

@@ -116,18 +116,20 @@ int runServe(const CollectorOptions& line) {
                              "in a settings file for anything but local testing\n");
     }
     const ServeOptions& options = line.serve;
-    // A connection for each upload worker, each report worker and the readiness probe.
-    auto store = openStore(line, true, options.workers + options.reportWorkers + 1);
-    if (!store) return 1;
-    raiseOpenFileLimit();
-
     // Termination signals are taken by one thread with sigwait, so stopping the server never
-    // happens inside a signal handler. They must be blocked before any other thread exists.
+    // happens inside a signal handler. They must be blocked before any other thread exists,
+    // the SQLite store's writer among them; one that comes while the store opens (a migration)
+    // waits for the drain.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    // A connection for each upload worker, each report worker and the readiness probe.
+    auto store = openStore(line, true, options.workers + options.reportWorkers + 1);
+    if (!store) return 1;
+    raiseOpenFileLimit();
 
     std::mutex printMutex;
     auto print = [&printMutex](const std::string& text) {
