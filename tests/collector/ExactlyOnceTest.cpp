@@ -123,7 +123,9 @@ TEST_P(ExactlyOnce, ValuesThatLookLikeSqlAreStoredAsTheyCame) {
 }
 
 TEST_P(ExactlyOnce, TwoCollectorsReceivingTheSameUploadsAtOnceStoreEachRecordOnce) {
-    // Separate handles, as two processes have: nothing is shared but the database.
+    // Separate handles, as two processes have: nothing is shared but the database. Each has
+    // several workers storing at once, as a collector's do: their uploads share commits, and
+    // each caller must still learn what its own upload added.
     std::unique_ptr<RecordStore> second = open();
     ASSERT_NE(second, nullptr);
     constexpr int kInstallations = 30;
@@ -148,12 +150,16 @@ TEST_P(ExactlyOnce, TwoCollectorsReceivingTheSameUploadsAtOnceStoreEachRecordOnc
             }
         }
     };
-    std::size_t newOnFirst = 0, newOnSecond = 0;
-    std::thread a([&] { sendAll(*store_, newOnFirst); });
-    std::thread b([&] { sendAll(*second, newOnSecond); });
-    a.join();
-    b.join();
-    EXPECT_EQ(newOnFirst + newOnSecond, kInstallations * 13u);
+    constexpr int kWorkers = 4;
+    std::vector<std::size_t> newRecords(2 * kWorkers, 0);
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 2 * kWorkers; ++w) {
+        workers.emplace_back([&, w] { sendAll(w % 2 ? *second : *store_, newRecords[w]); });
+    }
+    for (std::thread& worker : workers) worker.join();
+    std::size_t added = 0;
+    for (std::size_t n : newRecords) added += n;
+    EXPECT_EQ(added, kInstallations * 13u);
     const auto lines = describe(*store_);
     EXPECT_EQ(uploadLines(lines), static_cast<std::size_t>(kInstallations));
     EXPECT_EQ(recordLines(lines), kInstallations * 13u);
