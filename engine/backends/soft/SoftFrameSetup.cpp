@@ -8,6 +8,7 @@ namespace eng {
 
 struct SoftFrameSetup::Corner {
     double x = 0, y = 0;  // target pixels, y down
+    double fx = 0, fy = 0;  // the same, before snapping
     double u = 0, v = 0;
     Color4B color;
 };
@@ -138,8 +139,10 @@ void SoftFrameSetup::add(const Quad& quad, const SoftPicture& picture, SoftBlend
     if (clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return;
     Corner bl, br, tl, tr;
     auto map = [&](Corner& c, const Vertex& v) {
-        c.x = snap(a_ * v.x + c_ * v.y + tx_);
-        c.y = snap(b_ * v.x + d_ * v.y + ty_);
+        c.fx = a_ * v.x + c_ * v.y + tx_;
+        c.fy = b_ * v.x + d_ * v.y + ty_;
+        c.x = snap(c.fx);
+        c.y = snap(c.fy);
         c.u = v.u;
         c.v = v.v;
         c.color = v.color;
@@ -172,7 +175,7 @@ bool SoftFrameSetup::fillPlanes(SoftPrimitive& p, const Plane3& corners, const S
     const Corner& q0 = *corners.a;
     const Corner& q1 = *corners.b;
     const Corner& q2 = *corners.c;
-    const PlaneBasis basis(q0.x, q0.y, q1.x, q1.y, q2.x, q2.y);
+    const PlaneBasis basis(q0.fx, q0.fy, q1.fx, q1.fy, q2.fx, q2.fy);
     if (!(std::fabs(basis.det) > 0.0) || !std::isfinite(basis.det)) return false;
     p.blend = blend;
     p.picture = picture;

@@ -340,10 +340,10 @@ TEST(HostMethods, AnswerTheGameAsTheDesktopAndTheBrowserCan) {
 }
 
 // Runs the real window host under a virtual X server with each renderer and looks at its
-// screenshots: the same known spots in both, and the two pictures alike everywhere.
-TEST(DesktopSmoke, ScreenshotUnderXvfbIsNotBlankAndBothRenderersDrawTheSame) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    std::vector<eng::Image> shots;
+// screenshots: the known spots of the demo in both. How closely the two agree on the game's
+// own screens is RendererAgreementTest's.
+TEST(DesktopSmoke, EachRendererDrawsTheDemoRightWayUp) {
+    ASSERT_TRUE(haveXvfbRun()) << "xvfb-run is not installed (scripts/deps.sh installs it)";
     for (const std::string renderer : {"gl", "software"}) {
         SCOPED_TRACE(renderer);
         std::string shot = tempPath("shot_" + renderer + ".png");
@@ -379,25 +379,14 @@ TEST(DesktopSmoke, ScreenshotUnderXvfbIsNotBlankAndBothRenderersDrawTheSame) {
         // Without a sound card the host says so in one line of its own; the sound library's
         // configuration errors stay out of the way.
         EXPECT_EQ(slurp(log).find("ALSA lib"), std::string::npos) << slurp(log);
-        shots.push_back(std::move(*image));
         std::remove(shot.c_str());
         std::remove(log.c_str());
     }
-    ASSERT_EQ(shots[0].byteSize(), shots[1].byteSize());
-    // Filtering may round differently at an edge; a wrong pixel rule (a seam between the two
-    // triangles of a quad, a half-pixel shift, a blend) shows on far more than a few pixels.
-    std::size_t off = 0;
-    for (std::size_t i = 0; i < shots[0].byteSize(); i += 4) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(shots[0].pixels()[i + c] - shots[1].pixels()[i + c]));
-        if (worst > 12) ++off;
-    }
-    EXPECT_LT(off, shots[0].byteSize() / 4 / 200) << "the software renderer's picture differs from GL's";
 }
 
 // --armature shows a picture as the screens dress it: the words in the language asked for.
 TEST(DesktopSmoke, AnArmatureWearsTheWordsOfTheLanguageAskedFor) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    ASSERT_TRUE(haveXvfbRun()) << "xvfb-run is not installed (scripts/deps.sh installs it)";
     std::vector<eng::Image> shots;
     for (const char* language : {"en", "zh"}) {
         const std::string shot = tempPath(std::string("armature_") + language + ".png");

@@ -1,6 +1,11 @@
 #pragma once
 // How the tests start the real window: under a virtual X server of the given screen size.
+#include <cstdlib>
 #include <string>
+
+// The tests that look at the window need it; scripts/deps.sh installs it, so its absence is
+// a failure of the machine's set-up, not a reason to pass quietly.
+inline bool haveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 // The shell words that run a command after them on a new virtual display.
 // - The leak checker sees the GL driver's and the session bus library's own allocations,

@@ -1,6 +1,6 @@
 #pragma once
 // What every test that plays the window for its pictures starts from: a virtual X server to
-// run it on (the test is skipped where there is none) and a scratch folder for its scripts,
+// run it on (the test fails where there is none) and a scratch folder for its scripts,
 // data and screenshots, removed with all in it when the test ends.
 #include <gtest/gtest.h>
 
@@ -10,13 +10,15 @@
 #include <filesystem>
 #include <string>
 
+#include "hosts/desktop/tests/VirtualDisplay.h"
+
 template <class Case>
 class WindowShots : public ::testing::TestWithParam<Case> {
 protected:
     explicit WindowShots(std::string prefix) : prefix_(std::move(prefix)) {}
 
     void SetUp() override {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+        ASSERT_TRUE(haveXvfbRun()) << "xvfb-run is not installed (scripts/deps.sh installs it)";
         std::string pattern = (std::filesystem::temp_directory_path() / (prefix_ + "-XXXXXX")).string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
