@@ -7,8 +7,9 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "hosts/desktop/FrameDriver.h"
 
-class InputRecorder {
+class InputRecorder : public FrameDriver {
 public:
     InputRecorder() = default;
     ~InputRecorder();
@@ -19,6 +20,8 @@ public:
     bool open(const std::string& path, const std::string& header);
     bool isOpen() const { return file_ != nullptr; }
     void advance(double seconds) { pending_ += seconds; }
+    // Frame time counts towards the next line's `wait`.
+    void afterFrame(double seconds) override { advance(seconds); }
     void tap(eng::Vec2 design);
     void back();
     // One of the game's keys by its script name (`key NAME`).

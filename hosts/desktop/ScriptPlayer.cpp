@@ -100,11 +100,11 @@ void ScriptPlayer::beforeFrame() {
     }
 }
 
-bool ScriptPlayer::frameIsSeen() const {
+bool ScriptPlayer::frameIsSeen(double) const {
     return waiting_ <= 1 && next_ < commands_.size() && commands_[next_].name == "screenshot";
 }
 
-void ScriptPlayer::afterFrame() {
+void ScriptPlayer::afterFrame(double) {
     if (waiting_ > 0 && --waiting_ > 0) return;
     while (next_ < commands_.size() && commands_[next_].name == "screenshot") {
         const ScriptCommand& command = commands_[next_++];

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/desktop/FrameDriver.h"
 #include "hosts/headless/Script.h"
 
-class ScriptPlayer {
+class ScriptPlayer : public FrameDriver {
 public:
     // What the window does for the script.
     struct Window {
@@ -34,16 +35,16 @@ public:
     void beforeLaunch();
 
     // Runs every command due before the coming frame.
-    void beforeFrame();
+    void beforeFrame() override;
     // Whether the coming frame will be looked at: the last one before a screenshot.
-    bool frameIsSeen() const;
+    bool frameIsSeen(double seconds) const override;
     // After the frame was drawn: counts it and takes the screenshots now due.
-    void afterFrame();
+    void afterFrame(double seconds) override;
 
-    bool finished() const { return next_ >= commands_.size() && waiting_ == 0; }
+    bool finished() const override { return next_ >= commands_.size() && waiting_ == 0; }
     // 0 every expectation held; 1 one failed or a screenshot could not be written; 2 a
     // command could not run (the script stops there).
-    int exitStatus() const { return status_; }
+    int exitStatus() const override { return status_; }
 
 private:
     // False when the command needs frames first (a wait, or a screenshot of a frame to come).

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr double kFrame = 1.0 / 60.0;
+
 // Runs frames until the script ends and records what the window was asked to do, frame by frame.
 struct FakeWindow {
     std::vector<std::string> events;
@@ -43,8 +45,8 @@ struct FakeWindow {
         player.setWindow(window());
         for (frame = 0; frame < maxFrames && !player.finished(); ++frame) {
             player.beforeFrame();
-            if (player.frameIsSeen()) seen.push_back(frame);
-            player.afterFrame();
+            if (player.frameIsSeen(kFrame)) seen.push_back(frame);
+            player.afterFrame(kFrame);
         }
         return seen;
     }
