@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into DIR (default build-web/): sets up Emscripten and the
 # source packages (scripts/web-deps.sh), makes the art with the native build in NATIVE
-# (default build/), then compiles the web host. The page lands in DIR/site.
+# (default build/), then compiles the web host. The page lands in DIR/site. With
+# GR_PLAY_ONLY=1 (play-web.sh) only what playing needs is installed and built.
 #
 #   scripts/build-web.sh [DIR] [NATIVE]
 set -euo pipefail
@@ -17,9 +18,14 @@ dir="$(cd "$dir" && pwd)"
 # The art is made by the native artgen; the web build packages what it made.
 # A native folder made here has the settings play.sh and test.sh give theirs.
 if [ ! -f "$native/CMakeCache.txt" ]; then
-  "$here/scripts/deps.sh"
   source "$here/scripts/folders.sh"
-  "$here/scripts/build.sh" "$native" "${NORMAL_FLAGS[@]}" --target resources
+  if [ "${GR_PLAY_ONLY:-0}" = 1 ]; then
+    "$here/scripts/deps.sh" --play
+    "$here/scripts/build.sh" "$native" "${PLAY_FLAGS[@]}" -DGR_TESTS=OFF -DGR_BENCH=OFF --target resources
+  else
+    "$here/scripts/deps.sh"
+    "$here/scripts/build.sh" "$native" "${NORMAL_FLAGS[@]}" --target resources
+  fi
 else
   cmake --build "$native" -j "$jobs" --target resources
 fi

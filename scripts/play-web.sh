@@ -5,8 +5,8 @@
 #   scripts/play-web.sh
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/deps.sh"
-"$here/scripts/build-web.sh" "$here/build-web" "$here/build"
+# Playing installs only what playing needs; test.sh adds the test tools later.
+GR_PLAY_ONLY=1 "$here/scripts/build-web.sh" "$here/build-web" "$here/build"
 # A settings.json beside the page is used when present (docs/web.md); ?settings=URL picks
 # another of the same site.
 exec node "$here/tests/web/serve.mjs" "$here/build-web/site" "${PORT:-8080}"

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Sets up the browser build: Debian's Emscripten (and the acorn parser its JavaScript
-# optimiser loads), Chromium for the browser tests, and the sources of jsoncpp and pugixml
-# from Debian's own source packages, unpacked into DIR (default build-web/deps). Nothing
-# else is downloaded: Emscripten's ports are not used.
+# optimiser loads), Chromium and npm for the browser tests, and the sources of jsoncpp and
+# pugixml from Debian's own source packages, unpacked into DIR (default build-web/deps).
+# Nothing else is downloaded: Emscripten's ports are not used. With GR_PLAY_ONLY=1
+# (play-web.sh) the test tools are left out: serving the page needs only node.
 #
 #   scripts/web-deps.sh [DIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 deps="${1:-$here/build-web/deps}"
 
-PACKAGES=(emscripten node-acorn binaryen chromium dpkg-dev)
+PACKAGES=(emscripten node-acorn binaryen dpkg-dev)
+play_only="${GR_PLAY_ONLY:-0}"
+[ "$play_only" = 1 ] || PACKAGES+=(chromium)
 SOURCES=(libjsoncpp pugixml)
 
 missing=()
@@ -20,7 +23,7 @@ for p in "${PACKAGES[@]}"; do
 done
 # Node and npm run the browser tests; a machine that has them from elsewhere keeps them.
 command -v node >/dev/null 2>&1 || missing+=(nodejs)
-command -v npm >/dev/null 2>&1 || missing+=(npm)
+[ "$play_only" = 1 ] || command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 # apt-get source needs a deb-src entry beside the machine's deb entries (same mirrors).
 src_list=/etc/apt/sources.list.d/gumdroprush-deb-src.sources
