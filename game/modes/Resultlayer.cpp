@@ -180,7 +180,7 @@ void Resultlayer::buildLines() {
     };
     std::vector<Line> lines = {
         {"box_best", "best", tips.get("result_best") + std::to_string(best_), 0.9f},
-        {"box_slots_hint", "slotsHint", tips.get("result_slots"), 0.7f},
+        {"box_slots_hint", "slotsHint", tips.get("result_slots"), 0.8f},
     };
     if (newBest_) lines.push_back({"box_new_best", "newBest", tips.get("new_best"), 1.2f});
     for (const Line& line : lines) {

@@ -10,10 +10,15 @@ namespace eng {
 class Label;
 }  // namespace eng
 
+// The language fonts' capitals stand 22 units tall at scale 1 (the Chinese font's ideographs
+// 28): below this scale a line's letters are under 16 design units, 12 pixels on a 480 × 720
+// phone, too small to read comfortably, and a line wraps into two instead of shrinking more.
+constexpr float kReadableScale = 0.75f;
+
 struct TextBox {
     eng::Size size;             // where the text must stay, design units
     float preferredScale = 1.f;
-    float minimumScale = 0.6f;  // below this a line is no longer comfortable to read
+    float minimumScale = kReadableScale;
     bool mayWrap = true;
 };
 

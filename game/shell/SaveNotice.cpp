@@ -49,7 +49,7 @@ eng::Node* buildStrip(const std::string& text, const std::string& language) {
     }
     if (eng::Label* label = eng::Label::createWithBMFont(language + "/font1.fnt", "")) {
         label->setName(kLabelName);
-        const TextBox box{{visible.size.width * 0.92f, kStripHeight * 0.9f}, 1.f, 0.6f, true};
+        const TextBox box{{visible.size.width * 0.92f, kStripHeight * 0.9f}, 1.f, kReadableScale, true};
         label->setScale(setFittedText(label, text, box));
         strip->addChild(label);
     }

@@ -31,6 +31,9 @@ public:
     // The rays behind the prize turn slowly while the card is up.
     void update(float dt);
     void draw(eng::RenderQueue& queue, const eng::Rect& visible);
+    // The card's pictures and words as the last draw placed them (null before it, or
+    // without the art), for the tests that read what it shows.
+    eng::Node* root() const { return root_.get(); }
 
 private:
     // The card's pictures, made once the game has loaded its art; false without the panel's.

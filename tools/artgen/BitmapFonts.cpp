@@ -205,6 +205,32 @@ void buildFont(const std::string& artDir, const std::string& outDir, const Json:
 
 }  // namespace
 
+std::vector<FontHeight> fontHeights(const std::string& artDir) {
+    Json::Value recipes = loadJson(artDir + "/fonts.json");
+    FT_Library ft = nullptr;
+    if (FT_Init_FreeType(&ft)) fail("cannot start FreeType");
+    std::vector<FontHeight> out;
+    for (const Json::Value& recipe : need(recipes, "fonts", "fonts.json")) {
+        std::string name = need(recipe, "out", "fonts.json").asString();
+        std::string where = "fonts.json " + name;
+        FT_Face face = nullptr;
+        std::string facePath = need(recipe, "face", where).asString();
+        if (FT_New_Face(ft, facePath.c_str(), FT_Long(numberOr(recipe, "index", 0)), &face))
+            fail(where + ": cannot open font " + facePath);
+        int size = int(need(recipe, "size", where).asInt());
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+        // The number fonts' digits stand as tall as a capital.
+        const bool chinese = stringOr(recipe, "chars_from_tips", "") == "zh";
+        const char32_t probe = chinese ? U'\u56fd' : U'H';
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, FT_ULong(probe)), FT_LOAD_NO_BITMAP))
+            fail(where + ": cannot load a glyph");
+        out.push_back({name, chinese ? "zh" : "en", size, double(face->glyph->metrics.height) / 64.0});
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(ft);
+    return out;
+}
+
 void buildFonts(const std::string& artDir, const std::string& outDir) {
     Json::Value recipes = loadJson(artDir + "/fonts.json");
     FT_Library ft = nullptr;

@@ -60,23 +60,36 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-// One language of a text picture. A line too wide for the picture is set smaller until it
-// fits, so a long English phrase never runs off its button.
-Image renderText(const Recipes& r, const Json::Value& entry, const Json::Value& text, bool chinese,
-                 const std::string& where) {
-    std::map<std::string, std::string> vars = entryVars(r, entry, where);
-    int w = int(need(entry, "w", where).asInt());
-    int h = int(need(entry, "h", where).asInt());
+// One language of a text picture laid out: the document and the font size its lines got.
+struct TextLayout {
+    std::string svg;
+    std::map<std::string, std::string> vars;  // what filled the template (SIZE among them)
+    std::string tpl;
+    int w = 0, h = 0;
+    double size = 0;
+};
+
+// A line too wide for the picture is set smaller until it fits, so a long English phrase
+// never runs off its button.
+TextLayout layoutText(const Recipes& r, const Json::Value& entry, const Json::Value& text, bool chinese,
+                      const std::string& where) {
+    TextLayout out;
+    std::map<std::string, std::string>& vars = out.vars;
+    vars = entryVars(r, entry, where);
+    int w = out.w = int(need(entry, "w", where).asInt());
+    int h = out.h = int(need(entry, "h", where).asInt());
     vars["W"] = std::to_string(w);
     vars["H"] = std::to_string(h);
     vars["FONT"] = chinese ? kChineseFont : kLatinFont;
-    std::string tpl = templateText(r, need(entry, "style", where).asString());
+    out.tpl = templateText(r, need(entry, "style", where).asString());
 
     if (text.isArray()) {
         // Several fixed captions (a HUD strip): the template places each one itself.
         for (Json::ArrayIndex i = 0; i < text.size(); ++i) vars["T" + std::to_string(i + 1)] = xmlEscape(text[i].asString());
-        vars["SIZE"] = formatNumber(numberOr(entry, "size", 24));
-        return renderSvg(expandTemplate(tpl, vars, where), w, h, where);
+        out.size = numberOr(entry, "size", 24);
+        vars["SIZE"] = formatNumber(out.size);
+        out.svg = expandTemplate(out.tpl, vars, where);
+        return out;
     }
 
     std::vector<std::string> lines = splitLines(text.asString());
@@ -84,7 +97,6 @@ Image renderText(const Recipes& r, const Json::Value& entry, const Json::Value& 
     double tx = numberOr(entry, "tx", w / 2.0);
     double pad = numberOr(entry, "pad", 8);
     double avail = numberOr(entry, "textw", w - 2 * pad);
-    std::string svg;
     for (int attempt = 0; attempt < 4; ++attempt) {
         double lineHeight = size * 1.22;
         double cy = numberOr(entry, "ty", h / 2.0);
@@ -95,13 +107,32 @@ Image renderText(const Recipes& r, const Json::Value& entry, const Json::Value& 
                       formatNumber(std::round(y * 10) / 10) + "\">" + xmlEscape(lines[i]) + "</tspan>";
         }
         vars["LINES"] = tspans;
-        vars["SIZE"] = formatNumber(std::round(size * 10) / 10);
-        svg = expandTemplate(tpl, vars, where);
-        double ink = svgElementInkWidth(svg, "label", w, h, where);
+        out.size = std::round(size * 10) / 10;
+        vars["SIZE"] = formatNumber(out.size);
+        out.svg = expandTemplate(out.tpl, vars, where);
+        double ink = svgElementInkWidth(out.svg, "label", w, h, where);
         if (ink <= avail || ink <= 0) break;
         size = std::floor(size * avail / ink * 0.97 * 10) / 10;
     }
-    return renderSvg(svg, w, h, where);
+    return out;
+}
+
+Image renderText(const Recipes& r, const Json::Value& entry, const Json::Value& text, bool chinese,
+                 const std::string& where) {
+    TextLayout layout = layoutText(r, entry, text, chinese, where);
+    return renderSvg(layout.svg, layout.w, layout.h, where);
+}
+
+// How tall the letters of a laid-out text picture stand, in its pixels: the ink of one
+// capital H (Latin) or of 国, an ideograph that fills its square (Chinese), set in the
+// picture's own style at the size its lines got.
+double glyphHeight(const TextLayout& layout, bool chinese, const std::string& where) {
+    std::map<std::string, std::string> vars = layout.vars;
+    const std::string probe = chinese ? "\xe5\x9b\xbd" : "H";
+    const std::string tspan = "<tspan x=\"" + formatNumber(layout.w / 2.0) + "\" y=\"" +
+                              formatNumber(layout.h / 2.0) + "\">" + probe + "</tspan>";
+    vars["LINES"] = tspan;
+    return svgElementInkHeight(expandTemplate(layout.tpl, vars, where), "label", layout.w, layout.h, where);
 }
 
 std::string withLanguageDir(const std::string& lang, const std::string& name) { return lang + "/" + name; }
@@ -162,6 +193,30 @@ std::string englishName(const std::string& name) {
 
 std::vector<NamedImage> buildPictureGroup(const std::string& artDir, const std::string& group) {
     return runGroup(artDir, group, true);
+}
+
+std::vector<TextHeight> textHeights(const std::string& artDir, const std::string& group) {
+    Recipes r = loadRecipes(artDir);
+    const Json::Value& groups = need(r.root, "groups", "pictures.json");
+    if (!groups.isMember(group)) fail("pictures.json has no group " + group);
+    std::vector<TextHeight> out;
+    for (const Json::Value& entry : groups[group]) {
+        // The HUD strips' captions (a list) are the bars' own, placed by their template.
+        if (!entry.isMember("text") || entry["text"].isArray()) continue;
+        std::string name = need(entry, "name", "pictures.json").asString();
+        std::string where = "pictures.json entry " + name;
+        bool langDirs = entry.get("lang_dirs", false).asBool();
+        for (const char* language : {"zh", "en"}) {
+            if (!entry["text"].isMember(language)) continue;
+            const bool chinese = std::string(language) == "zh";
+            std::string frame = langDirs ? withLanguageDir(language, name)
+                                         : chinese ? stringOr(entry, "zh_name", name)
+                                                   : stringOr(entry, "en_name", englishName(name));
+            TextLayout layout = layoutText(r, entry, entry["text"][language], chinese, where);
+            out.push_back({frame, language, layout.size, glyphHeight(layout, chinese, where)});
+        }
+    }
+    return out;
 }
 
 std::vector<std::string> pictureNames(const std::string& artDir, const std::string& group) {

@@ -19,6 +19,17 @@ std::vector<NamedImage> buildPictureGroup(const std::string& artDir, const std::
 // Only the names, without rendering: the armature checks need them.
 std::vector<std::string> pictureNames(const std::string& artDir, const std::string& group);
 
+// How tall the letters of one text picture stand: the cap height of its Latin lines or the
+// height of an ideograph of its Chinese ones, in the picture's pixels, at the font size its
+// lines got after being fitted to the picture.
+struct TextHeight {
+    std::string name;      // frame or loose picture name, as the game asks for it
+    std::string language;  // "zh" or "en"
+    double size = 0;       // font size its lines were set in
+    double glyph = 0;
+};
+std::vector<TextHeight> textHeights(const std::string& artDir, const std::string& group);
+
 // "sprites-tessel.png" -> "sprites-tessel_2.png": the English twin of a Chinese picture.
 std::string englishName(const std::string& name);
 

@@ -85,16 +85,24 @@ Image renderSvg(const std::string& svg, int w, int h, const std::string& where) 
     return img;
 }
 
-double svgElementInkWidth(const std::string& svg, const std::string& id, int w, int h, const std::string& where) {
+namespace {
+RsvgRectangle elementInk(const std::string& svg, const std::string& id, int w, int h, const std::string& where) {
     RsvgHandle* handle = openHandle(svg, where);
     RsvgRectangle viewport{0, 0, double(w), double(h)};
     RsvgRectangle ink{}, logical{};
     std::string ref = "#" + id;
-    double width = 0;
-    if (rsvg_handle_get_geometry_for_layer(handle, ref.c_str(), &viewport, &ink, &logical, nullptr))
-        width = ink.width;
+    if (!rsvg_handle_get_geometry_for_layer(handle, ref.c_str(), &viewport, &ink, &logical, nullptr)) ink = {};
     g_object_unref(handle);
-    return width;
+    return ink;
+}
+}  // namespace
+
+double svgElementInkWidth(const std::string& svg, const std::string& id, int w, int h, const std::string& where) {
+    return elementInk(svg, id, w, h, where).width;
+}
+
+double svgElementInkHeight(const std::string& svg, const std::string& id, int w, int h, const std::string& where) {
+    return elementInk(svg, id, w, h, where).height;
 }
 
 std::string expandTemplate(const std::string& text, const std::map<std::string, std::string>& vars,

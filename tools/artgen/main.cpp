@@ -1,7 +1,8 @@
 // artgen: builds one group of the game's resources from art/ into the build tree.
 //   artgen <group> <art dir> <resource dir> [stamp file]
 // Groups: stars, scenes, loose, fonts, tips, effects, music, particles, armatures,
-// contact (the stamp argument is then the contact sheet's path).
+// contact (the stamp argument is then the contact sheet's path), textheights (the stamp
+// argument is then the table's path).
 #include "tools/artgen/Armatures.h"
 #include "tools/artgen/AtlasPacker.h"
 #include "tools/artgen/BitmapFonts.h"
@@ -10,6 +11,7 @@
 #include "tools/artgen/Particles.h"
 #include "tools/artgen/Pictures.h"
 #include "tools/artgen/SoundSynth.h"
+#include "tools/artgen/TextHeights.h"
 #include "tools/artgen/TipsTables.h"
 
 #include <cstdio>
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
     else if (group == "contact") {
         if (stamp.empty()) artgen::fail("contact needs the sheet's path");
         artgen::buildContactSheet(artDir, outDir, stamp);
+        return 0;
+    } else if (group == "textheights") {
+        if (stamp.empty()) artgen::fail("textheights needs the table's path");
+        artgen::writeTextHeights(artDir, stamp);
         return 0;
     } else {
         artgen::fail("unknown group " + group);
