@@ -69,6 +69,9 @@ std::vector<eng::Node*> topPopup() {
 
 std::vector<eng::Node*> screen() { return {currentScreen()}; }
 
+// The draw's card lies on the menu beside the draw, not inside it.
+std::vector<eng::Node*> allPopups() { return openPopups(currentScreen()); }
+
 eng::Node* findNamed(eng::Node* node, const std::string& name) {
     if (!node) return nullptr;
     if (node->getName() == name) return node;
@@ -134,7 +137,7 @@ const Place kPlaces[] = {
          t.press("box_menu");
          t.wait(8.f);
      },
-     topPopup, {"card_face", "prize_"}},
+     allPopups, {"card_face", "prize_"}},
     {"gift", {}, 0, [](ReadableText& t) { t.press("btn_box_draw"); t.wait(2.5f); }, topPopup,
      {"text_newgift_2", "btn_buy_word3"}},
     {"gift_card", {}, 0,
