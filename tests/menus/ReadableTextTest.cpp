@@ -124,6 +124,12 @@ void ReadableText::cell(int row, int col) {
 }
 
 const Place kPlaces[] = {
+    {"menu", {}, 0, [](ReadableText&) {}, screen, {"btn_main_start_word", "main_word_shop"}},
+    // The game screens' own texts (score, target, level, moves, seconds, item counts).
+    {"classic_screen", kStripes, 990, [](ReadableText& t) { t.press("btn_main_start_bg"); t.wait(4.f); }, screen,
+     {"topshow_word", "white_num.fnt"}},
+    {"step_screen", {}, 0, [](ReadableText& t) { t.press("btn_main_start_bg3"); t.wait(7.f); }, screen, {"topshow_word", "white_num.fnt"}},
+    {"time_screen", {}, 0, [](ReadableText& t) { t.press("btn_main_start_bg2"); t.wait(7.f); }, screen, {"topshow_word", "white_num.fnt"}},
     {"help", {}, 0, [](ReadableText& t) { t.press("box_help"); t.wait(2.5f); }, topPopup,
      {"tips1", "tips2", "tips4", "tips5", "tips6", "tips8"}},
     {"shop", {}, 0, [](ReadableText& t) { t.press("btn_box_shop"); t.wait(2.5f); }, topPopup,
@@ -135,7 +141,7 @@ const Place kPlaces[] = {
          t.press("btn_box_gift");
          t.wait(2.5f);
          t.press("box_menu");
-         t.wait(8.f);
+         t.wait(5.5f);  // the roll has stopped and the card stands; it leaves by itself later
      },
      allPopups, {"card_face", "prize_"}},
     {"gift", {}, 0, [](ReadableText& t) { t.press("btn_box_draw"); t.wait(2.5f); }, topPopup,
@@ -197,6 +203,14 @@ const Place kPlaces[] = {
     {"step_pause", {}, 0,
      [](ReadableText& t) {
          t.press("btn_main_start_bg3");
+         t.wait(7.f);
+         t.press("box_pause");
+         t.wait(2.3f);
+     },
+     topPopup, {"popup_pause_title"}},
+    {"time_pause", {}, 0,
+     [](ReadableText& t) {
+         t.press("btn_main_start_bg2");
          t.wait(7.f);
          t.press("box_pause");
          t.wait(2.3f);

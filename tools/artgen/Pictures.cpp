@@ -129,6 +129,15 @@ Image renderText(const Recipes& r, const Json::Value& entry, const Json::Value& 
 double glyphHeight(const TextLayout& layout, bool chinese, const std::string& where) {
     std::map<std::string, std::string> vars = layout.vars;
     const std::string probe = chinese ? "\xe5\x9b\xbd" : "H";
+    if (!vars.count("LINES")) {
+        // A HUD strip's captions: its template places them itself, all in one bold face and size.
+        const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(layout.w) +
+                                "\" height=\"" + std::to_string(layout.h) + "\"><text id=\"label\" x=\"" +
+                                formatNumber(layout.w / 2.0) + "\" y=\"" + formatNumber(layout.h * 0.8) +
+                                "\" font-family=\"" + vars["FONT"] + "\" font-weight=\"bold\" font-size=\"" +
+                                vars["SIZE"] + "\">" + probe + "</text></svg>";
+        return svgElementInkHeight(svg, "label", layout.w, layout.h, where);
+    }
     const std::string tspan = "<tspan x=\"" + formatNumber(layout.w / 2.0) + "\" y=\"" +
                               formatNumber(layout.h / 2.0) + "\">" + probe + "</tspan>";
     vars["LINES"] = tspan;
@@ -201,8 +210,7 @@ std::vector<TextHeight> textHeights(const std::string& artDir, const std::string
     if (!groups.isMember(group)) fail("pictures.json has no group " + group);
     std::vector<TextHeight> out;
     for (const Json::Value& entry : groups[group]) {
-        // The HUD strips' captions (a list) are the bars' own, placed by their template.
-        if (!entry.isMember("text") || entry["text"].isArray()) continue;
+        if (!entry.isMember("text")) continue;
         std::string name = need(entry, "name", "pictures.json").asString();
         std::string where = "pictures.json entry " + name;
         bool langDirs = entry.get("lang_dirs", false).asBool();
