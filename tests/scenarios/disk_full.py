@@ -45,11 +45,13 @@ pref numBombs 20
 
 # The store writes on a thread of its own; going to the background waits for it, so the
 # frame after knows how the write went. Past a file size limit a write fails with EFBIG,
-# which is told as a full disk too.
+# which is told as a full disk too. Whether the notice is up when `net` returns depends on
+# how many frames it ran while the server filled the disk (a save in them may already have
+# failed), so it is checked before the disk fills and after the save this script makes.
 PLAY = """boot
 frames 3
-net
 expect labels.notice == null
+net
 ad success
 frames 1
 background
