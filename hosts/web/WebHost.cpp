@@ -71,6 +71,7 @@ bool WebHost::start() {
     config.dataDir = kDataDir;
     config.resourceDir = kResourceDir;
     config.language = web_page::language();
+    config.reducedMotion = web_page::prefersReducedMotion();
     if (eng::FileUtils::fileExists(kSettingsFile)) config.settingsFile = kSettingsFile;
     config.frameWidth = static_cast<int>(frame.width);
     config.frameHeight = static_cast<int>(frame.height);
@@ -109,6 +110,7 @@ bool WebHost::start() {
     game_.resize(canvasWidth_, canvasHeight_);
     installWebInput(*this, kCanvas);
     web_page::watchSideways();
+    web_page::watchReducedMotion();
     followPage();
     // Where a slow start goes: before main (download, compile, IndexedDB) or in start-up.
     eng::logLine("web: main ran %.0f ms after navigation; start-up took %.0f ms", mainAt,

@@ -2,24 +2,12 @@
 
 #include <emscripten/html5.h>
 
-#include <cstring>
-
 #include "hosts/web/WebHost.h"
 #include "hosts/web/WebPage.h"
 
 namespace {
 
 WebHost& hostOf(void* user) { return *static_cast<WebHost*>(user); }
-
-EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* user) {
-    if (e->repeat) return EM_FALSE;
-    if (std::strcmp(e->key, "Escape") == 0 || std::strcmp(e->key, "Backspace") == 0 ||
-        std::strcmp(e->key, "GoBack") == 0 || std::strcmp(e->key, "BrowserBack") == 0) {
-        hostOf(user).game().backKey();
-        return EM_TRUE;  // Backspace must not take the browser back a page
-    }
-    return EM_FALSE;
-}
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
     if (e->hidden) hostOf(user).pageHidden();
@@ -58,7 +46,7 @@ void installWebInput(WebHost& host, const char* canvas) {
     void* user = &host;
     web_page::watchPointers();
     web_page::watchCanvasSize();
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE, onKey);
+    web_page::watchKeys();
     emscripten_set_visibilitychange_callback(user, EM_FALSE, onVisibility);
     emscripten_set_webglcontextlost_callback(canvas, user, EM_FALSE, onContextLost);
     emscripten_set_webglcontextrestored_callback(canvas, user, EM_FALSE, onContextRestored);

@@ -1,6 +1,7 @@
 #pragma once
 // The browser's input for the game: pointers (web_input.js: a mouse, with its hover, and
-// fingers), the keys that are the back key, and the page's size, visibility and WebGL context.
+// fingers), the keyboard and gamepads (web_keys.js), and the page's size, visibility and
+// WebGL context.
 class WebHost;
 
 void installWebInput(WebHost& host, const char* canvas);

@@ -8,6 +8,9 @@ int gr_page_ads_stand_in();
 int gr_page_sideways();
 void gr_page_watch_sideways();
 void gr_page_watch_pointers();
+int gr_page_prefers_reduced_motion();
+void gr_page_watch_reduced_motion();
+void gr_page_watch_keys();
 void gr_page_watch_canvas_size();
 void gr_page_canvas_css_size(double* width, double* height);
 double gr_page_device_pixel_ratio();
@@ -34,6 +37,12 @@ bool adsStandIn() { return gr_page_ads_stand_in() != 0; }
 bool sideways() { return gr_page_sideways() != 0; }
 
 void watchSideways() { gr_page_watch_sideways(); }
+
+bool prefersReducedMotion() { return gr_page_prefers_reduced_motion() != 0; }
+
+void watchReducedMotion() { gr_page_watch_reduced_motion(); }
+
+void watchKeys() { gr_page_watch_keys(); }
 
 void watchPointers() { gr_page_watch_pointers(); }
 

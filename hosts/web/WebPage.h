@@ -17,6 +17,11 @@ bool adsStandIn();
 // now on, tell the host when that changes (WebHost::setSideways).
 bool sideways();
 void watchSideways();
+// The browser's prefers-reduced-motion; and from now on, tell the game when it changes.
+bool prefersReducedMotion();
+void watchReducedMotion();
+// From now on the page's keys and gamepads reach the game (web_keys.js).
+void watchKeys();
 // From now on the canvas's pointers reach the game (web_input.js, webPointer).
 void watchPointers();
 // From now on every change of the canvas's size on the page refits it (WebHost::fitCanvas).

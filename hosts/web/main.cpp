@@ -3,16 +3,25 @@
 // hands the loop to the browser's animation frames.
 #include <emscripten.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/app/Director.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Log.h"
+#include "game/shell/GameKey.h"
 #include "game/shell/RunnerHooks.h"
 #include "hosts/web/WebHost.h"
 #include "hosts/web/WebInput.h"
+#include "hosts/web/WebMirror.h"
 
 namespace {
-void animationFrame() { WebHost::instance().animationFrame(emscripten_get_now()); }
+WebMirror mirror;
+void animationFrame() {
+    WebHost::instance().animationFrame(emscripten_get_now());
+    // After the frame's drawing, apart from it: the mirror reads what the frames left.
+    mirror.poll(WebHost::instance().game());
+}
 eng::Vec2 located;
 }  // namespace
 
@@ -79,6 +88,23 @@ EMSCRIPTEN_KEEPALIVE void gr_pointer(int phase, int id, int mouse, double x, dou
     if (phase < 0 || phase > 3) return;
     webPointer(WebHost::instance(), static_cast<PointerPhase>(phase), id, mouse != 0, x, y);
 }
+
+// A key by its game name (web_keys.js: the keyboard and gamepads).
+EMSCRIPTEN_KEEPALIVE void gr_key(const char* name) {
+    if (const std::optional<GameKey> key = gameKeyNamed(name ? name : "")) WebHost::instance().game().key(*key);
+}
+
+// A button of the accessible mirror was activated: the game's button of that name is pressed,
+// as the runner's `press` does.
+EMSCRIPTEN_KEEPALIVE int gr_press(const char* name) {
+    std::string problem;
+    if (RunnerHooks::pressMenuItem(name ? name : "", problem)) return 1;
+    eng::logLine("web: the mirror's %s: %s", name ? name : "", problem.c_str());
+    return 0;
+}
+
+// The browser's prefers-reduced-motion changed.
+EMSCRIPTEN_KEEPALIVE void gr_reduced_motion_changed(int reduce) { WebHost::instance().game().setReducedMotion(reduce != 0); }
 
 }
 

@@ -9,6 +9,8 @@
   var asked = params.get('lang');
   var language = (asked === 'zh' || asked === 'en') ? asked : (navigator.language || 'en').toLowerCase().split('-')[0];
   document.body.classList.add(language === 'zh' ? 'lang-zh' : 'lang-en');
+  // A screen reader speaks the game's words with the voice of their language.
+  document.documentElement.lang = language === 'zh' ? 'zh' : 'en';
 
   window.Module = {
     canvas: document.getElementById('canvas'),

@@ -41,6 +41,22 @@ var GumdropPage = {
     _gr_page_sideways_changed(Module['sideways'] ? 1 : 0);
   },
 
+  gr_page_prefers_reduced_motion: function () {
+    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+  },
+
+  // The player may change the system's setting while playing: the game follows at once.
+  gr_page_watch_reduced_motion__deps: ['gr_reduced_motion_changed'],
+  gr_page_watch_reduced_motion: function () {
+    if (!window.matchMedia) return;
+    var query = window.matchMedia('(prefers-reduced-motion: reduce)');
+    var follow = function () { _gr_reduced_motion_changed(query.matches ? 1 : 0); };
+    if (query.addEventListener) query.addEventListener('change', follow);
+    else if (query.addListener) query.addListener(follow);
+    // It may have changed between the host's look and now.
+    follow();
+  },
+
   // The canvas's size changes with the window, the phone's turn and the safe area (which
   // fires no resize of its own): the host refits its pixels at each.
   gr_page_watch_canvas_size__deps: ['gr_canvas_resized'],

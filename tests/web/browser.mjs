@@ -136,7 +136,7 @@ export function findGroup(grid) {
   for (let r = 0; r < grid.length; ++r)
     for (let c = 0; c < grid[r].length; ++c) {
       const v = grid[r][c];
-      if (!v) continue;
+      if (!Number(v)) continue;  // rows are strings of digits: '0' is an empty cell
       if ((c + 1 < grid[r].length && grid[r][c + 1] === v) || (r + 1 < grid.length && grid[r + 1][c] === v)) return [r, c];
     }
   return null;
