@@ -7,6 +7,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#include "engine/cli/CommandLine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/host/HostCalls.h"
@@ -16,7 +17,6 @@
 namespace {
 
 const char* const kPackageName = "com.lumora.gumdroprush";
-const char* const kGameVersion = "1.0";
 const char* const kIdFile = "installation-id";
 
 bool isIdText(const std::string& text) {
@@ -112,7 +112,7 @@ void registerDesktopAnalyticsHost(const std::string& channel) {
     fact("getTimeZone", [] { return timeZone(); });
     fact("getLanguage", [] { return eng::Application::getCurrentLanguage(); });
     fact("getPackageName", [] { return std::string(kPackageName); });
-    fact("getVersion", [] { return std::string(kGameVersion); });
+    fact("getVersion", [] { return std::string(cli::kGameVersion); });
     fact("getScreenResolution", [] { return resolution(); });
     fact("getChannelID", [channel] { return channel; });
     fact("getChannelType", [] { return std::string("direct"); });

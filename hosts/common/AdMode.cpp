@@ -1,8 +1,8 @@
 #include "hosts/common/AdMode.h"
 
-bool parseAdMode(const std::string& text, AdMode& out) {
+std::string readAdMode(const std::string& text, AdMode& out) {
     if (text == "none") out = AdMode::None;
     else if (text == "stand-in") out = AdMode::StandIn;
-    else return false;
-    return true;
+    else return "--ads is none or stand-in, not '" + text + "'";
+    return {};
 }

@@ -7,5 +7,6 @@
 
 enum class AdMode { None, StandIn };
 
-// "none" or "stand-in"; false (out unchanged) for anything else.
-bool parseAdMode(const std::string& text, AdMode& out);
+// "none" or "stand-in": empty; anything else: the problem, as engine/cli's readers say it
+// (out unchanged).
+std::string readAdMode(const std::string& text, AdMode& out);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/cli/CommandLine.h"
+
 namespace {
 
 bool parseNumber(const std::string& text, double& out) {
@@ -12,25 +14,11 @@ bool parseNumber(const std::string& text, double& out) {
     return *end == '\0';
 }
 
-bool parseFrame(const std::string& text, int& w, int& h) {
-    std::size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) return false;
-    char* end = nullptr;
-    long a = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + x) return false;
-    const char* rest = text.c_str() + x + 1;
-    long b = std::strtol(rest, &end, 10);
-    if (*end != '\0' || end == rest) return false;
-    if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
-    w = static_cast<int>(a);
-    h = static_cast<int>(b);
-    return true;
-}
-
 }  // namespace
 
 const char* desktopUsage() {
     return "usage: gumdroprush [options]\n"
+           "  --help                 this text; --version: the game's version\n"
            "  --frame WxH            window size at start, in pixels (480x720)\n"
            "  --fullscreen           fill the screen\n"
            "  --lang zh|en           device language (from LC_ALL / LC_MESSAGES / LANG)\n"
@@ -53,92 +41,65 @@ const char* desktopUsage() {
            "                         card (the default); stand-in: the stand-in ads, to try every ad path\n";
 }
 
-bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
+std::string parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& o) {
+    cli::Args args(argc, argv);
+    while (args.next()) {
+        const std::string& arg = args.word();
         std::string v;
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--fullscreen") {
+        std::string problem;
+        if (arg == "--fullscreen") {
             o.fullscreen = true;
         } else if (arg == "--fast") {
             o.fast = true;
         } else if (arg == "--reduced-motion") {
             o.reducedMotion = true;
-        } else if (arg == "--script") {
-            if (!value(o.scriptFile)) return false;
         } else if (arg == "--demo") {
             o.demo = true;
+        } else if (arg == "--script") {
+            problem = args.value(o.scriptFile);
         } else if (arg == "--armature") {
-            if (!value(o.armature) || o.armature.empty()) {
-                error = "--armature wants an armature name";
-                return false;
-            }
+            problem = args.value(o.armature);
+            if (problem.empty() && o.armature.empty()) problem = "--armature wants an armature name";
         } else if (arg == "--frame") {
-            if (!value(v)) return false;
-            if (!parseFrame(v, o.frameWidth, o.frameHeight)) {
-                error = "--frame wants WxH with both sides 64..16384, not '" + v + "'";
-                return false;
-            }
+            problem = args.value(v);
+            if (problem.empty()) problem = cli::readFrame(v, o.frameWidth, o.frameHeight);
         } else if (arg == "--lang") {
-            if (!value(v)) return false;
-            if (v != "zh" && v != "en") {
-                error = "--lang is zh or en, not '" + v + "'";
-                return false;
-            }
-            o.lang = v;
+            problem = args.value(v);
+            if (problem.empty()) problem = cli::readLanguage(v, o.lang);
         } else if (arg == "--data") {
-            if (!value(o.dataDir)) return false;
+            problem = args.value(o.dataDir);
         } else if (arg == "--settings") {
-            if (!value(o.settingsFile)) return false;
+            problem = args.value(o.settingsFile);
         } else if (arg == "--resources") {
-            if (!value(o.resourceDir)) return false;
+            problem = args.value(o.resourceDir);
         } else if (arg == "--start") {
-            if (!value(o.start)) return false;
-            if (o.start != "classic" && o.start != "step" && o.start != "time") {
-                error = "--start knows classic, step and time, not '" + o.start + "'";
-                return false;
-            }
+            problem = args.value(v);
+            if (problem.empty()) problem = cli::readStart(v, o.start);
         } else if (arg == "--renderer") {
-            if (!value(v)) return false;
-            if (!parseRendererChoice(v, o.renderer)) {
-                error = "--renderer is auto, gl or software, not '" + v + "'";
-                return false;
-            }
+            problem = args.value(v);
+            if (problem.empty() && !parseRendererChoice(v, o.renderer))
+                problem = "--renderer is auto, gl or software, not '" + v + "'";
         } else if (arg == "--ads") {
-            if (!value(v)) return false;
-            if (!parseAdMode(v, o.ads)) {
-                error = "--ads is none or stand-in, not '" + v + "'";
-                return false;
-            }
+            problem = args.value(v);
+            if (problem.empty()) problem = readAdMode(v, o.ads);
         } else if (arg == "--record") {
-            if (!value(o.recordFile)) return false;
+            problem = args.value(o.recordFile);
         } else if (arg == "--screenshot") {
-            if (!value(o.screenshotFile)) return false;
+            problem = args.value(o.screenshotFile);
         } else if (arg == "--clock" || arg == "--after") {
-            if (!value(v)) return false;
+            problem = args.value(v);
             double n = 0;
-            if (!parseNumber(v, n) || n < 0) {
-                error = arg + " wants a number of seconds >= 0, not '" + v + "'";
-                return false;
-            }
-            (arg == "--clock" ? o.clockEpoch : o.screenshotAfter) = n;
+            if (problem.empty() && (!parseNumber(v, n) || n < 0))
+                problem = arg + " wants a number of seconds >= 0, not '" + v + "'";
+            if (problem.empty()) (arg == "--clock" ? o.clockEpoch : o.screenshotAfter) = n;
         } else {
-            error = "unknown option '" + arg + "'";
-            return false;
+            problem = cli::unknownOption(arg);
         }
+        if (!problem.empty()) return problem;
     }
     if (o.lang.empty()) o.lang = languageFromEnvironment();
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
-    return true;
+    return {};
 }
 
 std::string languageFromEnvironment() {

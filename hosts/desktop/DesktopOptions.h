@@ -25,11 +25,11 @@ struct DesktopOptions {
     std::string start;  // "classic", "step" or "time": open that screen as the menu's button would
     RendererChoice renderer = RendererChoice::Automatic;
     AdMode ads = AdMode::None;  // no ad network on a desktop: no banner, no interstitial
-    bool help = false;
 };
 
-// False with a one-line problem in `error` for anything it does not understand.
-bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error);
+// Empty, or the one-line problem with anything it does not understand. --help and
+// --version are answered before (engine/cli/CommandLine.h).
+std::string parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options);
 const char* desktopUsage();
 
 // "zh" for a Chinese locale in LC_ALL / LC_MESSAGES / LANG, else "en".

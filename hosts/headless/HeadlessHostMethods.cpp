@@ -1,5 +1,6 @@
 #include "hosts/headless/HeadlessHostMethods.h"
 
+#include "engine/cli/CommandLine.h"
 #include "engine/host/HostCalls.h"
 #include "game/analytics/DesktopAnalyticsHost.h"
 
@@ -23,7 +24,7 @@ void registerHeadlessHostMethods(AdMode ads) {
     };
     text("getDeviceID", "headless");
     text("getChannel", "dev");
-    text("getVersion", "1.0");
+    text("getVersion", cli::kGameVersion);
     host.registerStatic(kGameClass, "mobileexitgame", kString, [](const std::vector<std::string>&) {
         exitRequested = true;
         return eng::HostValue::string("");

@@ -5,70 +5,71 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/cli/CommandLine.h"
 #include "engine/core/Clock.h"
 
 const char* usageText() {
     return "usage: gumdroprush-headless [--data DIR] [--lang zh|en] [--frame WxH] [--clock EPOCH]\n"
            "                            [--settings FILE] [--resources DIR] [--start classic|step|time]\n"
-           "                            [--no-host] [--ads none|stand-in] [--lock-wait S] [--reduced-motion] [SCRIPT]\n";
+           "                            [--no-host] [--ads none|stand-in] [--lock-wait S] [--reduced-motion] [SCRIPT]\n"
+           "       gumdroprush-headless --help | --version\n"
+           "Plays SCRIPT (standard input when none or -) in fixed 1/60 s frames on a virtual clock; the\n"
+           "script's commands and the dump are in docs/headless.md. Exit status: 0 every expectation held,\n"
+           "1 one failed or the game died, 2 a usage or script error.\n";
 }
 
 std::string parseOptions(int argc, char** argv, HeadlessOptions& out) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](std::string& into) -> bool {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
+    cli::Args args(argc, argv);
+    while (args.next()) {
+        const std::string& arg = args.word();
         std::string v;
+        std::string problem;
         if (arg == "--data") {
-            if (!value(out.dataDir)) return "--data needs a folder";
+            problem = args.value(out.dataDir);
         } else if (arg == "--lang") {
-            if (!value(out.lang) || out.lang.empty()) return "--lang needs a language code";
+            problem = args.value(v);
+            if (problem.empty()) problem = cli::readLanguage(v, out.lang);
         } else if (arg == "--frame") {
-            if (!value(v)) return "--frame needs WxH";
-            int w = 0, h = 0;
-            char extra = 0;
-            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384)
-                return "--frame needs WxH with positive sizes";
-            out.frameWidth = w;
-            out.frameHeight = h;
+            problem = args.value(v);
+            if (problem.empty()) problem = cli::readFrame(v, out.frameWidth, out.frameHeight);
         } else if (arg == "--clock") {
-            if (!value(v)) return "--clock needs seconds since the epoch";
+            problem = args.value(v);
             char* end = nullptr;
-            out.clock = std::strtod(v.c_str(), &end);
-            const bool inRange = std::isfinite(out.clock) && out.clock >= 0 &&
-                                 out.clock <= static_cast<double>(eng::Clock::kLatestSecond);
-            if (v.empty() || !end || *end || !inRange)
-                return "--clock needs seconds since the epoch, within the years 1970 to 9999";
+            const double clock = std::strtod(v.c_str(), &end);
+            const bool inRange =
+                std::isfinite(clock) && clock >= 0 && clock <= static_cast<double>(eng::Clock::kLatestSecond);
+            if (problem.empty() && (v.empty() || !end || *end || !inRange))
+                problem = "--clock needs seconds since the epoch, within the years 1970 to 9999";
+            if (problem.empty()) out.clock = clock;
         } else if (arg == "--settings") {
-            if (!value(out.settings)) return "--settings needs a file";
+            problem = args.value(out.settings);
         } else if (arg == "--resources") {
-            if (!value(out.resources)) return "--resources needs a folder";
+            problem = args.value(out.resources);
         } else if (arg == "--start") {
-            if (!value(out.start) || (out.start != "classic" && out.start != "step" && out.start != "time"))
-                return "--start takes classic, step or time";
+            problem = args.value(v);
+            if (problem.empty()) problem = cli::readStart(v, out.start);
         } else if (arg == "--lock-wait") {
-            if (!value(v)) return "--lock-wait needs seconds";
+            problem = args.value(v);
             char* end = nullptr;
-            out.lockWait = std::strtod(v.c_str(), &end);
-            if (!end || *end || !(out.lockWait >= 0 && out.lockWait <= 3600)) return "--lock-wait needs 0..3600 seconds";
+            const double wait = std::strtod(v.c_str(), &end);
+            if (problem.empty() && (v.empty() || !end || *end || !(wait >= 0 && wait <= 3600)))
+                problem = "--lock-wait needs 0..3600 seconds";
+            if (problem.empty()) out.lockWait = wait;
         } else if (arg == "--ads") {
-            if (!value(v) || !parseAdMode(v, out.ads)) return "--ads takes none or stand-in";
+            problem = args.value(v);
+            if (problem.empty()) problem = readAdMode(v, out.ads);
         } else if (arg == "--no-host") {
             out.noHost = true;
         } else if (arg == "--reduced-motion") {
             out.reducedMotion = true;
-        } else if (arg == "--help" || arg == "-h") {
-            return "help";
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            return "unknown option " + arg;
+            problem = cli::unknownOption(arg);
         } else if (out.script.empty()) {
             out.script = arg;
         } else {
-            return "only one script may be given";
+            problem = "only one script may be given";
         }
+        if (!problem.empty()) return problem;
     }
     return {};
 }

@@ -20,6 +20,7 @@ struct HeadlessOptions {
     std::string script;        // empty or "-": standard input
 };
 
-// Returns an empty string on success, else the usage problem.
+// Returns an empty string on success, else the usage problem. --help and --version are
+// answered before (engine/cli/CommandLine.h).
 std::string parseOptions(int argc, char** argv, HeadlessOptions& out);
 const char* usageText();

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/cli/CommandLine.h"
 #include "game/progress/JsonText.h"
 #include "hosts/headless/Expect.h"
 #include "hosts/headless/GameProcess.h"
@@ -140,16 +141,11 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int answered = cli::answer(cli::asked(argc, argv), "gumdroprush-headless", usageText());
+    if (answered >= 0) return answered;
     HeadlessOptions options;
-    std::string problem = parseOptions(argc, argv, options);
-    if (problem == "help") {
-        std::fputs(usageText(), stdout);
-        return 0;
-    }
-    if (!problem.empty()) {
-        std::fprintf(stderr, "%s\n%s", problem.c_str(), usageText());
-        return 2;
-    }
+    const std::string problem = parseOptions(argc, argv, options);
+    if (!problem.empty()) return cli::usageError("gumdroprush-headless", problem, usageText());
     if (options.clock < 0) options.clock = static_cast<double>(std::time(nullptr));
 
     std::string source;

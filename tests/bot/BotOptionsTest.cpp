@@ -82,6 +82,13 @@ TEST(BotOptions, RefusedCommandLinesSayWhy) {
         {{"--solver-nodes", "-1"}, "--solver-nodes"},
         {{"--policy", "solver", "--solver-nodes", "0"}, "needs --solver-nodes above 0"},
         {{"--policy", "solver", "--mode", "step"}, "classic mode only"},
+        // The step and time bots play neither items nor thinking time: a summary must not
+        // claim they were on.
+        {{"--mode", "step", "--items"}, "--items plays the classic mode only"},
+        {{"--items", "--mode", "time"}, "--items plays the classic mode only"},
+        {{"--mode", "time", "--think", "30"}, "--think plays the classic mode only"},
+        {{"--mode", "step", "--think", "0"}, "--think plays the classic mode only"},
+        {{"--mode", "step", "--kill-every", "300"}, "--kill-every plays the classic mode only"},
         {{"--seed"}, "needs a value"},
         {{"--level", "5"}, "unknown option"},
         {{"--tamper-score-at-frame", "0"}, "frame number"},

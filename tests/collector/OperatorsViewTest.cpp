@@ -148,7 +148,7 @@ TEST_F(OperatorsViewTest, TheCommandLineAnswersHelpVersionAndMistakes) {
         {"serve --listen localhost:80", "--listen"},
         {"serve --workers 0", "--workers"},
         {"serve --log-format xml", "--log-format"},
-        {"serve --no-such-thing", "no option --no-such-thing"},
+        {"serve --no-such-thing", "unknown option --no-such-thing"},
         {"serve --db a.db --postgres postgresql://x/y", "--db and --postgres together"},
         {"serve --admin-token-file /nonexistent/token", "cannot read a token from"},
         {"report --db a.db", "report needs --out DIR"},

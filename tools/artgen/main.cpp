@@ -3,6 +3,7 @@
 // Groups: stars, scenes, loose, fonts, tips, effects, music, particles, armatures,
 // contact (the stamp argument is then the contact sheet's path), textheights (the stamp
 // argument is then the table's path).
+#include "engine/cli/CommandLine.h"
 #include "tools/artgen/Armatures.h"
 #include "tools/artgen/AtlasPacker.h"
 #include "tools/artgen/BitmapFonts.h"
@@ -26,6 +27,14 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
+const char* const kUsage =
+    "usage: artgen GROUP ART_DIR RESOURCE_DIR [STAMP_FILE]\n"
+    "       artgen --help | --version\n"
+    "Builds one group of the game's resources from ART_DIR into RESOURCE_DIR: stars, scenes, loose,\n"
+    "fonts, tips, effects, music, particles or armatures; STAMP_FILE is rewritten when done. The group\n"
+    "contact writes a contact sheet of every picture to STAMP_FILE instead, textheights the table\n"
+    "of text heights (STAMP_FILE the table's path).\n";
+
 void writeLoose(const std::string& artDir, const std::string& outDir) {
     for (const auto& pic : artgen::buildPictureGroup(artDir, "loose")) {
         std::string path = outDir + "/" + pic.name;
@@ -39,10 +48,9 @@ void writeLoose(const std::string& artDir, const std::string& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: artgen <group> <art dir> <resource dir> [stamp file]\n");
-        return 2;
-    }
+    const int answered = cli::answer(cli::asked(argc, argv), "artgen", kUsage);
+    if (answered >= 0) return answered;
+    if (argc < 4) return cli::usageError("artgen", "a group, the art folder and the resource folder are needed", kUsage);
     std::string group = argv[1], artDir = argv[2], outDir = argv[3];
     std::string stamp = argc > 4 ? argv[4] : "";
     if (group == "stars" || group == "scenes") {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/cli/CommandLine.h"
+
 namespace {
 
 // Whole decimal numbers only: "5x", "", "-1" and overflow are refused rather than read
@@ -35,14 +37,15 @@ const char* botUsage() {
            "                       [--lang zh|en] [--policy largest|random|solver] [--think F]\n"
            "                       [--items] [--solver-nodes N] [--kill-every N [--relaunches R]]\n"
            "                       [--data DIR] [--resources DIR]\n"
+           "       gumdroprush-bot --help | --version\n"
            "  --mode M      the mode to play from the main menu (default classic)\n"
            "  --levels N    stop after N levels ended, passed or lost (step, time: N games) (default 10)\n"
            "  --minutes M   stop after M minutes of wall time instead\n"
            "  --seed S      names the run: the clock the deals are seeded from, and the random policy\n"
            "  --policy P    largest: tap the largest group; random: a seeded random group; solver: play\n"
            "                the best line the solver finds for each level's board\n"
-           "  --think F     wait up to F frames (drawn from the seed) before each tap (default 0)\n"
-           "  --items       now and then spend a free item use instead of tapping a group\n"
+           "  --think F     (classic) wait up to F frames (drawn from the seed) before each tap (default 0)\n"
+           "  --items       (classic) now and then spend a free item use instead of tapping a group\n"
            "  --solver-nodes N  (classic) solve each level's board with this budget (default 400000) and\n"
            "                report the points as a share of the best found; 0 solves nothing (not with\n"
            "                --policy solver)\n"
@@ -82,12 +85,9 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
     bool levelsGiven = false;
     bool minutesGiven = false;
     bool relaunchesGiven = false;
+    bool thinkGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            out.help = true;
-            continue;
-        }
         if (arg == "--items") {
             out.items = true;
             continue;
@@ -96,8 +96,8 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
                                 arg == "--policy" || arg == "--think" || arg == "--data" || arg == "--resources" ||
                                 arg == "--mode" || arg == "--kill-every" || arg == "--relaunches" || arg == "--solver-nodes" ||
                                 arg == "--tamper-score-at-frame" || arg == "--tamper-label-at-frame";
-        if (!takesValue) return "unknown option '" + arg + "'";
-        if (i + 1 >= argc) return arg + " needs a value";
+        if (!takesValue) return cli::unknownOption(arg);
+        if (i + 1 >= argc) return cli::needsValue(arg);
         const char* value = argv[++i];
         unsigned long number = 0;
         if (arg == "--mode") {
@@ -116,8 +116,8 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
             if (!parseCount(value, 4000000000UL, number)) return "--seed takes a whole number from 0 to 4000000000";
             out.seed = number;
         } else if (arg == "--lang") {
-            if (std::strcmp(value, "zh") != 0 && std::strcmp(value, "en") != 0) return "--lang is zh or en";
-            out.lang = value;
+            const std::string problem = cli::readLanguage(value, out.lang);
+            if (!problem.empty()) return problem;
         } else if (arg == "--policy") {
             if (std::strcmp(value, "largest") == 0) out.policy = BotPolicyKind::Largest;
             else if (std::strcmp(value, "random") == 0) out.policy = BotPolicyKind::Random;
@@ -126,6 +126,7 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
         } else if (arg == "--think") {
             if (!parseCount(value, 3600, number)) return "--think takes a number of frames from 0 to 3600";
             out.thinkFrames = static_cast<long>(number);
+            thinkGiven = true;
         } else if (arg == "--solver-nodes") {
             if (!parseCount(value, 1000000000UL, number)) return "--solver-nodes takes a whole number from 0";
             out.solverNodes = static_cast<long>(number);
@@ -152,6 +153,10 @@ std::string parseBotOptions(int argc, const char* const* argv, BotOptions& out) 
     if (relaunchesGiven && (levelsGiven || minutesGiven)) return "give --relaunches alone, not with --levels or --minutes";
     if (relaunchesGiven && out.killEvery == 0) return "--relaunches needs --kill-every";
     if (out.killEvery > 0 && out.mode != BotMode::Classic) return "--kill-every plays the classic mode only";
+    // The step and time bots tap groups as soon as the board takes touches and never arm an
+    // item: taking these there would print a summary claiming play that never happened.
+    if (out.items && out.mode != BotMode::Classic) return "--items plays the classic mode only";
+    if (thinkGiven && out.mode != BotMode::Classic) return "--think plays the classic mode only";
     if (out.policy == BotPolicyKind::Solver && out.solverNodes == 0) return "--policy solver needs --solver-nodes above 0";
     if (out.policy == BotPolicyKind::Solver && out.mode != BotMode::Classic) return "--policy solver plays the classic mode only";
     if (minutesGiven || relaunchesGiven) out.levels = 0;

@@ -37,7 +37,6 @@ struct BotOptions {
     long tamperScoreAtFrame = 0;
     // The same for the screen: at this frame the score label is made to show "-1".
     long tamperLabelAtFrame = 0;
-    bool help = false;
 };
 
 // Empty on success, else what is wrong with the command line.

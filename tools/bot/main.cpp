@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/cli/CommandLine.h"
 #include "game/shell/HostSetup.h"
 #include "tools/bot/BotOptions.h"
 #include "tools/bot/ClassicBot.h"
@@ -60,16 +61,11 @@ void stopOnSignal(int) { BotBase::requestStop(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int answered = cli::answer(cli::asked(argc, argv), "gumdroprush-bot", botUsage());
+    if (answered >= 0) return answered;
     BotOptions options;
     const std::string problem = parseBotOptions(argc, argv, options);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "gumdroprush-bot: %s\n%s", problem.c_str(), botUsage());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(botUsage(), stdout);
-        return 0;
-    }
+    if (!problem.empty()) return cli::usageError("gumdroprush-bot", problem, botUsage());
 
     // Without the built art every screen is empty and the bot would only report a stall.
     const std::string resources = options.resources.empty() ? defaultResourceDir() : options.resources;

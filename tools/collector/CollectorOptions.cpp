@@ -5,9 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/cli/CommandLine.h"
 #include "game/progress/JsonText.h"
-
-const char* const kCollectorVersion = "2.0.0";
 
 namespace {
 
@@ -280,10 +279,6 @@ ParsedCommand parseCollectorOptions(int argc, char** argv, char** environment, C
                                     std::string* error) {
     std::string ignored;
     if (!error) error = &ignored;
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        return ParsedCommand::Help;
-    }
-    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) return ParsedCommand::Version;
     if (argc < 2) {
         *error = "no command";
         return ParsedCommand::Usage;
@@ -298,17 +293,20 @@ ParsedCommand parseCollectorOptions(int argc, char** argv, char** environment, C
     std::string configPath;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") return ParsedCommand::Help;
         if (arg.rfind("--", 0) != 0) {
             *error = "unexpected " + arg;
             return ParsedCommand::Usage;
         }
         std::string name = arg.substr(2);
-        if (name == "config" && i + 1 < argc) {
+        if ((name == "config" || name == "port") && i + 1 >= argc) {
+            *error = cli::needsValue(arg);
+            return ParsedCommand::Usage;
+        }
+        if (name == "config") {
             configPath = argv[++i];
             continue;
         }
-        if (name == "port" && i + 1 < argc) {
+        if (name == "port") {
             std::string value = argv[++i];
             alias(name, value);
             flags[name].push_back(value);
@@ -316,7 +314,7 @@ ParsedCommand parseCollectorOptions(int argc, char** argv, char** environment, C
         }
         const Option* option = find(name);
         if (!option) {
-            *error = "no option " + arg;
+            *error = cli::unknownOption(arg);
             return ParsedCommand::Usage;
         }
         if (option->kind == Kind::Flag) {
@@ -324,7 +322,7 @@ ParsedCommand parseCollectorOptions(int argc, char** argv, char** environment, C
             continue;
         }
         if (i + 1 >= argc) {
-            *error = arg + " needs a value";
+            *error = cli::needsValue(arg);
             return ParsedCommand::Usage;
         }
         flags[name].push_back(argv[++i]);

@@ -22,7 +22,8 @@ struct CollectorOptions {
     bool haveDb = false;
 };
 
-enum class ParsedCommand { Run, Help, Version, Usage };
+// --help and --version are answered before (engine/cli/CommandLine.h).
+enum class ParsedCommand { Run, Usage };
 
 // `environment` is a null-terminated list of "NAME=VALUE" (environ). On Usage, *error says why.
 ParsedCommand parseCollectorOptions(int argc, char** argv, char** environment, CollectorOptions& options,
@@ -30,4 +31,3 @@ ParsedCommand parseCollectorOptions(int argc, char** argv, char** environment, C
 
 // The --help text.
 std::string collectorUsage();
-extern const char* const kCollectorVersion;

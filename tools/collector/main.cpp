@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/cli/CommandLine.h"
 #include "tools/collector/CollectorConfig.h"
 #include "tools/collector/CollectorOptions.h"
 #include "tools/collector/CollectorServer.h"
@@ -175,16 +176,12 @@ int runServe(const CollectorOptions& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int answered = cli::answer(cli::asked(argc, argv), "gumdroprush-collector", collectorUsage());
+    if (answered >= 0) return answered;
     CollectorOptions options;
     std::string error;
-    switch (parseCollectorOptions(argc, argv, environ, options, &error)) {
-        case ParsedCommand::Help: std::fputs(collectorUsage().c_str(), stdout); return 0;
-        case ParsedCommand::Version: std::printf("gumdroprush-collector %s\n", kCollectorVersion); return 0;
-        case ParsedCommand::Usage:
-            std::fprintf(stderr, "gumdroprush-collector: %s\n%s", error.c_str(), collectorUsage().c_str());
-            return 2;
-        case ParsedCommand::Run: break;
-    }
+    if (parseCollectorOptions(argc, argv, environ, options, &error) == ParsedCommand::Usage)
+        return cli::usageError("gumdroprush-collector", error, collectorUsage());
     if (options.command == "query") return runQuery(options);
     if (options.command == "report") return runReport(options);
     return runServe(options);

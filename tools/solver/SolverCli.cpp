@@ -7,10 +7,13 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/cli/CommandLine.h"
+
 namespace solver_cli {
 
 const char* usage() {
     return "usage: gumdroprush-solver [--nodes N] [--ms T] (ROW0 ... ROW9 | --clock EPOCH)\n"
+           "       gumdroprush-solver --help | --version\n"
            "  The best play found for a classic board, by the classic rules without items, as one\n"
            "  JSON line: {\"score\":S,\"moves\":[[row,col],...],\"nodes\":N,\"ms\":T,\"board\":[...]}.\n"
            "  ROW0 ... ROW9   the board, bottom row first, one digit a cell (0 empty, 1..5 a colour),\n"
@@ -41,9 +44,9 @@ std::string parse(int argc, const char* const* argv, SolverOptions& out) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         long long number = 0;
-        if (arg == "--help" || arg == "-h") {
-            out.help = true;
-        } else if (arg == "--clock") {
+        const bool takesValue = arg == "--clock" || arg == "--nodes" || arg == "--ms";
+        if (takesValue && !value) return cli::needsValue(arg);
+        if (arg == "--clock") {
             // The game's clock reads no later than the end of the year 9999.
             if (!wholeNumber(value, 0, 253402300799LL, number)) return "--clock needs seconds since 1970, 0 to 253402300799";
             out.fromClock = true;
@@ -58,13 +61,12 @@ std::string parse(int argc, const char* const* argv, SolverOptions& out) {
             out.ms = static_cast<long>(number);
             ++i;
         } else if (!arg.empty() && arg[0] == '-' && arg.size() > 1) {
-            return "unknown option " + arg;
+            return cli::unknownOption(arg);
         } else {
             if (out.rowCount == BoardGrid::kRows) return "more than ten rows given";
             out.rows[out.rowCount++] = arg;
         }
     }
-    if (out.help) return {};
     if (out.fromClock && out.rowCount > 0) return "give either the rows or --clock, not both";
     if (out.rowCount > 0 && out.rowCount < BoardGrid::kRows)
         return "a board is ten rows; " + std::to_string(out.rowCount) + " given";

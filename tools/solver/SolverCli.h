@@ -9,7 +9,6 @@
 #include "game/solver/BestPlaySearch.h"
 
 struct SolverOptions {
-    bool help = false;
     bool fromClock = false;
     int64_t clock = 0;  // with fromClock: the second the first level's screen opened
     long nodes = BestPlaySearch::kDefaultNodes;

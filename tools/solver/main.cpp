@@ -6,25 +6,21 @@
 #include <iterator>
 #include <string>
 
+#include "engine/cli/CommandLine.h"
 #include "game/classic/FirstDeal.h"
 #include "game/solver/BestPlaySearch.h"
 #include "tools/solver/SolverCli.h"
 
 namespace {
-int usageError(const std::string& what) {
-    std::fprintf(stderr, "gumdroprush-solver: %s\n%s", what.c_str(), solver_cli::usage());
-    return 2;
-}
+int usageError(const std::string& what) { return cli::usageError("gumdroprush-solver", what, solver_cli::usage()); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int answered = cli::answer(cli::asked(argc, argv), "gumdroprush-solver", solver_cli::usage());
+    if (answered >= 0) return answered;
     SolverOptions options;
     const std::string problem = solver_cli::parse(argc, argv, options);
     if (!problem.empty()) return usageError(problem);
-    if (options.help) {
-        std::fputs(solver_cli::usage(), stdout);
-        return 0;
-    }
 
     BoardGrid board;
     if (options.fromClock) {

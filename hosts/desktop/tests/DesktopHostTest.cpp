@@ -50,8 +50,7 @@ TEST(DesktopOptions, ParsesEveryOption) {
                           "--start", "classic", "--armature", "popup_pause", "--script", "walk.scn", "--fast",
                           "--renderer", "software", "--ads", "stand-in", "--reduced-motion"};
     DesktopOptions o;
-    std::string error;
-    ASSERT_TRUE(parseDesktopOptions(static_cast<int>(std::size(argv)), argv, o, error)) << error;
+    ASSERT_EQ(parseDesktopOptions(static_cast<int>(std::size(argv)), argv, o), "");
     EXPECT_EQ(o.frameWidth, 600);
     EXPECT_EQ(o.frameHeight, 900);
     EXPECT_TRUE(o.fullscreen);
@@ -84,9 +83,7 @@ TEST(DesktopOptions, RefusesBadValuesWithAReason) {
         std::vector<const char*> argv = {"gumdroprush"};
         argv.insert(argv.end(), args.begin(), args.end());
         DesktopOptions o;
-        std::string error;
-        EXPECT_FALSE(parseDesktopOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << args[0];
-        EXPECT_FALSE(error.empty());
+        EXPECT_NE(parseDesktopOptions(static_cast<int>(argv.size()), argv.data(), o), "") << args[0];
     }
 }
 
@@ -95,8 +92,7 @@ TEST(DesktopOptions, DefaultsComeFromTheEnvironment) {
     setenv("LC_ALL", "zh_CN.UTF-8", 1);
     const char* argv[] = {"gumdroprush"};
     DesktopOptions o;
-    std::string error;
-    ASSERT_TRUE(parseDesktopOptions(1, argv, o, error));
+    ASSERT_EQ(parseDesktopOptions(1, argv, o), "");
     EXPECT_EQ(o.dataDir, "/xdg/gumdroprush");
     EXPECT_EQ(o.lang, "zh");
     EXPECT_EQ(o.frameWidth, 480);
@@ -107,7 +103,7 @@ TEST(DesktopOptions, DefaultsComeFromTheEnvironment) {
     setenv("HOME", "/home/p", 1);
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     DesktopOptions o2;
-    ASSERT_TRUE(parseDesktopOptions(1, argv, o2, error));
+    ASSERT_EQ(parseDesktopOptions(1, argv, o2), "");
     EXPECT_EQ(o2.dataDir, "/home/p/.local/share/gumdroprush");
     EXPECT_EQ(o2.lang, "en");
     unsetenv("LC_ALL");

@@ -30,34 +30,101 @@ public final class JvmHost {
         return GameDriver.create(config);
     }
 
+    /** The game's version, as every program of the game prints it for --version. */
+    public static final String VERSION = "1.0";
+
+    static final String USAGE = "usage: JvmHost --data DIR [--lang zh|en] [--frame WxH] [--seconds S]"
+            + " [--resources DIR] [--settings FILE]\n"
+            + "       JvmHost --help | --version\n"
+            + "Runs the game in this Java VM for S seconds (default 5) at 60 frames a second, then prints\n"
+            + "the runner's dump of the state at the end.\n";
+
+    /** A usage error: what is wrong, in the words the native programs use for the same mistake. */
+    static final class UsageError extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        UsageError(String problem) {
+            super(problem);
+        }
+    }
+
+    /** Reads the command line into config; returns the seconds to run. */
+    static double parse(String[] args, GameDriver.Config config) throws UsageError {
+        double seconds = 5;
+        for (int i = 0; i < args.length; ++i) {
+            String flag = args[i];
+            boolean takesValue = flag.equals("--data") || flag.equals("--resources") || flag.equals("--lang")
+                    || flag.equals("--settings") || flag.equals("--seconds") || flag.equals("--frame");
+            if (!takesValue) throw new UsageError("unknown option " + flag);
+            if (i + 1 >= args.length) throw new UsageError(flag + " needs a value");
+            String value = args[++i];
+            switch (flag) {
+                case "--data": config.dataFolder = value; break;
+                case "--resources": config.resourceFolder = value; break;
+                case "--settings": config.settingsFile = value; break;
+                case "--lang":
+                    if (!value.equals("zh") && !value.equals("en")) {
+                        throw new UsageError("--lang is zh or en, not '" + value + "'");
+                    }
+                    config.language = value;
+                    break;
+                case "--seconds":
+                    seconds = secondsFrom(value);
+                    break;
+                default: {
+                    int[] size = frameFrom(value);
+                    config.width = size[0];
+                    config.height = size[1];
+                    break;
+                }
+            }
+        }
+        if (config.dataFolder == null) throw new UsageError("--data DIR is required");
+        return seconds;
+    }
+
+    /** WxH, each side 64..16384: the frame sizes every host of the game opens. */
+    static int[] frameFrom(String text) throws UsageError {
+        UsageError bad = new UsageError("--frame wants WxH with both sides 64..16384, not '" + text + "'");
+        String[] size = text.split("[xX]", -1);
+        if (size.length != 2) throw bad;
+        int[] sides = new int[2];
+        for (int i = 0; i < 2; ++i) {
+            if (!size[i].matches("[0-9]{1,5}")) throw bad;
+            sides[i] = Integer.parseInt(size[i]);
+            if (sides[i] < 64 || sides[i] > 16384) throw bad;
+        }
+        return sides;
+    }
+
+    static double secondsFrom(String text) throws UsageError {
+        try {
+            double seconds = Double.parseDouble(text);
+            if (seconds >= 0 && !Double.isInfinite(seconds)) return seconds;
+        } catch (NumberFormatException notANumber) {
+            // the message below says what is taken
+        }
+        throw new UsageError("--seconds wants a number of seconds >= 0, not '" + text + "'");
+    }
+
     public static void main(String[] args) throws InterruptedException {
+        for (String word : args) {
+            if (word.equals("--help") || word.equals("-h")) {
+                System.out.print(USAGE);
+                return;
+            }
+            if (word.equals("--version")) {
+                System.out.println("JvmHost " + VERSION);
+                return;
+            }
+        }
         GameDriver.Config config = new GameDriver.Config();
         double seconds = 5;
         try {
-            for (int i = 0; i < args.length; i += 2) {
-                String value = i + 1 < args.length ? args[i + 1] : null;
-                if (value == null) throw new IllegalArgumentException(args[i] + " needs a value");
-                switch (args[i]) {
-                    case "--data": config.dataFolder = value; break;
-                    case "--resources": config.resourceFolder = value; break;
-                    case "--lang": config.language = value; break;
-                    case "--settings": config.settingsFile = value; break;
-                    case "--seconds": seconds = Double.parseDouble(value); break;
-                    case "--frame": {
-                        String[] size = value.split("x");
-                        if (size.length != 2) throw new IllegalArgumentException("--frame is WIDTHxHEIGHT");
-                        config.width = Integer.parseInt(size[0]);
-                        config.height = Integer.parseInt(size[1]);
-                        break;
-                    }
-                    default: throw new IllegalArgumentException("unknown option " + args[i]);
-                }
-            }
-            if (config.dataFolder == null) throw new IllegalArgumentException("--data DIR is required");
-        } catch (IllegalArgumentException badUsage) {
+            seconds = parse(args, config);
+        } catch (UsageError badUsage) {
             System.err.println("JvmHost: " + badUsage.getMessage());
-            System.err.println("usage: JvmHost --data DIR [--lang zh|en] [--frame WxH] [--seconds S]"
-                    + " [--resources DIR] [--settings FILE]");
+            System.err.print(USAGE);
             System.exit(2);
         }
         config.recordForDump = true;
