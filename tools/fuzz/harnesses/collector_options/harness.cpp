@@ -94,8 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 config.find(token) == std::string::npos)
                 harness::broken("the admin token in a reason");
             break;
-        case ParsedCommand::Help:
-        case ParsedCommand::Version: break;
     }
     return 0;
 }
