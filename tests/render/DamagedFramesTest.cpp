@@ -3,11 +3,14 @@
 // changed and drawing every pixel of every frame from the pictures. After every frame their pictures must be the same, byte for byte: menu, the classic
 // screen's intro, pops with their bursts, falls and fading numbers, the pause popup opening
 // over the board (its atlas page arriving mid-game) and closing, a resize into a letterbox,
-// the game sent away and back.
+// the game sent away and back. Each phase also checks that it drew what it is there for, so
+// a change to the game cannot quietly empty the comparison of its bursts or its late page.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/app/Director.h"
 #include "engine/backends/soft/SoftRenderBackend.h"
@@ -35,6 +38,7 @@ public:
     void drawBatch(const eng::Texture* texture, eng::BlendMode blend, const eng::Quad* quads, std::size_t n) override {
         damaged.drawBatch(texture, blend, quads, n);
         whole.drawBatch(texture, blend, quads, n);
+        if (texture) drawnTextures.insert(texture->name);
     }
     void setFrameDamage(const eng::FrameDamage& damage) override {
         damaged.setFrameDamage(damage);
@@ -53,6 +57,7 @@ public:
     bool holdsLastFrame() const override { return damaged.holdsLastFrame() && whole.holdsLastFrame(); }
     bool uploadTexture(eng::Texture& texture, const uint8_t* rgba) override {
         const uint32_t before = texture.handle;
+        uploaded.insert(texture.name);
         if (!whole.uploadTexture(texture, rgba)) return false;
         const uint32_t handle = texture.handle;
         texture.handle = before;
@@ -62,6 +67,7 @@ public:
     }
     bool uploadImage(eng::Texture& texture, eng::Image& image) override {
         const uint32_t before = texture.handle;
+        uploaded.insert(texture.name);
         if (!whole.uploadTexture(texture, image.pixels())) return false;
         const uint32_t handle = texture.handle;
         texture.handle = before;
@@ -85,6 +91,8 @@ public:
     }
 
     eng::SoftRenderBackend damaged, whole;
+    // What the phase being played drew from and what arrived in it, by texture name.
+    std::set<std::string> drawnTextures, uploaded;
     int drawnFrames = 0;
     int partialFrames = 0;
 };
@@ -97,12 +105,16 @@ protected:
     void play(int count, const char* phase) {
         // One difference is enough to go on; the frames after it would repeat it.
         if (HasFailure()) return;
+        renderers.drawnTextures.clear();
+        renderers.uploaded.clear();
         for (int i = 0; i < count; ++i) {
             frames(1);
             ++frame_;
             if (!samePictures(phase)) return;
         }
     }
+    bool drew(const char* texture) const { return renderers.drawnTextures.count(texture) > 0; }
+    bool arrived(const char* texture) const { return renderers.uploaded.count(texture) > 0; }
     bool samePictures(const char* phase) {
         const eng::SoftTarget& a = renderers.damaged.target();
         const eng::SoftTarget& b = renderers.whole.target();
@@ -153,9 +165,12 @@ TEST_F(DamagedFrames, EveryFrameDrawnInPartEqualsTheWholeFrameDrawn) {
     for (int pop = 0; pop < 3; ++pop) {
         ASSERT_TRUE(tapAGroup()) << "no group to pop";
         play(90, "pops, bursts and falls");
+        EXPECT_TRUE(drew("tessels05.png")) << "no burst's particles drawn";
     }
     press("box_pause");
     play(60, "pause popup opening");
+    EXPECT_TRUE(arrived("Scenes-popups.png")) << "the popup's page was there before the game";
+    EXPECT_TRUE(drew("Scenes-popups.png"));
     press("box_goon_game");
     play(60, "pause popup closed");
     // A taller window: the picture is scaled by 1.25 and letterboxed, with the backdrop
@@ -165,8 +180,10 @@ TEST_F(DamagedFrames, EveryFrameDrawnInPartEqualsTheWholeFrameDrawn) {
     play(30, "letterboxed");
     ASSERT_TRUE(tapAGroup()) << "no group to pop";
     play(90, "pops in the letterbox");
+    EXPECT_TRUE(drew("tessels05.png")) << "no burst's particles drawn";
     runtime().enterBackground();
     play(30, "in the background");
+    EXPECT_TRUE(renderers.drawnTextures.empty()) << "drawn in the background";
     runtime().enterForeground();
     play(60, "back");
     // Drawn in part most of the time, or the comparison says little.
