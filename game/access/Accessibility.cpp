@@ -76,12 +76,12 @@ std::string buttonWords(const std::string& owner, const std::string& button) {
 
 }  // namespace
 
-AccessibilitySnapshot Accessibility::snapshot(bool takeAnnouncements) {
+AccessibilitySnapshot Accessibility::snapshot(bool takeAnnouncements, unsigned knownBoardVersion) {
     AccessibilitySnapshot out;
     out.announcements = said_;
     if (takeAnnouncements) said_.clear();
     out.boardVersion = version_;
-    out.cells = cells_;
+    if (knownBoardVersion != version_) out.cells = cells_;
     const KeyTarget* target = currentKeyTarget();
     if (!target) return out;
     const std::string owner = StateDump::className(dynamic_cast<const eng::Node*>(target));
@@ -93,6 +93,17 @@ AccessibilitySnapshot Accessibility::snapshot(bool takeAnnouncements) {
     return out;
 }
 
+Json::Value accessibilityButtons(const std::vector<AccessibilitySnapshot::Button>& buttons) {
+    Json::Value out(Json::arrayValue);
+    for (const auto& button : buttons) {
+        Json::Value entry(Json::objectValue);
+        entry["button"] = button.button;
+        entry["name"] = button.name;
+        out.append(entry);
+    }
+    return out;
+}
+
 Json::Value accessibilitySection(bool consume) {
     const AccessibilitySnapshot now = Accessibility::instance().snapshot(consume);
     Json::Value section(Json::objectValue);
@@ -100,14 +111,7 @@ Json::Value accessibilitySection(bool consume) {
     for (const std::string& line : now.announcements) said.append(line);
     section["announcements"] = said;
     section["focusName"] = now.focusName.empty() ? Json::Value::null : Json::Value(now.focusName);
-    Json::Value buttons(Json::arrayValue);
-    for (const auto& button : now.buttons) {
-        Json::Value entry(Json::objectValue);
-        entry["button"] = button.button;
-        entry["name"] = button.name;
-        buttons.append(entry);
-    }
-    section["buttons"] = buttons;
+    section["buttons"] = accessibilityButtons(now.buttons);
     section["boardVersion"] = now.boardVersion;
     // The cells only when they changed since the previous dump: a mirror reads them again
     // then, and a hundred names in every dump would be most of it.

@@ -47,7 +47,10 @@ public:
     // The board of `owner` left the screen (a board that replaced it meanwhile stays).
     void boardGone(const void* owner);
 
-    AccessibilitySnapshot snapshot(bool takeAnnouncements);
+    // `knownBoardVersion`: the version the caller already holds the cells of; the cells are
+    // left out then (a mirror polling every frame copies a hundred names only when they change).
+    AccessibilitySnapshot snapshot(bool takeAnnouncements, unsigned knownBoardVersion = kNoVersion);
+    static constexpr unsigned kNoVersion = ~0u;
     unsigned boardVersion() const { return version_; }
     // The name of a settled cell (row 0 at the bottom); "" without a board.
     std::string cellName(int row, int col) const;
@@ -65,6 +68,9 @@ private:
 
 // Announces a line of the spoken table (game/access/Spoken.h) with its values filled in.
 void speak(const std::string& key, std::initializer_list<std::string> values = {});
+
+// The buttons as the dump and the browser's mirror list them: [{"button", "name"}...].
+Json::Value accessibilityButtons(const std::vector<AccessibilitySnapshot::Button>& buttons);
 
 // The dump's "a11y" section. `consume` takes the announcements, as the other "since the
 // previous dump" lists are taken.

@@ -195,7 +195,9 @@ Json::Value GameRuntime::dump(bool consume) { return StateDump::instance().build
 
 std::string GameRuntime::dumpText(bool consume) { return compactJson(dump(consume)); }
 
-AccessibilitySnapshot GameRuntime::accessibility() { return Accessibility::instance().snapshot(true); }
+AccessibilitySnapshot GameRuntime::accessibility(unsigned knownBoardVersion) {
+    return Accessibility::instance().snapshot(true, knownBoardVersion);
+}
 
 void GameRuntime::shutdown() {
     if (!session_) return;

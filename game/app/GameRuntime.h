@@ -116,8 +116,9 @@ public:
     std::string dumpText(bool consume = true);
     // What a screen reader's mirror shows (game/access/Accessibility.h): the announcements
     // since the previous call (taken), the focus's name, the buttons that have the keys, and
-    // the board's cells with the version that says when to read them again.
-    AccessibilitySnapshot accessibility();
+    // the board's cells with the version that says when to read them again (left out when
+    // they are those of `knownBoardVersion`).
+    AccessibilitySnapshot accessibility(unsigned knownBoardVersion = Accessibility::kNoVersion);
 
     // Ends the game at any moment (mid-level, mid-upload, from an exit handler): the host's
     // overlay and the application go, then the session ends everything of this game in order

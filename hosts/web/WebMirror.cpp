@@ -42,7 +42,7 @@ Json::Value focusForPage() {
 
 void WebMirror::poll(GameRuntime& game) {
     if (!game.application()) return;
-    AccessibilitySnapshot now = game.accessibility();
+    AccessibilitySnapshot now = game.accessibility(sentOnce_ ? boardVersion_ : Accessibility::kNoVersion);
     // Only what changed goes to the page (web_mirror.js reads each part when it is there).
     Json::Value update(Json::objectValue);
     if (!sentOnce_ || now.boardVersion != boardVersion_) {
@@ -50,14 +50,7 @@ void WebMirror::poll(GameRuntime& game) {
         boardVersion_ = now.boardVersion;
     }
     if (!sentOnce_ || !sameButtons(now.buttons, buttons_)) {
-        Json::Value buttons(Json::arrayValue);
-        for (const auto& button : now.buttons) {
-            Json::Value entry(Json::objectValue);
-            entry["press"] = button.button;
-            entry["name"] = button.name;
-            buttons.append(entry);
-        }
-        update["buttons"] = buttons;
+        update["buttons"] = accessibilityButtons(now.buttons);
         buttons_ = std::move(now.buttons);
     }
     // The focus is sent again with a new board or new buttons: the element it stands on may

@@ -65,9 +65,9 @@ var GumdropMirror = {
         var button = document.createElement('button');
         button.type = 'button';
         button.textContent = b.name;
-        button.setAttribute('data-press', b.press);
+        button.setAttribute('data-press', b.button);
         box.appendChild(button);
-        grMirror.pressNames.push(b.press);
+        grMirror.pressNames.push(b.button);
       });
     },
 
