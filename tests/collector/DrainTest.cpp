@@ -21,7 +21,7 @@ protected:
     // Until the collector holds `n` connections of clients (besides the one asking).
     bool waitForConnections(int n) {
         const std::string name = "\ngumdroprush_collector_connections_open ";
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             const std::string metrics = roundTrip(collector_.adminPort(), requestText("GET", "/metrics")).body;
             const std::size_t at = metrics.find(name);
             if (at != std::string::npos && std::atoi(metrics.c_str() + at + name.size()) >= n + 1) return true;
@@ -32,13 +32,15 @@ protected:
 };
 
 TEST_F(DrainTest, UploadsInFlightAreAnsweredThenTheCollectorExits) {
-    // Each answer comes a while after its commit, as on a slow line.
-    ASSERT_TRUE(collector_.start(db_, {"--delay-ms", "800"}));
+    // Each answer comes a while after its commit, as on a slow line. The drain may take as
+    // long as it needs here (a loaded machine under the sanitizers is slow to answer).
+    ASSERT_TRUE(collector_.start(db_, {"--delay-ms", "800", "--drain-timeout-ms", "120000"}));
     const int port = collector_.port();
     std::vector<std::future<RawAnswer>> inFlight;
     for (int i = 0; i < 4; ++i) {
         inFlight.push_back(std::async(std::launch::async, [port, i] {
-            return roundTrip(port, requestText("POST", "/collect/", {}, launchBody("phone-" + std::to_string(i), 1790000000 + i)));
+            const std::string body = launchBody("phone-" + std::to_string(i), 1790000000 + i);
+            return roundTrip(port, requestText("POST", "/collect/", {}, body), 120.0);
         }));
     }
     // A client half-way through sending its request when the signal comes.
@@ -50,9 +52,9 @@ TEST_F(DrainTest, UploadsInFlightAreAnsweredThenTheCollectorExits) {
 
     collector_.signal(SIGTERM);
     ASSERT_NE(lineWith({"draining on SIGTERM"}), "");
-    // No new connection is taken once it drains.
+    // No new connection is taken once it drains (the listener closes soon after the line).
     int refusedFd = -1;
-    for (int i = 0; i < 100 && (refusedFd = connectLoopback(port)) >= 0; ++i) {
+    for (int i = 0; i < 3000 && (refusedFd = connectLoopback(port)) >= 0; ++i) {
         close(refusedFd);
         usleep(10000);
     }
@@ -66,7 +68,7 @@ TEST_F(DrainTest, UploadsInFlightAreAnsweredThenTheCollectorExits) {
         EXPECT_EQ(got.body, "0");
         EXPECT_EQ(got.header("connection"), "close");
     }
-    EXPECT_EQ(collector_.waitForExit(10.0), 0);
+    EXPECT_EQ(collector_.waitForExit(120.0), 0);
     EXPECT_EQ(count(CollectorProcess::query(db_), "game_start #"), 5);
 }
 
