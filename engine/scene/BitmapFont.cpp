@@ -104,6 +104,16 @@ std::u32string decodeUtf8(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// A whole number of the file in [0, most]; a value past an int's range (a damaged file's
+// "count=1866666666666666666") would make the conversion itself undefined.
+bool wholeInRange(float value, float most) { return value >= 0.f && value <= most; }
+
+constexpr float kMostCodePoint = 0x10FFFF;
+
+}  // namespace
+
 BitmapFont* BitmapFont::parse(const std::string& text, const std::string& name) {
     RefPtr<BitmapFont> font = createAutoreleased<BitmapFont>();
     font->name_ = name;
@@ -131,14 +141,15 @@ BitmapFont* BitmapFont::parse(const std::string& text, const std::string& name) 
             }
         } else if (line.tag == "chars") {
             float count = 0;
-            if (number(line, "count", count)) declaredChars = static_cast<int>(count);
+            if (number(line, "count", count) && wholeInRange(count, kMostCodePoint))
+                declaredChars = static_cast<int>(count);
         } else if (line.tag == "char") {
             BitmapGlyph g;
             float id = 0;
             bool ok = number(line, "id", id) && number(line, "x", g.x) && number(line, "y", g.y) &&
                       number(line, "width", g.width) && number(line, "height", g.height) &&
                       number(line, "xoffset", g.xoffset) && number(line, "yoffset", g.yoffset) &&
-                      number(line, "xadvance", g.xadvance) && id >= 0 && id <= 0x10FFFF;
+                      number(line, "xadvance", g.xadvance) && wholeInRange(id, kMostCodePoint);
             if (!ok) {
                 if (badLines++ == 0)
                     logLine("font '%s': line %d: incomplete char entry skipped", name.c_str(), lineNo);
@@ -148,7 +159,8 @@ BitmapFont* BitmapFont::parse(const std::string& text, const std::string& name) 
             font->glyphs_[g.id] = g;
         } else if (line.tag == "kerning") {
             float first = 0, second = 0, amount = 0;
-            if (number(line, "first", first) && number(line, "second", second) && number(line, "amount", amount))
+            if (number(line, "first", first) && number(line, "second", second) && number(line, "amount", amount) &&
+                wholeInRange(first, kMostCodePoint) && wholeInRange(second, kMostCodePoint))
                 font->kerning_[pairKey(static_cast<uint32_t>(first), static_cast<uint32_t>(second))] = amount;
         }
     }

@@ -116,6 +116,14 @@ TEST_F(RenderTest, BrokenFontFilesAreRefusedOrTrimmedWithALogLine) {
          "common lineHeight=20 base=16 scaleW=8 scaleH=8 pages=1\npage id=0 file=\"f.png\"\n"
          "char id=65 x=zero y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n",
          true, "incomplete char entry"},
+        // Numbers past an int's range are no count and no code point (their conversion was
+        // undefined); the glyphs read are still checked against nothing.
+        {"a count past every int",
+         "common lineHeight=20 base=16 scaleW=8 scaleH=8 pages=1\npage id=0 file=\"f.png\"\n"
+         "chars count=1866666666666666666\nchar id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n"
+         "char id=4294967296 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n"
+         "kerning first=-1 second=1e30 amount=2\n",
+         true, "incomplete char entry"},
     };
     for (const Case& c : cases) {
         log.clear();
