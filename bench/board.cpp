@@ -40,7 +40,7 @@ class QuietScreen : public eng::Node,
 public:
     BoardScreen links() { return BoardScreen{this, this, this, this, this}; }
     void onGuiEvent(GUI_EVENT_TYPE, int, unsigned) override {}
-    void playflash(float, float, int) override {}
+    void playflash(float, float, StarColor) override {}
     void showFlyingScore(int, int, int) override {}
     void displayLevelPass() override {}
     void CongratsOnNumBlocks(int) override {}
@@ -59,7 +59,7 @@ public:
     void useBomb() override {}
     void useLightning() override {}
     void displayInfo(int) override {}
-    void displayPainting(int, int, int) override {}
+    void displayPainting(int, int, StarColor) override {}
     void onGuiEvent(GUI_EVENT_STEP_TYPE, int, unsigned) override {}
     void onShowSteps(int) override {}
     void outcomeKnown(int) override {}
@@ -80,7 +80,7 @@ void setUpWorld() {
     for (int colour = 1; colour <= 5; ++colour)
         eng::SpriteFrameCache::instance().addSpriteFrame(
             eng::SpriteFrame::create(texture, eng::Rect(64.f * static_cast<float>(colour - 1), 0.f, 64.f, 64.f)),
-            Star::framePathOf(colour));
+            Star::framePathOf(colourFromCode(colour)));
     getViveRazeManager();
 }
 
@@ -208,7 +208,7 @@ StepOnScreen landedStepBoard(int (*colourAt)(int row, int col)) {
     for (int i = 0; i < 600 && b.board->getState()->getKind() != refill_kind::kRunning; ++i)
         b.board->onUpdate(1.f / 60.f);
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) b.board->OnItemPaint(r, c, colourAt(r, c));
+        for (int c = 0; c < 10; ++c) b.board->OnItemPaint(r, c, colourFromCode(colourAt(r, c)));
     eng::AutoreleasePool::instance().drain();
     return b;
 }
@@ -252,7 +252,7 @@ BENCHMARK(BM_StepBoardFrameWhileRefilling);
 void BM_GridFloodFill(benchmark::State& state) {
     BoardGrid grid;
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) grid.place(r, c, groupBoard(r, c), r * 10 + c);
+        for (int c = 0; c < 10; ++c) grid.place(r, c, colourFromCode(groupBoard(r, c)), r * 10 + c);
     for (auto _ : state) benchmark::DoNotOptimize(grid.floodFill(0, 0).size());
 }
 BENCHMARK(BM_GridFloodFill);
@@ -261,7 +261,7 @@ void BM_GridCollapse(benchmark::State& state) {
     BoardGrid holey;
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c)
-            if (const int k = holeyBoard(r, c)) holey.place(r, c, k, r * 10 + c);
+            if (const int k = holeyBoard(r, c)) holey.place(r, c, colourFromCode(k), r * 10 + c);
     for (auto _ : state) {
         BoardGrid g = holey;
         benchmark::DoNotOptimize(g.collapse().moveCount);

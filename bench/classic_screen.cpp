@@ -26,7 +26,7 @@ namespace {
 // flinch; plus a praise picture that stays for seconds now and then.
 template <typename Screen>
 void playPopEffects(Screen* screen, int step) {
-    const int colour = step % 5 + 1;
+    const StarColor colour = colourFromCode(step % kStarColorCount + 1);
     const int row = step % 10;
     const int col = (step * 3) % 10;
     const eng::Vec2 at = screen->getBoard()->cellCentre(row, col);

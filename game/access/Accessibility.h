@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "game/nouns/StarColor.h"
+
 class BoardGrid;
 
 struct AccessibilitySnapshot {
@@ -60,7 +62,7 @@ public:
 private:
     std::vector<std::string> said_;
     const void* owner_ = nullptr;
-    std::vector<int> colours_;  // as settled, row 0 first; empty without a board
+    std::vector<StarColor> colours_;  // as settled, row 0 first; empty without a board
     std::vector<std::string> cells_;
     unsigned version_ = 0;
     unsigned dumpedVersion_ = 0;

@@ -28,21 +28,21 @@ std::string Spoken::fill(std::string text, std::initializer_list<std::string> va
     return text;
 }
 
-std::string Spoken::candy(int colour) const {
-    return BoardGrid::validColour(colour) ? table_.get("candy_" + std::to_string(colour)) : std::string();
+std::string Spoken::candy(StarColor colour) const {
+    return isPiece(colour) ? table_.get("candy_" + std::to_string(colourCode(colour))) : std::string();
 }
 
-std::string Spoken::candies(int colour, int count) const {
-    const std::string name = !BoardGrid::validColour(colour) ? table_.get("candies_mixed")
+std::string Spoken::candies(StarColor colour, int count) const {
+    const std::string name = !isPiece(colour) ? table_.get("candies_mixed")
                              : count == 1                   ? candy(colour)
-                                                            : table_.get("candies_" + std::to_string(colour));
+                                                            : table_.get("candies_" + std::to_string(colourCode(colour)));
     return line("count_candies", {std::to_string(count), name});
 }
 
 int Spoken::spokenRow(int row) { return BoardGrid::kRows - row; }
 
-std::string Spoken::cell(int row, int col, int colour) const {
-    if (!BoardGrid::validColour(colour)) return table_.get("cell_empty");
+std::string Spoken::cell(int row, int col, StarColor colour) const {
+    if (!isPiece(colour)) return table_.get("cell_empty");
     return line("cell", {candy(colour), std::to_string(spokenRow(row)), std::to_string(spokenColumn(col))});
 }
 

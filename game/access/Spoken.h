@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "game/nouns/StarColor.h"
 #include "game/screens/TipsTable.h"
 
 class Spoken {
@@ -18,12 +19,12 @@ public:
     // A line of the table with {1}, {2}, … filled in.
     std::string line(const std::string& key, std::initializer_list<std::string> values = {}) const;
     static std::string fill(std::string text, std::initializer_list<std::string> values);
-    // "blue ball" for colour 1..5; "" for anything else.
-    std::string candy(int colour) const;
-    // "4 blue balls", "1 red heart"; colour 0: a group of mixed colours ("7 candies").
-    std::string candies(int colour, int count) const;
+    // "blue ball" for a piece's colour; "" for Empty.
+    std::string candy(StarColor colour) const;
+    // "4 blue balls", "1 red heart"; Empty: a group of mixed colours ("7 candies").
+    std::string candies(StarColor colour, int count) const;
     // "blue ball, row 3, column 5" or "empty"; row 0 is the board's bottom row.
-    std::string cell(int row, int col, int colour) const;
+    std::string cell(int row, int col, StarColor colour) const;
     static int spokenRow(int row);
     static int spokenColumn(int col) { return col + 1; }
     // A button as `press` names it, on the layer of that class: its own words on that layer

@@ -13,7 +13,7 @@ Json::Value boardDump(const char* className, const PlayState* state, const char*
     Json::Value rows(Json::arrayValue);
     for (int row = 0; row < BoardGrid::kRows; ++row) {
         std::string line;
-        for (int col = 0; col < BoardGrid::kCols; ++col) line += static_cast<char>('0' + grid.colour(row, col));
+        for (int col = 0; col < BoardGrid::kCols; ++col) line += static_cast<char>('0' + colourCode(grid.colour(row, col)));
         rows.append(line);
     }
     out["grid"] = rows;

@@ -1,8 +1,8 @@
 #include "game/board/BoardGrid.h"
 
-void BoardGrid::place(int row, int col, int colour, int id) {
+void BoardGrid::place(int row, int col, StarColor colour, int id) {
     if (!inside(row, col)) return;
-    if (colour == 0) {
+    if (!isPiece(colour)) {
         clear(row, col);
         return;
     }
@@ -13,8 +13,8 @@ void BoardGrid::clear(int row, int col) {
     if (inside(row, col)) at(row, col) = Slot{};
 }
 
-void BoardGrid::setColour(int row, int col, int colour) {
-    if (has(row, col) && validColour(colour)) at(row, col).colour = colour;
+void BoardGrid::setColour(int row, int col, StarColor colour) {
+    if (has(row, col) && isPiece(colour)) at(row, col).colour = colour;
 }
 
 void BoardGrid::setHighlight(int row, int col, bool on) {
@@ -23,15 +23,15 @@ void BoardGrid::setHighlight(int row, int col, bool on) {
 
 int BoardGrid::pieceCount() const {
     int n = 0;
-    for (const Slot& s : slots_) n += s.colour != 0 ? 1 : 0;
+    for (const Slot& s : slots_) n += isPiece(s.colour) ? 1 : 0;
     return n;
 }
 
 bool BoardGrid::isLevelEnd() const {
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
-            const int k = at(r, c).colour;
-            if (k == 0) continue;
+            const StarColor k = at(r, c).colour;
+            if (!isPiece(k)) continue;
             if (r + 1 < kRows && at(r + 1, c).colour == k) return false;
             if (c + 1 < kCols && at(r, c + 1).colour == k) return false;
         }
@@ -42,7 +42,7 @@ bool BoardGrid::isLevelEnd() const {
 CellList BoardGrid::floodFill(int row, int col) const {
     CellList order;
     if (!has(row, col) || highlighted(row, col)) return order;
-    const int k = colour(row, col);
+    const StarColor k = colour(row, col);
 
     // Keys row * 100 + col sort exactly like the flat index row * 10 + col, so the open
     // set is a flag per cell; "taken" stands in for the highlight the fill hands out.
@@ -89,7 +89,7 @@ GroupMap BoardGrid::groups() const {
     std::array<int, kRows * kCols> stack{};
     for (int start = 0; start < kRows * kCols; ++start) {
         const Slot& s = slots_[start];
-        if (s.colour == 0 || s.highlight || map.of[start] != GroupMap::kNone) continue;
+        if (!isPiece(s.colour) || s.highlight || map.of[start] != GroupMap::kNone) continue;
         const int group = map.count++;
         map.first[group] = {start / kCols, start % kCols};
         int top = 0;
@@ -125,9 +125,9 @@ CellList BoardGrid::bombSelection(int row, int col) const {
     return cells;
 }
 
-CellList BoardGrid::colourSelection(int colour) const {
+CellList BoardGrid::colourSelection(StarColor colour) const {
     CellList cells;
-    if (colour == 0) return cells;
+    if (!isPiece(colour)) return cells;
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c)
             if (at(r, c).colour == colour) cells.push({r, c});
@@ -138,7 +138,7 @@ CellList BoardGrid::refreshOrder() const {
     CellList cells;
     for (int r = kRows - 1; r >= 0; --r)
         for (int c = kCols - 1; c >= 0; --c)
-            if (at(r, c).colour != 0) cells.push({r, c});
+            if (at(r, c).colour != StarColor::Empty) cells.push({r, c});
     return cells;
 }
 
@@ -146,14 +146,14 @@ CellList BoardGrid::emptyCells() const {
     CellList cells;
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c)
-            if (at(r, c).colour == 0) cells.push({r, c});
+            if (at(r, c).colour == StarColor::Empty) cells.push({r, c});
     return cells;
 }
 
 bool BoardGrid::topRightPiece(GridCell& out) const {
     for (int r = kRows - 1; r >= 0; --r)
         for (int c = kCols - 1; c >= 0; --c)
-            if (at(r, c).colour != 0) {
+            if (at(r, c).colour != StarColor::Empty) {
                 out = {r, c};
                 return true;
             }
@@ -163,7 +163,7 @@ bool BoardGrid::topRightPiece(GridCell& out) const {
 bool BoardGrid::isNeedHoriAdjust() const {
     bool sawEmpty = false;
     for (int c = 0; c < kCols; ++c) {
-        if (at(0, c).colour == 0)
+        if (at(0, c).colour == StarColor::Empty)
             sawEmpty = true;
         else if (sawEmpty)
             return true;
@@ -173,7 +173,7 @@ bool BoardGrid::isNeedHoriAdjust() const {
 
 int BoardGrid::getCheckEndCol() const {
     for (int c = kCols - 1; c >= 0; --c)
-        if (at(0, c).colour != 0) return c;
+        if (at(0, c).colour != StarColor::Empty) return c;
     return -1;
 }
 
@@ -181,7 +181,7 @@ CollapseResult BoardGrid::collapse() {
     CollapseResult result;
     // Where each piece stood before the collapse, carried along with it.
     std::array<int, kRows * kCols> origin{};
-    for (int i = 0; i < kRows * kCols; ++i) origin[i] = slots_[i].colour != 0 ? i : -1;
+    for (int i = 0; i < kRows * kCols; ++i) origin[i] = slots_[i].colour != StarColor::Empty ? i : -1;
 
     auto move = [&](int fromRow, int fromCol, int toRow, int toCol) {
         const int from = fromRow * kCols + fromCol;
@@ -194,9 +194,9 @@ CollapseResult BoardGrid::collapse() {
 
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
-            if (at(r, c).colour != 0) continue;
+            if (at(r, c).colour != StarColor::Empty) continue;
             for (int k = r + 1; k < kRows; ++k) {
-                if (at(k, c).colour != 0) {
+                if (at(k, c).colour != StarColor::Empty) {
                     move(k, c, r, c);
                     break;
                 }
@@ -207,7 +207,7 @@ CollapseResult BoardGrid::collapse() {
     while (isNeedHoriAdjust()) {
         const int last = getCheckEndCol();
         int gap = 0;
-        while (gap <= last && at(0, gap).colour != 0) ++gap;
+        while (gap <= last && at(0, gap).colour != StarColor::Empty) ++gap;
         for (int c = gap + 1; c <= last; ++c)
             for (int r = 0; r < kRows; ++r) move(r, c, r, c - 1);
         for (int r = 0; r < kRows; ++r) {
@@ -225,8 +225,8 @@ CollapseResult BoardGrid::collapse() {
     return result;
 }
 
-bool BoardGrid::paint(int row, int col, int colour) {
-    if (!has(row, col) || !validColour(colour)) return false;
+bool BoardGrid::paint(int row, int col, StarColor colour) {
+    if (!has(row, col) || !isPiece(colour)) return false;
     at(row, col).colour = colour;
     return true;
 }

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/nouns/StarColor.h"
+
 struct GridCell {
     int row = 0;
     int col = 0;
@@ -65,23 +67,21 @@ public:
     static constexpr int kRows = 10;
     static constexpr int kCols = 10;
     static constexpr int kNoPiece = -1;
-    static constexpr int kColourCount = 5;
 
     static constexpr bool inside(int row, int col) {
         return row >= 0 && row < kRows && col >= 0 && col < kCols;
     }
-    static constexpr bool validColour(int colour) { return colour >= 1 && colour <= kColourCount; }
 
     // Cell access. Reading outside the board gives an empty cell; writing there is ignored.
-    bool has(int row, int col) const { return inside(row, col) && at(row, col).colour != 0; }
-    int colour(int row, int col) const { return inside(row, col) ? at(row, col).colour : 0; }
+    bool has(int row, int col) const { return inside(row, col) && isPiece(at(row, col).colour); }
+    StarColor colour(int row, int col) const { return inside(row, col) ? at(row, col).colour : StarColor::Empty; }
     int id(int row, int col) const { return inside(row, col) ? at(row, col).id : kNoPiece; }
     bool highlighted(int row, int col) const { return inside(row, col) && at(row, col).highlight; }
 
-    // A piece of colour 1..5 with the owner's handle; a colour of 0 empties the cell.
-    void place(int row, int col, int colour, int id);
+    // A piece with the owner's handle; Empty (or no colour at all) empties the cell.
+    void place(int row, int col, StarColor colour, int id);
     void clear(int row, int col);
-    void setColour(int row, int col, int colour);
+    void setColour(int row, int col, StarColor colour);
     void setHighlight(int row, int col, bool on);
 
     int pieceCount() const;
@@ -98,7 +98,7 @@ public:
     // The tapped cell and its occupied neighbours, bottom row first, left to right.
     CellList bombSelection(int row, int col) const;
     // Every piece of one colour, bottom row first, left to right.
-    CellList colourSelection(int colour) const;
+    CellList colourSelection(StarColor colour) const;
     // Occupied cells in the order the refresh item repaints them: top row first, right to left.
     CellList refreshOrder() const;
     // Empty cells, bottom row first, left to right (where the refilling modes grow new pieces).
@@ -115,19 +115,19 @@ public:
     // the close-up of empty columns to the left. Pieces keep their handles and marks.
     CollapseResult collapse();
 
-    // Paints one piece; false (and nothing changed) for an empty cell or a colour outside 1..5.
-    bool paint(int row, int col, int colour);
+    // Paints one piece; false (and nothing changed) for an empty cell or an Empty colour.
+    bool paint(int row, int col, StarColor colour);
     // Repaints every piece in refreshOrder(), each with nextRandom() mod 5 + 1.
     CellList recolourAll(long (*nextRandom)());
 
-    static constexpr int colourFromRandom(long r) { return static_cast<int>(r % kColourCount) + 1; }
+    static constexpr StarColor colourFromRandom(long r) { return static_cast<StarColor>(r % kStarColorCount + 1); }
 
     bool operator==(const BoardGrid& other) const;
     bool operator!=(const BoardGrid& other) const { return !(*this == other); }
 
 private:
     struct Slot {
-        int colour = 0;
+        StarColor colour = StarColor::Empty;
         int id = kNoPiece;
         bool highlight = false;
     };

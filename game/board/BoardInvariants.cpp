@@ -67,9 +67,9 @@ std::vector<std::string> BoardInvariants::afterFrame(const Tessel& board) {
         for (int r = 0; r < Tessel::kRows; ++r)
             for (int c = 0; c < Tessel::kCols; ++c) {
                 const Star* s = board.getStar(r, c);
-                const int colour = s ? s->getIndex() : 0;
+                const StarColor colour = s ? s->getIndex() : StarColor::Empty;
                 if (board.getColorIndex(r, c) != colour) broken.push_back(cellProblem("colour mirror differs", r, c));
-                if (stateChanged && progress->getBlockIndex(r, c) != colour)
+                if (stateChanged && progress->getBlockIndex(r, c) != colourCode(colour))
                     broken.push_back(cellProblem("snapshot differs on entering play", r, c));
             }
     }

@@ -25,7 +25,7 @@ bool BoardPlay::attach(eng::Node* board, const BoardScreen& screen) {
 
 // --- pieces ------------------------------------------------------------------------------
 
-Star* BoardPlay::addPiece(int row, int col, int colour, eng::Vec2 start, float scale) {
+Star* BoardPlay::addPiece(int row, int col, StarColor colour, eng::Vec2 start, float scale) {
     if (!BoardGrid::inside(row, col) || !screen_.node) return nullptr;
     Star* piece = PieceGrid::makePiece(colour);
     if (!piece) return nullptr;
@@ -96,7 +96,7 @@ bool BoardPlay::popNext(SelectStar& popped) {
     while (entry != selection_.end() && entry->star == nullptr) ++entry;
     if (entry == selection_.end()) return false;
     popped = *entry;
-    const int colour = grid().colour(popped.row, popped.col);
+    const StarColor colour = grid().colour(popped.row, popped.col);
     const eng::Vec2 centre = cellCentre(popped.row, popped.col);
     removePiece(popped.row, popped.col);
     screen_.effects->playflash(centre.x, centre.y, colour);

@@ -28,7 +28,7 @@ class SpriteBatchNode;
 struct GroupUnder {
     CellList cells;
     int points = 0;
-    int colour = 0;  // the group's one colour, 1..5; 0 for no group
+    StarColor colour = StarColor::Empty;  // the group's one colour; Empty for no group
 };
 
 class BoardPlay {
@@ -58,7 +58,7 @@ public:
     int pieceCount() const { return pieces_.count(); }
     // A new piece in the cell, on the screen, standing at `start` at `scale` and heading for
     // the cell's centre at full size. Null (the cell stays empty) when it cannot be made.
-    Star* addPiece(int row, int col, int colour, eng::Vec2 start, float scale);
+    Star* addPiece(int row, int col, StarColor colour, eng::Vec2 start, float scale);
     // A new random board falling in from above, rows 0..9, columns 0..9.
     void dealNewBoard() { dealBoard(drawDeal()); }
     // The colours of a new deal, drawn from the game's generator in the order the pieces
@@ -75,7 +75,7 @@ public:
     void onClick(Board& board, eng::Vec2 point) {
         StateSlot::Call call(slot_);
         const TapCell cell = recordTap(point);
-        dispatchTap(*screen_.items, board, cell, cell.inside ? tap_.colour : 0);
+        dispatchTap(*screen_.items, board, cell, cell.inside ? tap_.colour : StarColor::Empty);
     }
     const SelectStar& tapRecord() const { return tap_.where; }
     // The group around the tapped piece goes into the selection, marked, in popping order;
@@ -97,7 +97,7 @@ public:
     // Gravity and the close-up of empty columns; every piece heads for its new cell. True
     // when a piece changed cell.
     bool collapse();
-    bool paint(int row, int col, int colour) { return pieces_.paint(row, col, colour); }
+    bool paint(int row, int col, StarColor colour) { return pieces_.paint(row, col, colour); }
     // Every piece a new random colour, top row first, right to left.
     void refreshColours();
 
@@ -134,7 +134,7 @@ public:
 private:
     struct Tap {
         SelectStar where;
-        int colour = 0;
+        StarColor colour = StarColor::Empty;
     };
     TapCell recordTap(eng::Vec2 point);
     void movePieces(float dt);

@@ -4,6 +4,8 @@
 // numbers, the mascots flinch, and the screen itself opens and closes touch. A board gets
 // them together as a BoardScreen; what only one mode tells its screen lives in that mode's
 // own event interface.
+#include "game/nouns/StarColor.h"
+
 namespace eng {
 class Node;
 }
@@ -20,7 +22,7 @@ public:
 class BoardEffects {
 public:
     virtual ~BoardEffects() = default;
-    virtual void playflash(float x, float y, int colour) = 0;
+    virtual void playflash(float x, float y, StarColor colour) = 0;
     virtual void showFlyingScore(int row, int col, int points) = 0;
     virtual void CongratsOnNumBlocks(int count) = 0;
 };
@@ -46,7 +48,7 @@ public:
     virtual void useLightning() = 0;
     virtual void displayInfo(int which) = 0;
     // Opens the colour picker over the tapped piece; the picker paints through the screen.
-    virtual void displayPainting(int row, int col, int colour) = 0;
+    virtual void displayPainting(int row, int col, StarColor colour) = 0;
 };
 
 struct BoardScreen {

@@ -21,7 +21,7 @@ public:
     void useBomb() override { ++bombs_; }
     void useLightning() override { ++lightnings_; }
     void displayInfo(int which) override { items_->displayInfo(which); }
-    void displayPainting(int row, int col, int colour) override { items_->displayPainting(row, col, colour); }
+    void displayPainting(int row, int col, StarColor colour) override { items_->displayPainting(row, col, colour); }
 
 private:
     BoardItems* items_ = nullptr;

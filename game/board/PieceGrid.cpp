@@ -52,7 +52,7 @@ void PieceGrid::sendHome(const VisibleArea& area) {
                 piece->setDestPos(eng::Vec2(board_geometry::cellCentreX(area, c), board_geometry::cellCentreY(area, r)));
 }
 
-bool PieceGrid::paint(int row, int col, int colour) {
+bool PieceGrid::paint(int row, int col, StarColor colour) {
     Star* piece = get(row, col);
     if (!piece || !grid_.paint(row, col, colour)) return false;
     recolour(*piece, colour);
@@ -93,12 +93,12 @@ bool PieceGrid::allArrived() const {
     return true;
 }
 
-void PieceGrid::recolour(Star& piece, int colour) {
+void PieceGrid::recolour(Star& piece, StarColor colour) {
     if (eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().getSpriteFrame(Star::framePathOf(colour)))
         piece.setDisplayFrame(frame);
     piece.setIndex(colour);
 }
 
-Star* PieceGrid::makePiece(int colour) {
+Star* PieceGrid::makePiece(StarColor colour) {
     return Star::create(colour, eng::SpriteFrameCache::instance().getSpriteFrame(Star::framePathOf(colour)));
 }

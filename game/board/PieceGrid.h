@@ -28,9 +28,9 @@ public:
     CollapseResult collapse();
     // Every piece heads for the centre of the cell it is in now.
     void sendHome(const VisibleArea& area);
-    // New colour for a piece and its frame; false (nothing changed) for an empty cell or a
-    // colour outside 1..5.
-    bool paint(int row, int col, int colour);
+    // New colour for a piece and its frame; false (nothing changed) for an empty cell or the
+    // Empty colour.
+    bool paint(int row, int col, StarColor colour);
     // Marks a piece as taken into a selection, or lets it go.
     void setHighlight(int row, int col, bool on);
 
@@ -42,10 +42,10 @@ public:
     // Every piece stands in its place at its full size (the refill grows pieces in place).
     bool allArrived() const;
 
-    // New colour code and the frame that shows it (the frame stays when the cache has none).
-    static void recolour(Star& piece, int colour);
-    // A new piece of a colour 1..5 with its frame from the cache; null without the frame.
-    static Star* makePiece(int colour);
+    // New colour and the frame that shows it (the frame stays when the cache has none).
+    static void recolour(Star& piece, StarColor colour);
+    // A new piece of a colour with its frame from the cache; null without the frame.
+    static Star* makePiece(StarColor colour);
 
 private:
     BoardGrid grid_;

@@ -12,7 +12,7 @@ public:
     // A touch that began, in design coordinates.
     virtual void onClick(eng::Vec2 point) = 0;
     // True when a piece was there to be painted (the picker pays only then).
-    virtual bool OnItemPaint(int row, int col, int colour) = 0;
+    virtual bool OnItemPaint(int row, int col, StarColor colour) = 0;
     virtual void OnItemRefresh() = 0;
     virtual GroupUnder groupAt(eng::Vec2 point) const = 0;
     // The pieces and the selection as they stand (what the screen reader is told).

@@ -27,16 +27,16 @@ float stepTowards(float current, float destination, float speed, float dt) {
 
 }  // namespace
 
-Star* Star::create(int colour, eng::SpriteFrame* frame) { return eng::createAutoreleased<Star>(colour, frame); }
+Star* Star::create(StarColor colour, eng::SpriteFrame* frame) { return eng::createAutoreleased<Star>(colour, frame); }
 
-const std::string& Star::framePathOf(int colour) {
+const std::string& Star::framePathOf(StarColor colour) {
     static const std::string none;
-    if (colour < 1 || colour > 5) return none;
-    return framePaths()[static_cast<size_t>(colour - 1)];
+    if (!isPiece(colour)) return none;
+    return framePaths()[static_cast<size_t>(colourCode(colour) - 1)];
 }
 
-bool Star::init(int colour, eng::SpriteFrame* frame) {
-    colour_ = colour <= 0 ? 1 : (colour > 5 ? 5 : colour);
+bool Star::init(StarColor colour, eng::SpriteFrame* frame) {
+    colour_ = colour < StarColor::Red ? StarColor::Red : (colour > StarColor::Purple ? StarColor::Purple : colour);
     highlight_ = false;
     destination_ = eng::Vec2(0.f, 0.f);
     destinationScale_ = 1.f;

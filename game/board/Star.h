@@ -6,24 +6,25 @@
 #include <string>
 
 #include "engine/scene/Sprite.h"
+#include "game/nouns/StarColor.h"
 
 class Star : public eng::Sprite {
 public:
-    // colour is clamped into 1..5; the caller passes the frame that shows it. Null when the
+    // colour is clamped into the five (Empty shows red); the caller passes the frame that shows it. Null when the
     // frame cannot be used.
-    static Star* create(int colour, eng::SpriteFrame* frame);
-    // The frame name of a colour 1..5 ("red.png" ... "purple.png"); "" outside that range.
-    static const std::string& framePathOf(int colour);
+    static Star* create(StarColor colour, eng::SpriteFrame* frame);
+    // The frame name of a piece's colour ("red.png" ... "purple.png"); "" outside that range.
+    static const std::string& framePathOf(StarColor colour);
 
     Star() = default;
     ~Star() override = default;
     using eng::Sprite::init;
-    bool init(int colour, eng::SpriteFrame* frame);
+    bool init(StarColor colour, eng::SpriteFrame* frame);
     bool initWithSpriteFrame(eng::SpriteFrame* frame) override;
 
-    int getIndex() const { return colour_; }
-    // Only the colour code: whoever recolours a piece also swaps its frame.
-    void setIndex(int colour) { colour_ = colour; }
+    StarColor getIndex() const { return colour_; }
+    // Only the colour: whoever recolours a piece also swaps its frame.
+    void setIndex(StarColor colour) { colour_ = colour; }
     bool isHighLight() const { return highlight_; }
     void setHighLight(bool on) { highlight_ = on; }
 
@@ -58,7 +59,7 @@ public:
     static constexpr float kRepaintScale = 0.55f;
 
 private:
-    int colour_ = 1;
+    StarColor colour_ = StarColor::Red;
     bool highlight_ = false;
     eng::Vec2 destination_;
     float destinationScale_ = 1.f;

@@ -6,7 +6,7 @@
 #include "game/board/BoardGeometry.h"
 
 template <typename Screen, typename Board>
-void dispatchTap(Screen& screen, Board& board, const TapCell& cell, int tappedColour) {
+void dispatchTap(Screen& screen, Board& board, const TapCell& cell, StarColor tappedColour) {
     if (!cell.inside) {
         if (screen.getIsBombing())
             screen.setIsBombing(false);
@@ -16,7 +16,7 @@ void dispatchTap(Screen& screen, Board& board, const TapCell& cell, int tappedCo
             screen.setIsLightning(false);
         return;
     }
-    if (tappedColour == 0) {
+    if (!isPiece(tappedColour)) {
         screen.setIsBombing(false);
         screen.setIsPainting(false);
         screen.setIsLightning(false);

@@ -43,7 +43,7 @@ bool Tessel::init(const BoardScreen& screen, ClassicBoardEvents* events) {
         progress->setIntiating(true);
         BoardGrid deal;
         for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c) deal.place(r, c, saved.board[r][c], r * kCols + c);
+            for (int c = 0; c < kCols; ++c) deal.place(r, c, colourFromCode(saved.board[r][c]), r * kCols + c);
         play_.dealBoard(deal);
         progress->dealShown();
         keepColours();
@@ -92,7 +92,7 @@ ClassicSave Tessel::dealToCome(int level, int score) {
     const BoardGrid deal = BoardPlay::drawDeal();
     ClassicSave game;
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) game.board[r][c] = deal.colour(r, c);
+        for (int c = 0; c < kCols; ++c) game.board[r][c] = colourCode(deal.colour(r, c));
     game.level = level;
     game.score = score;
     game.levelStartScore = score;
@@ -104,7 +104,7 @@ ClassicSave Tessel::gameAtRest() const {
     const ViveRazeManager* progress = getViveRazeManager();
     ClassicSave game;
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) game.board[r][c] = saved_.colour(r, c);
+        for (int c = 0; c < kCols; ++c) game.board[r][c] = colourCode(saved_.colour(r, c));
     game.level = progress->getLevel();
     game.score = progress->getScore();
     game.levelStartScore = progress->getSavedGame().levelStartScore;
@@ -133,8 +133,8 @@ void Tessel::restoreSavedBoard() {
     progress->setIntiating(false);
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
-            const int colour = progress->getBlockIndex(r, c);
-            if (!BoardGrid::validColour(colour)) continue;
+            const StarColor colour = colourFromCode(progress->getBlockIndex(r, c));
+            if (!isPiece(colour)) continue;
             const eng::Vec2 centre = cellCentre(r, c);
             play_.addPiece(r, c, colour, centre, 1.f);
         }
@@ -181,9 +181,9 @@ void Tessel::onBomb() {
     startItemElimination(toGrid().bombSelection(tap.row, tap.col));
 }
 
-void Tessel::OnItemLightning(int colour) { startItemElimination(toGrid().colourSelection(colour)); }
+void Tessel::OnItemLightning(StarColor colour) { startItemElimination(toGrid().colourSelection(colour)); }
 
-bool Tessel::OnItemPaint(int row, int col, int colour) {
+bool Tessel::OnItemPaint(int row, int col, StarColor colour) {
     if (!play_.paint(row, col, colour)) return false;
     saved_.paint(row, col, colour);
     // Paid in this same frame: the painted board is the saved one from now on.
@@ -248,7 +248,7 @@ void Tessel::onReduce() {
 void Tessel::clearStarsOneByOne() {
     GridCell cell;
     if (!toGrid().topRightPiece(cell)) return;
-    const int colour = toGrid().colour(cell.row, cell.col);
+    const StarColor colour = toGrid().colour(cell.row, cell.col);
     const eng::Vec2 centre = cellCentre(cell.row, cell.col);
     play_.removePiece(cell.row, cell.col);
     play_.screen().effects->playflash(centre.x, centre.y, colour);

@@ -46,13 +46,13 @@ public:
     // --- called by the screen -----------------------------------------------------------
     void onUpdate(float dt) override;
     void onClick(eng::Vec2 point) override { play_.onClick(*this, point); }
-    bool OnItemPaint(int row, int col, int colour) override;
+    bool OnItemPaint(int row, int col, StarColor colour) override;
     void OnItemRefresh() override;
 
     // --- the tap and the items ----------------------------------------------------------
     void onSelect();
     void onBomb();
-    void OnItemLightning(int colour);
+    void OnItemLightning(StarColor colour);
 
     // --- called by the states -----------------------------------------------------------
     void clearSelectStars(int points);
@@ -93,7 +93,7 @@ public:
     Star* getStar(int row, int col) const { return play_.piece(row, col); }
     // The colours as last saved for the snapshot: taken from the grid after every
     // selection, item and collapse, but not while the leftovers of a level are cleared.
-    int getColorIndex(int row, int col) const { return saved_.colour(row, col); }
+    StarColor getColorIndex(int row, int col) const { return saved_.colour(row, col); }
     const BoardGrid& savedColours() const { return saved_; }
     TesselState* getState() const;
     // Grows by one with every state installed, so observers can tell a re-entered state.

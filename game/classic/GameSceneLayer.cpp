@@ -148,7 +148,7 @@ void GameSceneLayer::onExit() {
     GameScreen::onExit();
 }
 
-eng::Node* GameSceneLayer::makePicker(int row, int col, int colour) {
+eng::Node* GameSceneLayer::makePicker(int row, int col, StarColor colour) {
     return Shadelayer::create(this, row, col, colour);
 }
 

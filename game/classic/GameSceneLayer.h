@@ -44,7 +44,7 @@ public:
 protected:
     void completeScreen() override;
     void buildBoard() override;
-    eng::Node* makePicker(int row, int col, int colour) override;
+    eng::Node* makePicker(int row, int col, StarColor colour) override;
     // stage, bonus1, bonus2
     eng::Label* modeLabel(const std::string& role) const override;
     // The stage number, and the two leftover-bonus lines.

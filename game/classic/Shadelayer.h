@@ -6,8 +6,8 @@ class GameSceneLayer;
 
 class Shadelayer : public ColourPicker {
 public:
-    static Shadelayer* create(GameSceneLayer* screen, int row, int col, int colour);
-    bool init(GameSceneLayer* screen, int row, int col, int colour);
+    static Shadelayer* create(GameSceneLayer* screen, int row, int col, StarColor colour);
+    bool init(GameSceneLayer* screen, int row, int col, StarColor colour);
     using ColourPicker::init;
 
     GameSceneLayer* getScreen() const { return screen_; }

@@ -30,7 +30,7 @@ TesselStep* GameSceneStep::getStepBoard() const { return static_cast<TesselStep*
 
 eng::Node* GameSceneStep::makePausePopup() { return Pauselayerstep::create(); }
 
-eng::Node* GameSceneStep::makePicker(int row, int col, int colour) {
+eng::Node* GameSceneStep::makePicker(int row, int col, StarColor colour) {
     return Shadelayerstep::create(this, row, col, colour);
 }
 

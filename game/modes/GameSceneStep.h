@@ -27,5 +27,5 @@ public:
 protected:
     RefillBoard* makeBoard() override;
     eng::Node* makePausePopup() override;
-    eng::Node* makePicker(int row, int col, int colour) override;
+    eng::Node* makePicker(int row, int col, StarColor colour) override;
 };

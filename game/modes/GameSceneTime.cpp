@@ -44,7 +44,7 @@ void GameSceneTime::resumeScheduler() {
 
 eng::Node* GameSceneTime::makePausePopup() { return Pauselayertime::create(this); }
 
-eng::Node* GameSceneTime::makePicker(int row, int col, int colour) {
+eng::Node* GameSceneTime::makePicker(int row, int col, StarColor colour) {
     return Shadelayertime::create(this, row, col, colour);
 }
 

@@ -31,7 +31,7 @@ public:
 protected:
     RefillBoard* makeBoard() override;
     eng::Node* makePausePopup() override;
-    eng::Node* makePicker(int row, int col, int colour) override;
+    eng::Node* makePicker(int row, int col, StarColor colour) override;
     // The pause stops the per-frame tick: nothing on the board moves and no second counts.
     void onPause() override;
 

@@ -73,13 +73,13 @@ void RefillBoard::onBomb() {
     startElimination(cells.size(), 6);
 }
 
-void RefillBoard::OnItemLightning(int colour) {
+void RefillBoard::OnItemLightning(StarColor colour) {
     const CellList cells = toGrid().colourSelection(colour);
     play_.selectCells(cells);
     startElimination(cells.size(), 6);
 }
 
-bool RefillBoard::OnItemPaint(int row, int col, int colour) {
+bool RefillBoard::OnItemPaint(int row, int col, StarColor colour) {
     return !isGameover() && play_.paint(row, col, colour);
 }
 
@@ -109,7 +109,7 @@ void RefillBoard::onReduce() {
 int RefillBoard::setSpawnStar() {
     int made = 0;
     for (const GridCell& cell : toGrid().emptyCells()) {
-        const int colour = BoardGrid::colourFromRandom(lrand48());
+        const StarColor colour = BoardGrid::colourFromRandom(lrand48());
         // A piece that cannot be made leaves the cell empty until a later refill.
         if (play_.addPiece(cell.row, cell.col, colour, cellCentre(cell.row, cell.col), kSpawnScale)) ++made;
     }

@@ -34,7 +34,7 @@ public:
     void onUpdate(float dt) override;
     // Once the game is over nothing is taken: no tap, no item.
     void onClick(eng::Vec2 point) override;
-    bool OnItemPaint(int row, int col, int colour) override;
+    bool OnItemPaint(int row, int col, StarColor colour) override;
     void OnItemRefresh() override;
     // A flying number landed: the mode score becomes `score`.
     void setScore(int score);
@@ -44,7 +44,7 @@ public:
     // --- the tap and the items ----------------------------------------------------------
     void onSelect();
     void onBomb();
-    void OnItemLightning(int colour);
+    void OnItemLightning(StarColor colour);
 
     // --- called by the states -----------------------------------------------------------
     void clearSelectStars(int points);

@@ -4,7 +4,7 @@
 
 class Shadelayerstep : public ColourPicker {
 public:
-    static Shadelayerstep* create(PaintTarget* screen, int row, int col, int colour) {
+    static Shadelayerstep* create(PaintTarget* screen, int row, int col, StarColor colour) {
         return eng::createAutoreleased<Shadelayerstep>(screen, row, col, colour);
     }
 };

@@ -4,7 +4,7 @@
 
 class Shadelayertime : public ColourPicker {
 public:
-    static Shadelayertime* create(PaintTarget* screen, int row, int col, int colour) {
+    static Shadelayertime* create(PaintTarget* screen, int row, int col, StarColor colour) {
         return eng::createAutoreleased<Shadelayertime>(screen, row, col, colour);
     }
 };

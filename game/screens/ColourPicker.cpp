@@ -8,7 +8,7 @@
 #include "game/shell/Motion.h"
 #include "game/shell/VisibleRect.h"
 
-bool ColourPicker::initPicker(PaintTarget* target, int row, int col, int colour) {
+bool ColourPicker::initPicker(PaintTarget* target, int row, int col, StarColor colour) {
     if (!target || !initModal(-128, true, 0)) return false;
     target_ = target;
     row_ = row;
@@ -80,7 +80,7 @@ eng::Rect ColourPicker::rowBox(int index, int count, int row, float arrowHeight)
     return eng::Rect(x - kSide * 0.5f, y - kSide * 0.5f, kSide, kSide);
 }
 
-void ColourPicker::choose(int colour) {
+void ColourPicker::choose(StarColor colour) {
     if (colour == colour_ || !target_) return;
     // Hold on to ourselves: painting may make the board change state, which must not pull
     // the picker away before it has paid and closed.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "game/nouns/StarColor.h"
 #include "game/screens/ModalPopup.h"
 
 // What the picker needs from the screen that opened it.
@@ -14,7 +15,7 @@ public:
     virtual ~PaintTarget() = default;
     // True when a piece was painted; the cell may have been emptied since the picker opened
     // (the leftovers of a finished level are cleared under it).
-    virtual bool onItemPaint(int row, int col, int colour) = 0;
+    virtual bool onItemPaint(int row, int col, StarColor colour) = 0;
     virtual void usePaint() = 0;
     // The picker closed, painted or not (its hint in the info line has had its day).
     virtual void onPickerClosed() {}
@@ -22,29 +23,27 @@ public:
 
 class ColourPicker : public ModalPopup {
 public:
-    enum Colour { kRed = 1, kYellow = 2, kGreen = 3, kBlue = 4, kPurple = 5 };
-
-    void redCallback() { choose(kRed); }
-    void yellowCallback() { choose(kYellow); }
-    void greenCallback() { choose(kGreen); }
-    void blueCallback() { choose(kBlue); }
-    void purpleCallback() { choose(kPurple); }
+    void redCallback() { choose(StarColor::Red); }
+    void yellowCallback() { choose(StarColor::Yellow); }
+    void greenCallback() { choose(StarColor::Green); }
+    void blueCallback() { choose(StarColor::Blue); }
+    void purpleCallback() { choose(StarColor::Purple); }
     void returnCallback();
     void onBackKey() override { returnCallback(); }
 
     // What createAutoreleased calls for a mode's picker.
     using ModalPopup::init;
-    bool init(PaintTarget* target, int row, int col, int colour) { return initPicker(target, row, col, colour); }
+    bool init(PaintTarget* target, int row, int col, StarColor colour) { return initPicker(target, row, col, colour); }
 
     int getRow() const { return row_; }
     int getCol() const { return col_; }
-    int getColour() const { return colour_; }
+    StarColor getColour() const { return colour_; }
 
 protected:
-    bool initPicker(PaintTarget* target, int row, int col, int colour);
+    bool initPicker(PaintTarget* target, int row, int col, StarColor colour);
 
 private:
-    void choose(int colour);
+    void choose(StarColor colour);
     // Where button `index` of `count` stands when the panel's art gives no box for it: one
     // row above the arrow.
     static eng::Rect rowBox(int index, int count, int row, float arrowHeight);
@@ -52,5 +51,5 @@ private:
     PaintTarget* target_ = nullptr;  // the screen under the picker outlives it
     int row_ = 0;
     int col_ = 0;
-    int colour_ = 0;
+    StarColor colour_ = StarColor::Empty;
 };

@@ -100,7 +100,7 @@ bool GameScreen::initGameScreen(const Art& art) {
         if (board_) board_->OnItemRefresh();
     };
     hooks.openShop = [this](int itemLabel) { navigator().shop(this, itemLabel); };
-    hooks.openPainter = [this](int row, int col, int colour) { displayPainting(row, col, colour); };
+    hooks.openPainter = [this](int row, int col, StarColor colour) { displayPainting(row, col, colour); };
     // Item records of every mode carry the classic scene name and level: the collector
     // reads them that way.
     hooks.analyticsScene = "GameScene";
@@ -276,17 +276,19 @@ void GameScreen::showSelectInfo(int count, unsigned points) {
 }
 
 void GameScreen::speakSelection(int count, unsigned points) {
-    // The pieces are still in their cells as the group is taken: its colour, or 0 for an
+    // The pieces are still in their cells as the group is taken: its colour, or Empty for an
     // item's pick of mixed colours.
-    int colour = -1;
+    StarColor colour = StarColor::Empty;
+    bool first = true;
     if (board_)
         for (const SelectStar& piece : board_->playing().selection()) {
-            const int here = board_->playing().grid().colour(piece.row, piece.col);
-            colour = colour < 0 || colour == here ? here : 0;
+            const StarColor here = board_->playing().grid().colour(piece.row, piece.col);
+            colour = first || colour == here ? here : StarColor::Empty;
+            first = false;
         }
     const Spoken& words = Spoken::words();
     Accessibility::instance().announce(
-        words.line("popped", {words.candies(colour < 0 ? 0 : colour, count), std::to_string(points)}));
+        words.line("popped", {words.candies(colour, count), std::to_string(points)}));
 }
 
 void GameScreen::speakWhenSettled() {
@@ -388,7 +390,7 @@ Json::Value GameScreen::focusState() const {
     return at;
 }
 
-bool GameScreen::onItemPaint(int row, int col, int colour) {
+bool GameScreen::onItemPaint(int row, int col, StarColor colour) {
     return board_ && board_->OnItemPaint(row, col, colour);
 }
 
@@ -410,7 +412,7 @@ void GameScreen::candyMoveIn(bool in) {
     if (in) mascots_.moveIn();
 }
 
-void GameScreen::displayPainting(int row, int col, int colour) {
+void GameScreen::displayPainting(int row, int col, StarColor colour) {
     eng::Node* picker = makePicker(row, col, colour);
     if (!picker) return;
     addChild(picker, 4);

@@ -63,7 +63,7 @@ public:
     BoardScreen boardScreen() { return BoardScreen{this, this, &effects_, &mascots_, &items_}; }
 
     // --- effects and items, as the board, the popups and the tests reach them ----------
-    void playflash(float x, float y, int colour) { effects_.playflash(x, y, colour); }
+    void playflash(float x, float y, StarColor colour) { effects_.playflash(x, y, colour); }
     void CongratsOnNumBlocks(int count) { effects_.CongratsOnNumBlocks(count); }
     void hitCandy1() { mascots_.hitCandy1(); }
     void hitCandy2() { mascots_.hitCandy2(); }
@@ -77,8 +77,8 @@ public:
     void useLightning() { items_.useLightning(); }
     void displayInfo(int which) { effects_.displayInfo(which); }
     // Opens the mode's colour picker over the tapped piece, at z-order 4.
-    void displayPainting(int row, int col, int colour);
-    bool onItemPaint(int row, int col, int colour) override;
+    void displayPainting(int row, int col, StarColor colour);
+    bool onItemPaint(int row, int col, StarColor colour) override;
     void usePaint() override { items_.pay(ItemKind::Paint); }
     void onPickerClosed() override { effects_.clearItemHint(0); }
     void useRefresh() { items_.pay(ItemKind::Refresh); }
@@ -164,7 +164,7 @@ protected:
     void holdBoard(eng::Node* node, PlayableBoard* board);
     eng::Node* boardNode() const { return boardNode_.get(); }
     // The mode's colour picker, or null when it cannot be built.
-    virtual eng::Node* makePicker(int row, int col, int colour) = 0;
+    virtual eng::Node* makePicker(int row, int col, StarColor colour) = 0;
     virtual eng::Label* modeLabel(const std::string&) const { return nullptr; }
     // The mode's own HUD labels, made among the shared ones of their font: labels draw in
     // the order they were made, and a run of one font is one draw call. Numbers in the

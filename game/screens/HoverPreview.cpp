@@ -12,17 +12,17 @@ const char* const kAtlas = "stars.plist";
 constexpr int kRingZ = 1;
 }  // namespace
 
-const char* HoverPreview::ringFrame(int colour) {
+const char* HoverPreview::ringFrame(StarColor colour) {
     static const char* const frames[5] = {"red_glow.png", "yellow_glow.png", "green_glow.png", "blue_glow.png",
                                           "purple_glow.png"};
-    return colour >= 1 && colour <= 5 ? frames[colour - 1] : frames[0];
+    return isPiece(colour) ? frames[colourCode(colour) - 1] : frames[0];
 }
 
 void HoverPreview::attach(eng::Node* screen, ScoreEffects* effects) {
     effects_ = effects;
     auto& frames = eng::SpriteFrameCache::instance();
     frames.addSpriteFramesWithFile(kAtlas);
-    eng::SpriteFrame* frame = frames.getSpriteFrame(ringFrame(1));
+    eng::SpriteFrame* frame = frames.getSpriteFrame(ringFrame(StarColor::Red));
     if (!screen || !frame) return;
     rings_ = eng::SpriteBatchNode::createWithTexture(frame->getTexture());
     if (rings_) screen->addChild(rings_, kRingZ);
@@ -35,7 +35,7 @@ bool HoverPreview::sameAsShown(const CellList& group) const {
     return true;
 }
 
-void HoverPreview::placeRing(eng::Vec2 at, int colour) {
+void HoverPreview::placeRing(eng::Vec2 at, StarColor colour) {
     if (!rings_) return;
     eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().getSpriteFrame(ringFrame(colour));
     if (!frame) return;

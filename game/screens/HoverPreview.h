@@ -21,11 +21,11 @@ public:
     // The rings go on the screen above the pieces; the worth goes to the effects' info line.
     void attach(eng::Node* screen, ScoreEffects* effects);
 
-    // Once a frame: the group under the pointer now, its colour (1..5) and what it scores (an
+    // Once a frame: the group under the pointer now, its colour and what it scores (an
     // empty list when there is no pointer, or the board would not take a click there). Only
     // a change redraws.
     template <typename CellCentre>
-    void show(const CellList& group, int colour, int points, CellCentre&& cellCentre) {
+    void show(const CellList& group, StarColor colour, int points, CellCentre&& cellCentre) {
         if (sameAsShown(group)) return;
         clear();
         if (group.size() < 2) return;
@@ -38,11 +38,11 @@ public:
     int shownCount() const { return shown_.size(); }
     int shownPoints() const { return points_; }
     // The ring of a candy of this colour ("red_glow.png" ... "purple_glow.png").
-    static const char* ringFrame(int colour);
+    static const char* ringFrame(StarColor colour);
 
 private:
     bool sameAsShown(const CellList& group) const;
-    void placeRing(eng::Vec2 at, int colour);
+    void placeRing(eng::Vec2 at, StarColor colour);
     void announce(int count, int points);
 
     eng::SpriteBatchNode* rings_ = nullptr;  // a child of the screen

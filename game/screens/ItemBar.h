@@ -33,7 +33,7 @@ public:
         std::function<void()> refreshBoard;         // the refresh acts at once on the board
         std::function<void(int itemLabel)> openShop;  // adds the shop over the screen
         // Opens the mode's colour picker over a tapped piece.
-        std::function<void(int row, int col, int colour)> openPainter;
+        std::function<void(int row, int col, StarColor colour)> openPainter;
         std::string analyticsScene = "GameScene";
     };
 
@@ -86,7 +86,7 @@ public:
     void displayInfo(int which) override {
         if (hooks_.displayInfo) hooks_.displayInfo(which);
     }
-    void displayPainting(int row, int col, int colour) override {
+    void displayPainting(int row, int col, StarColor colour) override {
         if (hooks_.openPainter) hooks_.openPainter(row, col, colour);
     }
     void disarmAll();

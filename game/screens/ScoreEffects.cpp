@@ -160,9 +160,9 @@ void ScoreEffects::showFlyingScore(int row, int col, int points) {
                                             eng::RemoveSelf::create()}));
 }
 
-void ScoreEffects::playflash(float x, float y, int colour) {
-    if (colour < 1 || colour > 5) return;
-    eng::ParticleBatchNode* batch = batches_[colour - 1].get();
+void ScoreEffects::playflash(float x, float y, StarColor colour) {
+    if (!isPiece(colour)) return;
+    eng::ParticleBatchNode* batch = batches_[colourCode(colour) - 1].get();
     if (batch && !reducedMotion()) {
         if (eng::ParticleSystem* burst = eng::ParticleSystem::create("tessels05.plist")) {
             burst->setPosition({x, y});

@@ -42,13 +42,13 @@ public:
     // The room the info line's texts must fit (once the screen knows where its mascots stand);
     // until then they fit the visible width.
     void setInfoRoom(const eng::Rect& box);
-    // The five particle batches (colours 1..5) on "tessels05.png", added to the screen at
+    // The five particle batches (one a colour, in code order) on "tessels05.png", added to the screen at
     // z-order 999. Missing texture: bursts are skipped.
     void buildParticleBatches();
 
     void displayScore(int count, int points);
     void showFlyingScore(int row, int col, int points) override;
-    void playflash(float x, float y, int colour) override;
+    void playflash(float x, float y, StarColor colour) override;
     void CongratsOnNumBlocks(int count) override;
     void displayLevelPass();
     void displayLeftScore(int count);
@@ -68,8 +68,8 @@ public:
     eng::Rect infoRoom() const;
 
     bool levelPassShown() const { return levelPass_; }
-    eng::ParticleBatchNode* batch(int colour) const {
-        return colour >= 1 && colour <= 5 ? batches_[colour - 1].get() : nullptr;
+    eng::ParticleBatchNode* batch(StarColor colour) const {
+        return isPiece(colour) ? batches_[colourCode(colour) - 1].get() : nullptr;
     }
 
     // Which praise picture a count gets for the two random draws; empty for none. Exposed

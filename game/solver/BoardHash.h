@@ -9,9 +9,9 @@
 
 namespace board_hash {
 
-inline const std::array<uint64_t, 100 * (BoardGrid::kColourCount + 1)>& table() {
+inline const std::array<uint64_t, 100 * (kStarColorCount + 1)>& table() {
     static const auto keys = [] {
-        std::array<uint64_t, 100 * (BoardGrid::kColourCount + 1)> out{};
+        std::array<uint64_t, 100 * (kStarColorCount + 1)> out{};
         uint64_t x = 0x9e3779b97f4a7c15ULL;
         for (uint64_t& k : out) {  // splitmix64
             x += 0x9e3779b97f4a7c15ULL;
@@ -30,8 +30,8 @@ inline uint64_t key(const BoardGrid& board) {
     uint64_t h = 0;
     for (int r = 0; r < BoardGrid::kRows; ++r)
         for (int c = 0; c < BoardGrid::kCols; ++c) {
-            const int colour = board.colour(r, c);
-            if (colour != 0) h ^= keys[(r * BoardGrid::kCols + c) * (BoardGrid::kColourCount + 1) + colour];
+            const StarColor colour = board.colour(r, c);
+            if (isPiece(colour)) h ^= keys[(r * BoardGrid::kCols + c) * (kStarColorCount + 1) + colourCode(colour)];
         }
     return h;
 }

@@ -20,7 +20,7 @@ std::vector<GridCell> cellsOf(const CellList& list) { return {list.begin(), list
 std::vector<GridCell> referenceFill(const BoardGrid& grid, int row, int col) {
     std::vector<GridCell> order;
     if (!grid.has(row, col) || grid.highlighted(row, col)) return order;
-    const int k = grid.colour(row, col);
+    const StarColor k = grid.colour(row, col);
     bool marked[10][10] = {};
     std::map<int, GridCell> open{{row * 100 + col, {row, col}}};
     auto it = open.begin();
@@ -85,7 +85,7 @@ TEST(FloodFill, MatchesTheLiteralMapWalkOnRandomBoards) {
         const int colours = 2 + static_cast<int>(seed % 3);  // few colours make big, twisty groups
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c)
-                if (rng() % 8 != 0) grid.place(r, c, 1 + static_cast<int>(rng() % colours), r * 10 + c);
+                if (rng() % 8 != 0) grid.place(r, c, colourFromCode(1 + static_cast<int>(rng() % colours)), r * 10 + c);
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c)
                 if (rng() % 13 == 0) grid.setHighlight(r, c, true);
@@ -105,7 +105,7 @@ TEST(GroupMap, HoldsWhatTheFloodFillTakesFromEveryCellOnRandomBoards) {
         const int colours = 2 + static_cast<int>(seed % 4);
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c)
-                if (rng() % 6 != 0) grid.place(r, c, 1 + static_cast<int>(rng() % colours), r * 10 + c);
+                if (rng() % 6 != 0) grid.place(r, c, colourFromCode(1 + static_cast<int>(rng() % colours)), r * 10 + c);
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c)
                 if (rng() % 17 == 0) grid.setHighlight(r, c, true);
@@ -148,7 +148,7 @@ TEST(FloodFill, FindsAGroupOfThirtyTwo) {
 TEST(ItemPicks, BombTakesTheBlockAroundTheTapBottomRowFirst) {
     BoardGrid full;
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) full.place(r, c, 1 + (r + c) % 5, r * 10 + c);
+        for (int c = 0; c < 10; ++c) full.place(r, c, colourFromCode(1 + (r + c) % 5), r * 10 + c);
     EXPECT_EQ(cellsOf(full.bombSelection(0, 0)), (std::vector<GridCell>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
     EXPECT_EQ(cellsOf(full.bombSelection(5, 5)),
               (std::vector<GridCell>{{4, 4}, {4, 5}, {4, 6}, {5, 4}, {5, 5}, {5, 6}, {6, 4}, {6, 5}, {6, 6}}));
@@ -160,22 +160,22 @@ TEST(ItemPicks, BombTakesTheBlockAroundTheTapBottomRowFirst) {
 
 TEST(ItemPicks, LightningTakesEveryPieceOfTheColourWhetherOrNotTheyTouch) {
     const BoardGrid grid = gridFromPicture({"B...B", ".GBG.", "B.G.B"});
-    EXPECT_EQ(cellsOf(grid.colourSelection(4)),
+    EXPECT_EQ(cellsOf(grid.colourSelection(StarColor::Blue)),
               (std::vector<GridCell>{{0, 0}, {0, 4}, {1, 2}, {2, 0}, {2, 4}}));
-    EXPECT_TRUE(grid.colourSelection(5).empty());
-    EXPECT_TRUE(grid.colourSelection(0).empty());
+    EXPECT_TRUE(grid.colourSelection(StarColor::Purple).empty());
+    EXPECT_TRUE(grid.colourSelection(StarColor::Empty).empty());
 }
 
 TEST(Recolour, PaintChangesOnePieceAndRejectsBadInput) {
     BoardGrid grid = gridFromPicture({"R."});
     const BoardGrid before = grid;
-    EXPECT_FALSE(grid.paint(0, 1, 3));
-    EXPECT_FALSE(grid.paint(0, 0, 0));
-    EXPECT_FALSE(grid.paint(0, 0, 6));
-    EXPECT_FALSE(grid.paint(10, 0, 2));
+    EXPECT_FALSE(grid.paint(0, 1, StarColor::Green));
+    EXPECT_FALSE(grid.paint(0, 0, StarColor::Empty));
+    EXPECT_FALSE(grid.paint(0, 0, static_cast<StarColor>(6)));  // no colour, as only a cast makes
+    EXPECT_FALSE(grid.paint(10, 0, StarColor::Yellow));
     EXPECT_EQ(grid, before);
-    EXPECT_TRUE(grid.paint(0, 0, 5));
-    EXPECT_EQ(grid.colour(0, 0), 5);
+    EXPECT_TRUE(grid.paint(0, 0, StarColor::Purple));
+    EXPECT_EQ(grid.colour(0, 0), StarColor::Purple);
     EXPECT_EQ(grid.id(0, 0), 0);
 }
 
@@ -214,7 +214,7 @@ TEST(Collapse, ClosesTwoEmptyColumnsInTwoPasses) {
     BoardGrid grid;
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c)
-            if (c != 2 && c != 3) grid.place(r, c, 1 + c % 5, r * 10 + c);
+            if (c != 2 && c != 3) grid.place(r, c, colourFromCode(1 + c % 5), r * 10 + c);
     const CollapseResult result = grid.collapse();
     EXPECT_EQ(result.closeUpPasses, 2);
     for (int r = 0; r < 10; ++r) {
@@ -259,7 +259,7 @@ TEST(Collapse, LeavesNoFloatingPieceAndNoGapOnRandomBoards) {
         BoardGrid grid;
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c)
-                if (rng() % 3 != 0) grid.place(r, c, 1 + static_cast<int>(rng() % 5), r * 10 + c);
+                if (rng() % 3 != 0) grid.place(r, c, colourFromCode(1 + static_cast<int>(rng() % 5)), r * 10 + c);
         const int before = grid.pieceCount();
         const CollapseResult result = grid.collapse();
         ASSERT_EQ(grid.pieceCount(), before) << "seed " << seed;

@@ -76,8 +76,8 @@ public:
     void onGuiEvent(GUI_EVENT_TYPE event, int value, unsigned extra) override {
         log("gui", static_cast<int>(event), value, static_cast<int>(extra));
     }
-    void playflash(float x, float y, int colour) override {
-        calls.push_back({"flash", colour, 0, 0, x, y});
+    void playflash(float x, float y, StarColor colour) override {
+        calls.push_back({"flash", colourCode(colour), 0, 0, x, y});
     }
     void showFlyingScore(int row, int col, int points) override { log("flying", row, col, points); }
     void displayLevelPass() override { log("levelPass"); }
@@ -103,7 +103,9 @@ public:
     void useBomb() override { log("useBomb"); }
     void useLightning() override { log("useLightning"); }
     void displayInfo(int which) override { log("info", which); }
-    void displayPainting(int row, int col, int colour) override { log("painting", row, col, colour); }
+    void displayPainting(int row, int col, StarColor colour) override {
+        log("painting", row, col, colourCode(colour));
+    }
     // The step and time boards' own events.
     void onGuiEvent(GUI_EVENT_STEP_TYPE event, int value, unsigned extra) override {
         log("modeGui", static_cast<int>(event), value, static_cast<int>(extra));
@@ -160,7 +162,7 @@ inline void registerPieceFrames() {
     for (int colour = 1; colour <= 5; ++colour) {
         eng::SpriteFrame* frame =
             eng::SpriteFrame::create(texture, eng::Rect(64.f * static_cast<float>(colour - 1), 0.f, 64.f, 64.f));
-        eng::SpriteFrameCache::instance().addSpriteFrame(frame, Star::framePathOf(colour));
+        eng::SpriteFrameCache::instance().addSpriteFrame(frame, Star::framePathOf(colourFromCode(colour)));
     }
 }
 
@@ -233,7 +235,7 @@ protected:
         const BoardGrid grid = gridFromPicture(picture);
         ClassicSave game = progress()->getSavedGame();
         for (int r = 0; r < 10; ++r)
-            for (int c = 0; c < 10; ++c) game.board[r][c] = grid.colour(r, c);
+            for (int c = 0; c < 10; ++c) game.board[r][c] = colourCode(grid.colour(r, c));
         game.level = progress()->getLevel();
         game.score = progress()->getScore();
         game.inProgress = true;

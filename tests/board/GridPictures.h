@@ -7,20 +7,21 @@
 
 #include "game/board/BoardGrid.h"
 
-inline int colourOfLetter(char ch) {
+inline StarColor colourOfLetter(char ch) {
     switch (ch) {
-        case 'R': return 1;
-        case 'Y': return 2;
-        case 'G': return 3;
-        case 'B': return 4;
-        case 'P': return 5;
-        default: return 0;
+        case 'R': return StarColor::Red;
+        case 'Y': return StarColor::Yellow;
+        case 'G': return StarColor::Green;
+        case 'B': return StarColor::Blue;
+        case 'P': return StarColor::Purple;
+        default: return StarColor::Empty;
     }
 }
 
-inline char letterOfColour(int colour) {
+inline char letterOfColour(StarColor colour) {
     static const char kLetters[] = ".RYGBP";
-    return colour >= 0 && colour <= 5 ? kLetters[colour] : '?';
+    const int code = colourCode(colour);
+    return code >= 0 && code <= kStarColorCount ? kLetters[code] : '?';
 }
 
 inline BoardGrid gridFromPicture(const std::vector<std::string>& topFirst) {
@@ -30,8 +31,8 @@ inline BoardGrid gridFromPicture(const std::vector<std::string>& topFirst) {
         const int row = rows - 1 - i;
         const std::string& line = topFirst[static_cast<size_t>(i)];
         for (int col = 0; col < static_cast<int>(line.size()) && col < 10; ++col) {
-            const int k = colourOfLetter(line[static_cast<size_t>(col)]);
-            if (k != 0) grid.place(row, col, k, row * 10 + col);
+            const StarColor k = colourOfLetter(line[static_cast<size_t>(col)]);
+            if (isPiece(k)) grid.place(row, col, k, row * 10 + col);
         }
     }
     return grid;

@@ -16,7 +16,7 @@ Picture noPairs() {
     Picture p;
     for (int r = 9; r >= 0; --r) {
         std::string line;
-        for (int c = 0; c < 10; ++c) line += letterOfColour((r + 2 * c) % 5 + 1);
+        for (int c = 0; c < 10; ++c) line += letterOfColour(colourFromCode((r + 2 * c) % 5 + 1));
         p.push_back(line);
     }
     return p;
@@ -132,10 +132,10 @@ TEST_F(Items, PaintArmedTapOpensThePickerInsteadOfPopping) {
 TEST_F(Items, PaintRecoloursOnePieceAndItsPicture) {
     Tessel* b = restore({"RR"});
     eng::SpriteFrame* purple = eng::SpriteFrameCache::instance().getSpriteFrame("purple.png");
-    b->OnItemPaint(0, 1, 5);
-    EXPECT_EQ(b->getStar(0, 1)->getIndex(), 5);
+    b->OnItemPaint(0, 1, StarColor::Purple);
+    EXPECT_EQ(b->getStar(0, 1)->getIndex(), StarColor::Purple);
     EXPECT_EQ(b->getStar(0, 1)->getDisplayFrame(), purple);
-    EXPECT_EQ(b->getColorIndex(0, 1), 5);
+    EXPECT_EQ(b->getColorIndex(0, 1), StarColor::Purple);
     // Nothing is said to the screen and nothing is scored.
     EXPECT_EQ(screen->count("gui"), 3);
     EXPECT_EQ(progress()->getScore(), 0);
@@ -148,7 +148,7 @@ TEST_F(Items, PaintRecoloursOnePieceAndItsPicture) {
 }
 
 struct BadPaint {
-    int row, col, colour;
+    int row, col, colour;  // a colour code: 0 and 6 are none, as only a cast makes them
 };
 
 class PaintRefused : public Items, public ::testing::WithParamInterface<BadPaint> {};
@@ -156,9 +156,9 @@ class PaintRefused : public Items, public ::testing::WithParamInterface<BadPaint
 TEST_P(PaintRefused, LeavesTheBoardAsItWas) {
     Tessel* b = restore({"RR"});
     const BoardGrid before = b->toGrid();
-    b->OnItemPaint(GetParam().row, GetParam().col, GetParam().colour);
+    b->OnItemPaint(GetParam().row, GetParam().col, static_cast<StarColor>(GetParam().colour));
     EXPECT_EQ(b->toGrid(), before);
-    EXPECT_EQ(b->getColorIndex(0, 0), 1);
+    EXPECT_EQ(b->getColorIndex(0, 0), StarColor::Red);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaintRefused,
@@ -178,7 +178,7 @@ TEST_F(Items, PaintingAwayTheLastPairEndsTheLevelAtTheNextTick) {
     frame();
     ASSERT_EQ(stateKind(), TesselState::kRunning);
     ASSERT_FALSE(b->isLevelEnd());
-    b->OnItemPaint(0, 0, 4);  // neither its right (3) nor its upper (2) neighbour
+    b->OnItemPaint(0, 0, StarColor::Blue);  // neither its right (3) nor its upper (2) neighbour
     ASSERT_TRUE(b->isLevelEnd());
     int framesRun = 0;
     while (stateKind() == TesselState::kRunning && framesRun < 20) {
@@ -209,7 +209,7 @@ TEST_F(Items, RefreshRecoloursEveryPieceInPlaceTopRowFirst) {
         for (int c = 0; c < 10; ++c) {
             ASSERT_EQ(b->getStar(r, c), before[r][c]);
             if (Star* s = b->getStar(r, c)) {
-                EXPECT_EQ(s->getIndex(), expected[r][c]) << r << "," << c;
+                EXPECT_EQ(colourCode(s->getIndex()), expected[r][c]) << r << "," << c;
                 EXPECT_EQ(b->getColorIndex(r, c), s->getIndex());
                 EXPECT_EQ(s->getDisplayFrame(),
                           eng::SpriteFrameCache::instance().getSpriteFrame(Star::framePathOf(s->getIndex())));

@@ -27,7 +27,7 @@ TEST_F(Pieces, FollowTheRulesThroughACollapseAndHeadForTheirNewCells) {
         BoardGrid grid;
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c)
-                if (rng() % 3 != 0) grid.place(r, c, 1 + static_cast<int>(rng() % 5), r * 10 + c);
+                if (rng() % 3 != 0) grid.place(r, c, colourFromCode(1 + static_cast<int>(rng() % 5)), r * 10 + c);
         PieceGrid pieces;
         fill(pieces, grid);
         Star* before[10][10];
@@ -67,16 +67,16 @@ TEST_F(Pieces, FollowTheRulesThroughACollapseAndHeadForTheirNewCells) {
 }
 
 TEST_F(Pieces, RecolourKeepsThePictureWhenTheFrameIsMissing) {
-    Star* s = PieceGrid::makePiece(2);
+    Star* s = PieceGrid::makePiece(StarColor::Yellow);
     held_.push_back(s);
     eng::SpriteFrame* yellow = s->getDisplayFrame();
     eng::SpriteFrameCache::instance().removeSpriteFrameByName("purple.png");
-    PieceGrid::recolour(*s, 5);
-    EXPECT_EQ(s->getIndex(), 5);
+    PieceGrid::recolour(*s, StarColor::Purple);
+    EXPECT_EQ(s->getIndex(), StarColor::Purple);
     EXPECT_EQ(s->getDisplayFrame(), yellow);
-    PieceGrid::recolour(*s, 3);
+    PieceGrid::recolour(*s, StarColor::Green);
     EXPECT_EQ(s->getDisplayFrame(), eng::SpriteFrameCache::instance().getSpriteFrame("green.png"));
-    EXPECT_EQ(PieceGrid::makePiece(5), nullptr);
+    EXPECT_EQ(PieceGrid::makePiece(StarColor::Purple), nullptr);
 }
 
 }  // namespace

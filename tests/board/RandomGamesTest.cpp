@@ -85,7 +85,7 @@ protected:
                 case 2: b->OnItemRefresh(); return;
                 default: {
                     const int r = static_cast<int>(rng() % 10), c = static_cast<int>(rng() % 10);
-                    b->OnItemPaint(r, c, 1 + static_cast<int>(rng() % 6));
+                    b->OnItemPaint(r, c, static_cast<StarColor>(1 + rng() % 6));  // 6: no colour, refused
                     return;
                 }
             }

@@ -18,7 +18,7 @@ Model playOnPaper(long seed) {
     srand48(seed);
     BoardGrid grid;
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) grid.place(r, c, static_cast<int>(lrand48() % 5) + 1, r * 10 + c);
+        for (int c = 0; c < 10; ++c) grid.place(r, c, colourFromCode(static_cast<int>(lrand48() % 5) + 1), r * 10 + c);
     Model m;
     while (!grid.isLevelEnd()) {
         CellList best;

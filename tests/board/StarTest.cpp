@@ -7,7 +7,7 @@ namespace {
 
 class StarMotion : public BoardTest {
 protected:
-    Star* piece(int colour = 1) {
+    Star* piece(StarColor colour = StarColor::Red) {
         Star* s = Star::create(colour, eng::SpriteFrameCache::instance().getSpriteFrame("red.png"));
         held_.push_back(s);
         return s;
@@ -138,6 +138,8 @@ TEST_F(StarMotion, GrowsAtThreePerSecondToExactlyItsScale) {
     EXPECT_NEAR(s->getCurScale(), 1.f - 3.f / 60.f, 1e-5f);
 }
 
+// Codes, cast to a colour as a damaged value would be: a colour is a byte, so no code is below
+// Empty.
 struct ClampCase {
     int given;
     int stored;
@@ -146,17 +148,18 @@ struct ClampCase {
 class StarFactory : public StarMotion, public ::testing::WithParamInterface<ClampCase> {};
 
 TEST_P(StarFactory, ClampsTheColourWhateverFrameIsPassed) {
-    Star* s = Star::create(GetParam().given, eng::SpriteFrameCache::instance().getSpriteFrame("green.png"));
+    Star* s = Star::create(static_cast<StarColor>(GetParam().given),
+                           eng::SpriteFrameCache::instance().getSpriteFrame("green.png"));
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->getIndex(), GetParam().stored);
+    EXPECT_EQ(colourCode(s->getIndex()), GetParam().stored);
     EXPECT_FALSE(s->isHighLight());
     EXPECT_EQ(s->getDestPos(), eng::Vec2(0.f, 0.f));
     EXPECT_EQ(s->getDestScale(), 1.f);
-    EXPECT_EQ(s->getPath(), Star::framePathOf(GetParam().stored));
+    EXPECT_EQ(s->getPath(), Star::framePathOf(colourFromCode(GetParam().stored)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, StarFactory,
-                         ::testing::Values(ClampCase{0, 1}, ClampCase{-4, 1}, ClampCase{1, 1}, ClampCase{3, 3},
+                         ::testing::Values(ClampCase{0, 1}, ClampCase{252, 5}, ClampCase{1, 1}, ClampCase{3, 3},
                                            ClampCase{5, 5}, ClampCase{9, 5}),
                          [](const ::testing::TestParamInfo<ClampCase>& info) {
                              const int given = info.param.given;
@@ -164,15 +167,15 @@ INSTANTIATE_TEST_SUITE_P(Colours, StarFactory,
                                     "_becomes" + std::to_string(info.param.stored);
                          });
 
-TEST_F(StarMotion, FactoryRefusesAMissingFrame) { EXPECT_EQ(Star::create(2, nullptr), nullptr); }
+TEST_F(StarMotion, FactoryRefusesAMissingFrame) { EXPECT_EQ(Star::create(StarColor::Yellow, nullptr), nullptr); }
 
 TEST_F(StarMotion, FramePathsFollowTheColourCodes) {
-    EXPECT_EQ(Star::framePathOf(1), "red.png");
-    EXPECT_EQ(Star::framePathOf(2), "yellow.png");
-    EXPECT_EQ(Star::framePathOf(3), "green.png");
-    EXPECT_EQ(Star::framePathOf(4), "blue.png");
-    EXPECT_EQ(Star::framePathOf(5), "purple.png");
-    EXPECT_EQ(Star::framePathOf(0), "");
+    EXPECT_EQ(Star::framePathOf(StarColor::Red), "red.png");
+    EXPECT_EQ(Star::framePathOf(StarColor::Yellow), "yellow.png");
+    EXPECT_EQ(Star::framePathOf(StarColor::Green), "green.png");
+    EXPECT_EQ(Star::framePathOf(StarColor::Blue), "blue.png");
+    EXPECT_EQ(Star::framePathOf(StarColor::Purple), "purple.png");
+    EXPECT_EQ(Star::framePathOf(StarColor::Empty), "");
 }
 
 }  // namespace

@@ -56,12 +56,12 @@ TEST_F(Board, DealsAFreshBoardFromTheSeededGeneratorAndLetsItFallIn) {
         for (int c = 0; c < 10; ++c) {
             Star* s = b->getStar(r, c);
             ASSERT_NE(s, nullptr);
-            EXPECT_EQ(s->getIndex(), colours[static_cast<size_t>(r * 10 + c)]);
+            EXPECT_EQ(colourCode(s->getIndex()), colours[static_cast<size_t>(r * 10 + c)]);
             EXPECT_EQ(s->getParent(), screen.get());
             const eng::Vec2 centre = b->cellCentre(r, c);
             EXPECT_EQ(s->getDestPos(), centre);
             EXPECT_FLOAT_EQ(s->getCurPos().y, centre.y + 960.f + 64.f * static_cast<float>(r));
-            EXPECT_EQ(progress()->getBlockIndex(r, c), s->getIndex());
+            EXPECT_EQ(progress()->getBlockIndex(r, c), colourCode(s->getIndex()));
             EXPECT_EQ(b->getColorIndex(r, c), s->getIndex());
         }
     EXPECT_TRUE(progress()->getIntiating());
@@ -114,7 +114,7 @@ TEST_F(Board, RestoresTheSavedBoardStandingStill) {
                 EXPECT_TRUE(s->hasArrived());
             }
     EXPECT_EQ(b->getStar(0, 5), nullptr);
-    EXPECT_EQ(b->getColorIndex(0, 5), 0);
+    EXPECT_EQ(b->getColorIndex(0, 5), StarColor::Empty);
     EXPECT_TRUE(b->isInitFinish());
     frame();
     EXPECT_EQ(stateKind(), TesselState::kRunning);
@@ -322,7 +322,7 @@ TEST_F(Board, APairPopsATenthAndTwoTenthsAfterTheTapAndCollapsesInTheSecondTick)
     EXPECT_EQ(kindAtSecondPop, TesselState::kRunning);
     EXPECT_EQ(pops(*screen), (std::vector<std::vector<int>>{{0, 0, 5}, {0, 1, 15}}));
     // The yellow piece fell into the emptied cell.
-    EXPECT_EQ(b->getStar(0, 0)->getIndex(), 2);
+    EXPECT_EQ(b->getStar(0, 0)->getIndex(), StarColor::Yellow);
 }
 
 TEST_F(Board, ALongFrameLeavesItsSurplusForTheFollowingFrames) {
@@ -369,7 +369,7 @@ TEST_F(Board, WhileIdleTheSavedBoardFollowsTheBoard) {
     ASSERT_EQ(stateKind(), TesselState::kRunning);
     const unsigned serial = b->getStateSerial();
     // A paint is saved in its own frame (it is paid in that frame too).
-    b->OnItemPaint(1, 3, 4);
+    b->OnItemPaint(1, 3, StarColor::Blue);
     EXPECT_EQ(progress()->getBlockIndex(1, 3), 4);
     frames(7);
     EXPECT_EQ(progress()->getBlockIndex(1, 3), 4);
@@ -379,7 +379,7 @@ TEST_F(Board, WhileIdleTheSavedBoardFollowsTheBoard) {
     EXPECT_GE(reentries, 9u);
     EXPECT_LE(reentries, 11u);
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) EXPECT_EQ(progress()->getBlockIndex(r, c), b->toGrid().colour(r, c));
+        for (int c = 0; c < 10; ++c) EXPECT_EQ(progress()->getBlockIndex(r, c), colourCode(b->toGrid().colour(r, c)));
 }
 
 // --- collapse ---------------------------------------------------------------------------

@@ -16,8 +16,8 @@ BoardGrid gridOf(const std::vector<std::string>& topRowFirst) {
     for (int line = 0; line < static_cast<int>(topRowFirst.size()); ++line) {
         const int row = 9 - line;
         for (int col = 0; col < 10; ++col) {
-            const int colour = topRowFirst[line][col] - '0';
-            if (colour) grid.place(row, col, colour, row * 10 + col);
+            const StarColor colour = colourFromCode(topRowFirst[line][col] - '0');
+            if (isPiece(colour)) grid.place(row, col, colour, row * 10 + col);
         }
     }
     return grid;

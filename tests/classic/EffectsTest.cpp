@@ -85,18 +85,18 @@ TEST_F(Effects, FlyingScoreStartsOnTheCellAndEndsGoneAtTheScoreBox) {
 }
 
 TEST_F(Effects, PopBurstOnlyForPieceColours) {
-    for (int colour : {0, 6, -1}) s->playflash(100.f, 200.f, colour);
+    for (int code : {0, 6, -1}) s->playflash(100.f, 200.f, static_cast<StarColor>(code));
     EXPECT_TRUE(takeSounds().empty());
-    for (int colour = 1; colour <= 5; ++colour) EXPECT_TRUE(s->getEffects().batch(colour)->getChildren().empty());
+    for (int colour = 1; colour <= 5; ++colour) EXPECT_TRUE(s->getEffects().batch(colourFromCode(colour))->getChildren().empty());
 
-    s->playflash(100.f, 200.f, 3);
+    s->playflash(100.f, 200.f, StarColor::Green);
     EXPECT_EQ(takeSounds(), std::vector<std::string>{"music/pop.mp3"});
-    ASSERT_EQ(s->getEffects().batch(3)->getChildrenCount(), 1u);
-    EXPECT_EQ(s->getEffects().batch(3)->getChildren()[0]->getPosition(), eng::Vec2(100.f, 200.f));
-    EXPECT_TRUE(s->getEffects().batch(2)->getChildren().empty());
+    ASSERT_EQ(s->getEffects().batch(StarColor::Green)->getChildrenCount(), 1u);
+    EXPECT_EQ(s->getEffects().batch(StarColor::Green)->getChildren()[0]->getPosition(), eng::Vec2(100.f, 200.f));
+    EXPECT_TRUE(s->getEffects().batch(StarColor::Yellow)->getChildren().empty());
     // The burst takes itself away when it has played out.
     wait(3.f);
-    EXPECT_TRUE(s->getEffects().batch(3)->getChildren().empty());
+    EXPECT_TRUE(s->getEffects().batch(StarColor::Green)->getChildren().empty());
 }
 
 TEST_F(Effects, PraiseSoundsAlwaysAndShowsAPictureOnlyForBigGroups) {

@@ -60,8 +60,8 @@ protected:
         boot();
         ASSERT_TRUE(waitUntilPlayable());
     }
-    std::vector<int> cells() const {
-        std::vector<int> out;
+    std::vector<StarColor> cells() const {
+        std::vector<StarColor> out;
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c) out.push_back(board()->getColorIndex(r, c));
         return out;
@@ -77,13 +77,13 @@ protected:
         ASSERT_EQ(screen()->getItemBar().armedName(), item == ItemKind::Bomb    ? "bomb"
                                                       : item == ItemKind::Paint ? "paint"
                                                                                 : "lightning");
-        const int colour = board()->getColorIndex(5, 5);
+        const StarColor colour = board()->getColorIndex(5, 5);
         tapCell(5, 5);
         if (item == ItemKind::Paint) {
             ASSERT_NE(picker(), nullptr);
             EXPECT_EQ(picker()->getColour(), colour);
             ASSERT_TRUE(waitFor([&] { return canPress("red"); }, 2.f));
-            press(colour == 1 ? "yellow" : "red");
+            press(colour == StarColor::Red ? "yellow" : "red");
         }
     }
 };
@@ -111,7 +111,7 @@ TEST_P(ItemPaying, SpendsFreeFirstThenTheBalance) {
         case ItemKind::Refresh: getViveRazeManager()->setNumRefreshLeft(c.freeLeft); break;
         case ItemKind::Lightning: getViveRazeManager()->setNumLightningLeft(c.freeLeft); break;
     }
-    const std::vector<int> before = cells();
+    const std::vector<StarColor> before = cells();
     const int records = itemRecords();
     spend(c.item);
     // Bombed and struck pieces pop one by one, and the item is paid once they have.
@@ -162,7 +162,7 @@ TEST_P(ItemShop, OpensTheShopOrNothingAfterAnAd) {
     const ShopCase& c = GetParam();
     start();
     setItems(c.balance, 0, 0, 0, 0);
-    const std::vector<int> before = cells();
+    const std::vector<StarColor> before = cells();
     press(buttonOf(c.item));
     frames(1);
     ASSERT_EQ(popupNames(), std::vector<std::string>{"ShopStandIn"});
@@ -224,7 +224,7 @@ TEST_F(Items, PickerOwnColourDoesNothingAndBackLeavesThePaintUnspent) {
     start();
     setItems(20, 0, 1, 0, 0);
     press("box_brush");
-    const int colour = board()->getColorIndex(5, 5);
+    const StarColor colour = board()->getColorIndex(5, 5);
     tapCell(5, 5);
     ASSERT_NE(picker(), nullptr);
     EXPECT_FALSE(screen()->getIsPainting()) << "the picker holds the choice now";
@@ -233,14 +233,14 @@ TEST_F(Items, PickerOwnColourDoesNothingAndBackLeavesThePaintUnspent) {
     ASSERT_TRUE(waitFor([&] { return canPress("back"); }, 2.f));
 
     const char* own[] = {"", "red", "yellow", "green", "blue", "purple"};
-    press(own[colour]);
+    press(own[colourCode(colour)]);
     frames(1);
     ASSERT_NE(picker(), nullptr);
     EXPECT_EQ(board()->getColorIndex(5, 5), colour);
     EXPECT_EQ(getViveRazeManager()->getNumPaintLeft(), 1);
 
     // Taps beside the picker's buttons reach neither the board nor the item bar.
-    const std::vector<int> before = cells();
+    const std::vector<StarColor> before = cells();
     tap(board()->cellCentre(0, 0));
     frames(1);
     EXPECT_EQ(cells(), before);
@@ -276,7 +276,7 @@ TEST_F(Items, ArmedTapOnAnEmptyCellDisarmsWithoutPaying) {
     frames(1);
     EXPECT_EQ(screen()->getItemBar().armedName(), "none");
     EXPECT_EQ(getViveRazeManager()->getNumBombs(), 20);
-    EXPECT_EQ(board()->getColorIndex(0, 0), 1);
+    EXPECT_EQ(board()->getColorIndex(0, 0), StarColor::Red);
 }
 
 // The leftovers of a finished level are cleared under an open picker: a colour chosen for a
@@ -286,7 +286,7 @@ TEST_F(Items, APaintWhosePieceIsGoneIsFreeAndDoesNothing) {
     setItems(20, 0, 0, 0, 0);
     GridCell top;
     ASSERT_TRUE(board()->toGrid().topRightPiece(top));
-    const int colour = board()->getColorIndex(top.row, top.col);
+    const StarColor colour = board()->getColorIndex(top.row, top.col);
     press("box_brush");
     tapCell(top.row, top.col);
     ASSERT_NE(picker(), nullptr);
@@ -295,7 +295,7 @@ TEST_F(Items, APaintWhosePieceIsGoneIsFreeAndDoesNothing) {
     board()->clearStarsOneByOne();  // what the level-end clearing does, one piece a tick
     ASSERT_EQ(board()->getStar(top.row, top.col), nullptr);
 
-    press(colour == 1 ? "yellow" : "red");
+    press(colour == StarColor::Red ? "yellow" : "red");
     frames(1);
     EXPECT_TRUE(popupNames().empty());
     EXPECT_EQ(getViveRazeManager()->getNumBombs(), 20);

@@ -206,8 +206,8 @@ TEST_F(LevelEnd, TapsUnderTheOfferReachNothing) {
     GameSceneLayer* s = playTheOnlyMove(0);
     ASSERT_TRUE(waitForOffer());
     const int balance = getViveRazeManager()->getNumBombs();
-    const std::vector<int> before = [&] {
-        std::vector<int> cells;
+    const std::vector<StarColor> before = [&] {
+        std::vector<StarColor> cells;
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c) cells.push_back(s->getBoard()->getColorIndex(r, c));
         return cells;

@@ -101,7 +101,7 @@ TEST_F(MissingArt, PopupsWithoutTheirPanelsStillLeadOut) {
 // they work as on the panel: a bot or a player is never left with the back key alone.
 TEST_F(MissingArt, TheColourPickerWithoutItsPanelStillOffersItsButtons) {
     ASSERT_TRUE(waitUntilPlayable());
-    const int colour = board()->getColorIndex(5, 5);
+    const StarColor colour = board()->getColorIndex(5, 5);
     screen()->displayPainting(5, 5, colour);
     ASSERT_EQ(popupNames(), std::vector<std::string>{"Shadelayer"});
     EXPECT_TRUE(logged("no layer_paint armature"));
@@ -113,12 +113,12 @@ TEST_F(MissingArt, TheColourPickerWithoutItsPanelStillOffersItsButtons) {
     EXPECT_TRUE(popupNames().empty());
 
     const char* names[] = {"", "red", "yellow", "green", "blue", "purple"};
-    const int other = colour % 5 + 1;
+    const int other = colourCode(colour) % 5 + 1;
     screen()->displayPainting(5, 5, colour);
     press(names[other]);
     frames(1);
     EXPECT_TRUE(popupNames().empty());
-    EXPECT_EQ(board()->getColorIndex(5, 5), other);
+    EXPECT_EQ(colourCode(board()->getColorIndex(5, 5)), other);
 }
 
 // Without their panels the pause and continue popups still offer their buttons, under the

@@ -30,8 +30,8 @@ protected:
         takeHostCalls();
         press("box_pause");
     }
-    std::vector<int> cells() const {
-        std::vector<int> out;
+    std::vector<StarColor> cells() const {
+        std::vector<StarColor> out;
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 10; ++c) out.push_back(board()->getColorIndex(r, c));
         return out;
@@ -45,7 +45,7 @@ protected:
     }
 
     int scoreBefore = 0;
-    std::vector<int> cellsBefore;
+    std::vector<StarColor> cellsBefore;
     GameSceneLayer* played = nullptr;
 };
 

@@ -27,8 +27,8 @@ namespace {
 bool findGroup(Tessel* board, int& row, int& col) {
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c) {
-            const int colour = board->getColorIndex(r, c);
-            if (colour == 0) continue;
+            const StarColor colour = board->getColorIndex(r, c);
+            if (!isPiece(colour)) continue;
             if ((c < 9 && board->getColorIndex(r, c + 1) == colour) ||
                 (r < 9 && board->getColorIndex(r + 1, c) == colour)) {
                 row = r;
@@ -167,7 +167,7 @@ TEST_F(ClassicSession, ResumedLevelIsBuiltAtOnceWithTheSavedBoardAndNoIntro) {
     EXPECT_EQ(label("target"), std::to_string(getViveRazeManager()->getTargetScoreByLevel(3)));
     for (int line = 0; line < 10; ++line)
         for (int col = 0; col < 10; ++col)
-            EXPECT_EQ(board()->getColorIndex(9 - line, col), boards::kRich[line][col] - '0');
+            EXPECT_EQ(colourCode(board()->getColorIndex(9 - line, col)), boards::kRich[line][col] - '0');
     // Each armature the screen built is kept for the hit tests: two bars, five faces, three
     // mascots.
     ASSERT_EQ(s->getArmatures().size(), 10u);
@@ -249,7 +249,7 @@ TEST_F(ClassicSession, LeavingTheStageSavesLevelScoreAndBoard) {
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c) {
             const std::string key = std::to_string(r) + "_" + std::to_string(c);
-            EXPECT_EQ(store->getIntegerForKey(key.c_str(), -1), kept->getBoard()->getColorIndex(r, c)) << key;
+            EXPECT_EQ(store->getIntegerForKey(key.c_str(), -1), colourCode(kept->getBoard()->getColorIndex(r, c))) << key;
         }
 }
 

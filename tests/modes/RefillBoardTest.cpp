@@ -47,7 +47,7 @@ TEST_P(NewGame, DealsAFallingBoardAndReportsScoreAndBestWithoutTouchingTheClassi
         for (int c = 0; c < 10; ++c) {
             const Star* s = b->getStar(r, c);
             ASSERT_NE(s, nullptr);
-            EXPECT_EQ(s->getIndex(), colours[static_cast<size_t>(r * 10 + c)]);
+            EXPECT_EQ(colourCode(s->getIndex()), colours[static_cast<size_t>(r * 10 + c)]);
             EXPECT_FLOAT_EQ(s->getCurPos().y, b->cellCentre(r, c).y + 960.f + 64.f * static_cast<float>(r));
         }
     ASSERT_EQ(screen->modeEvents(0).size(), 1u);
@@ -172,7 +172,7 @@ TEST_P(Praise, FiveTappedOrSixByAnItemArePraisedAndItemsSpendNoMove) {
     ASSERT_TRUE(settle());
     paint(purplesAtTheBottom(c.pieces));
     screen->forget();
-    if (c.item) b->OnItemLightning(5);
+    if (c.item) b->OnItemLightning(StarColor::Purple);
     else tap(0, 0);
     EXPECT_EQ(kind(), refill_kind::kEliminate);
     EXPECT_EQ(screen->count("congrats"), c.praised ? 1 : 0);
@@ -341,7 +341,7 @@ TEST_F(RefillTest, ABoardWhoseTopCornerCouldNotBeMadeStillStarts) {
     srand48(5);
     long last = 0;
     for (int i = 0; i < 100; ++i) last = lrand48();
-    const int missing = BoardGrid::colourFromRandom(last);
+    const StarColor missing = BoardGrid::colourFromRandom(last);
     eng::SpriteFrameCache::instance().removeSpriteFrameByName(Star::framePathOf(missing));
     TesselStep* b = startStep(5);
     ASSERT_EQ(b->getStar(9, 9), nullptr);

@@ -18,7 +18,7 @@ inline BoardGrid fromRows(const std::vector<std::string>& bottomFirst) {
     BoardGrid grid;
     for (size_t r = 0; r < bottomFirst.size(); ++r)
         for (size_t c = 0; c < bottomFirst[r].size(); ++c)
-            grid.place(static_cast<int>(r), static_cast<int>(c), bottomFirst[r][c] - '0', static_cast<int>(r * 10 + c));
+            grid.place(static_cast<int>(r), static_cast<int>(c), colourFromCode(bottomFirst[r][c] - '0'), static_cast<int>(r * 10 + c));
     return grid;
 }
 
@@ -34,7 +34,7 @@ inline BoardGrid randomDeal(long seed) {
 inline std::string text(const BoardGrid& grid) {
     std::string out;
     for (int r = 0; r < BoardGrid::kRows; ++r)
-        for (int c = 0; c < BoardGrid::kCols; ++c) out += static_cast<char>('0' + grid.colour(r, c));
+        for (int c = 0; c < BoardGrid::kCols; ++c) out += static_cast<char>('0' + colourCode(grid.colour(r, c)));
     return out;
 }
 

@@ -100,7 +100,7 @@ TEST(SolverProgram, DealsFromTheClockWithTheGamesOwnDeal) {
     const BoardGrid deal = firstClassicDeal(1798027200);
     for (int r = 0; r < 10; ++r) {
         std::string row;
-        for (int c = 0; c < 10; ++c) row += static_cast<char>('0' + deal.colour(r, c));
+        for (int c = 0; c < 10; ++c) row += static_cast<char>('0' + colourCode(deal.colour(r, c)));
         EXPECT_EQ(run.line["board"][r].asString(), row);
     }
     EXPECT_NE(solver("--nodes 3000 --clock 1798027201").line["board"], run.line["board"]) << "another second";

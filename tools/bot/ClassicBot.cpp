@@ -102,21 +102,21 @@ const char* const kPickerButtons[6] = {"", "red", "yellow", "green", "blue", "pu
 
 // The piece with the most same-coloured neighbours after a repaint: a lone piece painted to a
 // neighbour's colour joins it. Returns false on a board without such a piece.
-bool paintTarget(const BoardGrid& grid, GridCell& cell, int& colour) {
+bool paintTarget(const BoardGrid& grid, GridCell& cell, StarColor& colour) {
     int best = 0;
     for (int r = 0; r < BoardGrid::kRows; ++r)
         for (int c = 0; c < BoardGrid::kCols; ++c) {
             if (!grid.has(r, c)) continue;
-            int gain[BoardGrid::kColourCount + 1] = {};
+            int gain[kStarColorCount + 1] = {};
             const GridCell around[4] = {{r + 1, c}, {r - 1, c}, {r, c - 1}, {r, c + 1}};
             for (const GridCell& n : around)
                 if (grid.has(n.row, n.col) && grid.colour(n.row, n.col) != grid.colour(r, c))
-                    ++gain[grid.colour(n.row, n.col)];
-            for (int k = 1; k <= BoardGrid::kColourCount; ++k)
+                    ++gain[colourCode(grid.colour(n.row, n.col))];
+            for (int k = 1; k <= kStarColorCount; ++k)
                 if (gain[k] > best) {
                     best = gain[k];
                     cell = {r, c};
-                    colour = k;
+                    colour = colourFromCode(k);
                 }
         }
     return best > 0;
@@ -124,13 +124,13 @@ bool paintTarget(const BoardGrid& grid, GridCell& cell, int& colour) {
 
 // The colour with the most pieces, for the lightning.
 bool commonestColour(const BoardGrid& grid, GridCell& cell) {
-    int count[BoardGrid::kColourCount + 1] = {};
-    GridCell first[BoardGrid::kColourCount + 1] = {};
+    int count[kStarColorCount + 1] = {};
+    GridCell first[kStarColorCount + 1] = {};
     for (int r = 0; r < BoardGrid::kRows; ++r)
         for (int c = 0; c < BoardGrid::kCols; ++c)
-            if (grid.has(r, c) && count[grid.colour(r, c)]++ == 0) first[grid.colour(r, c)] = {r, c};
+            if (grid.has(r, c) && count[colourCode(grid.colour(r, c))]++ == 0) first[colourCode(grid.colour(r, c))] = {r, c};
     int best = 0;
-    for (int k = 1; k <= BoardGrid::kColourCount; ++k)
+    for (int k = 1; k <= kStarColorCount; ++k)
         if (count[k] > count[best]) best = k;
     if (!best) return false;
     cell = first[best];
@@ -166,7 +166,7 @@ bool ClassicBot::useItem(GameSceneLayer* screen, Tessel& board) {
             return tapCell(group.cell.row, group.cell.col);
         }
         case 1: {  // paint: through the colour picker, answered in answerPopup
-            int colour = 0;
+            StarColor colour = StarColor::Empty;
             if (!paintTarget(grid, cell, colour)) return false;
             if (!RunnerHooks::pressMenuItem("box_brush", problem)) return false;
             paintColour_ = colour;
@@ -192,8 +192,7 @@ bool ClassicBot::answerPopup(eng::Node* screenNode) {
     if (popups.empty()) return false;
     auto* screen = static_cast<GameSceneLayer*>(screenNode);
     if (dynamic_cast<ColourPicker*>(popups.back())) {
-        const int colour = paintColour_ >= 1 && paintColour_ <= 5 ? paintColour_ : 0;
-        pressOnce(colour ? kPickerButtons[colour] : "back");
+        pressOnce(isPiece(paintColour_) ? kPickerButtons[colourCode(paintColour_)] : "back");
         return true;
     }
     if (!dynamic_cast<Gameoverlayer*>(popups.back())) {

@@ -71,7 +71,7 @@ private:
     std::mt19937_64 thinking_;         // its own stream, so --think never changes the picks
     long thinkLeft_ = -1;              // frames still to wait before the next tap; -1: not drawn
     std::mt19937_64 itemChance_;       // likewise for --items
-    int paintColour_ = 0;              // the colour to pick once the colour picker is up
+    StarColor paintColour_ = StarColor::Empty;             // the colour to pick once the colour picker is up
     long boardFrame_ = 0;
     double boardStartTime_ = 0;
     int levelStartScore_ = 0;

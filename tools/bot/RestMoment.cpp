@@ -27,7 +27,7 @@ bool fullDeal(const std::string& grid) {
 std::string RestMoment::gridText(const BoardGrid& grid) {
     std::string text;
     for (int r = 0; r < BoardGrid::kRows; ++r)
-        for (int c = 0; c < BoardGrid::kCols; ++c) text += static_cast<char>('0' + grid.colour(r, c));
+        for (int c = 0; c < BoardGrid::kCols; ++c) text += static_cast<char>('0' + colourCode(grid.colour(r, c)));
     return text;
 }
 

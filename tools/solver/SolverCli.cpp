@@ -111,7 +111,7 @@ std::string boardFromRows(const std::string rows[BoardGrid::kRows], BoardGrid& o
             if (cell < '0' || cell > '5')
                 return "row " + std::to_string(r) + ", column " + std::to_string(c) + ": '" + std::string(1, cell) +
                        "' is not 0 (empty) or a colour 1..5";
-            out.place(r, c, cell - '0', r * BoardGrid::kCols + c);
+            out.place(r, c, colourFromCode(cell - '0'), r * BoardGrid::kCols + c);
         }
     }
     return {};
@@ -127,7 +127,7 @@ std::string resultLine(const BoardGrid& board, const PlayLine& line, long nodes,
     out += "],\"nodes\":" + std::to_string(nodes) + ",\"ms\":" + std::to_string(ms) + ",\"board\":[";
     for (int r = 0; r < BoardGrid::kRows; ++r) {
         out += r ? ",\"" : "\"";
-        for (int c = 0; c < BoardGrid::kCols; ++c) out += static_cast<char>('0' + board.colour(r, c));
+        for (int c = 0; c < BoardGrid::kCols; ++c) out += static_cast<char>('0' + colourCode(board.colour(r, c)));
         out += "\"";
     }
     return out + "]}";
