@@ -103,7 +103,7 @@ void BM_SaveSettersOnly(benchmark::State& state) {
             }
         store.setIntegerForKey("curlevel", p->getLevel());
         store.setIntegerForKey("curScore", score);
-        store.setIntegerForKey("LevelStartScore", p->levelStartScore);
+        store.setIntegerForKey("LevelStartScore", p->getLevelStartScore());
         store.setIntegerForKey("historyTotalScore", p->getHistoryScore());
     }
     shutDown();

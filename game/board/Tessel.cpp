@@ -34,7 +34,7 @@ bool Tessel::init(const BoardScreen& screen, ClassicBoardEvents* events) {
     events_ = events;
 
     ViveRazeManager* progress = getViveRazeManager();
-    progress->setGameclass(0);
+    progress->setGameclass(GameClass::Classic);
 
     const ClassicSave& saved = progress->getSavedGame();
     if (saved.inProgress && progress->isDealWaiting()) {

@@ -7,9 +7,9 @@
 
 ViveRazeManager::ModeResult settleModeGame(int finalScore) {
     ViveRazeManager* progress = getViveRazeManager();
-    if (progress->modeResult) return *progress->modeResult;
+    if (progress->getModeResult()) return *progress->getModeResult();
     const ViveRazeManager::ModeResult result{finalScore, Resultlayer::rewardCount(finalScore)};
-    progress->modeResult = result;
+    progress->setModeResult(result);
     // Stored at once (the frame's end writes them): the slots of the result screen only show it.
     const bool time = progress->getGameclass() == TesselTime::kGameClass;
     if (result.rewards > 0) {

@@ -18,7 +18,7 @@ bool RefillBoard::initRefill(const BoardScreen& screen, ResultRequest* result) {
     progress->setIntiating(true);
     progress->setGameclass(gameClass());
     progress->setGameclassscore(0);
-    progress->modeResult.reset();
+    progress->setModeResult(std::nullopt);
     // Every game begins with a new random board; nothing of it is ever saved.
     play_.dealNewBoard();
 

@@ -12,6 +12,7 @@
 #include "engine/scene/Node.h"
 #include "game/board/BoardPlay.h"
 #include "game/board/PlayableBoard.h"
+#include "game/nouns/GameClass.h"
 
 class PlayState;
 class ResultRequest;
@@ -89,7 +90,7 @@ protected:
     // A new state of this mode's own, of that kind (refill_kind): what the board installs
     // itself (the first state, a chosen group, the settle after a collapse).
     virtual PlayState* newState(int kind) = 0;
-    virtual int gameClass() const = 0;
+    virtual GameClass gameClass() const = 0;
     virtual int bestScore() const = 0;
     virtual void keepBestScore(int score) = 0;
     // The mode's HUD events, by their shared numbers (score 0, group line 1, best 2).

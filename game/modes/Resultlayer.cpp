@@ -64,7 +64,7 @@ bool Resultlayer::init(int bestBefore) {
     const ViveRazeManager::ModeResult outcome = settleModeGame(progress->getGameclassscore());
     score_ = outcome.score;
     rewards_ = outcome.rewards;
-    best_ = mode_ == TesselTime::kGameClass ? progress->getHistoryTimeScore() : progress->getHistoryStepScore();
+    best_ = progress->getBestScores().of(mode_);
     newBest_ = score_ > 0 && (bestBefore == kBestUnknown ? score_ >= best_ : score_ > bestBefore);
     speakOutcome();
 
@@ -254,7 +254,7 @@ void Resultlayer::returnCallback() {
 void Resultlayer::replayCallback() {
     if (leaving_) return;
     // The mode is read again: the shop may have been visited meanwhile.
-    const int mode = getViveRazeManager()->getGameclass();
+    const GameClass mode = getViveRazeManager()->getGameclass();
     leaving_ = mode == TesselTime::kGameClass ? startTimeGame() : startStepGame();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Layer.h"
+#include "game/nouns/GameClass.h"
 #include "game/screens/ButtonFocus.h"
 #include "game/shell/KeyTarget.h"
 
@@ -57,7 +58,7 @@ public:
     static int rewardCount(int score);
 
     // --- inspection (runner dump, tests) --------------------------------------------------
-    int getMode() const { return mode_; }
+    GameClass getMode() const { return mode_; }
     int getScore() const { return score_; }
     int getRewardCount() const { return rewards_; }
     int getRewardsShown() const { return shown_; }
@@ -87,7 +88,7 @@ private:
     eng::Rect rewardBoxes_[kMaxRewards];
     int rewards_ = 0;
     int shown_ = 0;
-    int mode_ = 0;
+    GameClass mode_ = GameClass::Classic;
     int score_ = 0;
     int best_ = 0;
     bool newBest_ = false;

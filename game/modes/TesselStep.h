@@ -9,8 +9,7 @@ class StepBoardEvents;
 class TesselStep : public RefillBoard {
 public:
     static constexpr int kMoves = 30;
-    // Game class 2 marks step mode in the progress manager (classic 0, time 1).
-    static constexpr int kGameClass = 2;
+    static constexpr GameClass kGameClass = GameClass::Step;
 
     // Null when a part of the screen or the events are missing.
     static TesselStep* create(const BoardScreen& screen, StepBoardEvents* events);
@@ -22,7 +21,7 @@ public:
 
 protected:
     PlayState* newState(int kind) override;
-    int gameClass() const override { return kGameClass; }
+    GameClass gameClass() const override { return kGameClass; }
     int bestScore() const override;
     void keepBestScore(int score) override;
     void sendEvent(int code, int value, unsigned extra) override;

@@ -11,8 +11,7 @@ class TimeBoardEvents;
 class TesselTime : public RefillBoard {
 public:
     static constexpr int kSeconds = 60;
-    // Game class 1 marks time mode in the progress manager (classic 0, step 2).
-    static constexpr int kGameClass = 1;
+    static constexpr GameClass kGameClass = GameClass::Time;
 
     // Null when a part of the screen or the events are missing.
     static TesselTime* create(const BoardScreen& screen, TimeBoardEvents* events);
@@ -29,7 +28,7 @@ public:
 
 protected:
     PlayState* newState(int kind) override;
-    int gameClass() const override { return kGameClass; }
+    GameClass gameClass() const override { return kGameClass; }
     int bestScore() const override;
     void keepBestScore(int score) override;
     void sendEvent(int code, int value, unsigned extra) override;

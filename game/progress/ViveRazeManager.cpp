@@ -18,15 +18,28 @@ UserDefaultEncrypt& store() { return *UserDefaultEncrypt::sharedUserDefault(); }
 
 bool onBoard(int row, int col) { return row >= 0 && row < 10 && col >= 0 && col < 10; }
 
-// The store-backed accessors: the field always mirrors what was last read or written. All
-// of them hold counts (balances, counters, scores), which are never negative.
-int readStored(int& field, const char* key, int fallback) {
-    return field = sane::count(store().getIntegerForKey(key, fallback));
+// The store-backed values all hold counts (balances, counters, scores), which are never
+// negative.
+int readStored(const char* key, int fallback) { return sane::count(store().getIntegerForKey(key, fallback)); }
+
+struct StoredCount {
+    const char* key;
+    int fallback;
+};
+
+StoredCount freeItemKey(ItemKind item) {
+    switch (item) {
+        case ItemKind::Bomb: return {"NumBombLeft", 2};
+        case ItemKind::Paint: return {"NumPaintLeft", 2};
+        case ItemKind::Refresh: return {"NumRefreshLeft", 2};
+        case ItemKind::Lightning: return {"NumLightningLeft", 1};
+    }
+    return {"NumBombLeft", 2};
 }
 
-void writeStored(int& field, const char* key, int value) {
-    field = value;
-    store().setIntegerForKey(key, value);
+int readFreeItem(ItemKind item) {
+    const StoredCount stored = freeItemKey(item);
+    return readStored(stored.key, stored.fallback);
 }
 
 }  // namespace
@@ -41,11 +54,10 @@ void ViveRazeManager::destroyViveRazeManager() { eng::Session::current().end<Viv
 
 ViveRazeManager::ViveRazeManager(Key) {
     UserDefaultEncrypt& prefs = store();
-    isFirstTime = prefs.getBoolForKey("isFirstTime", false);
-    if (!isFirstTime) {
+    isFirstTime_ = prefs.getBoolForKey("isFirstTime", false);
+    if (!isFirstTime_) {
         // Very first launch: seed the store. isFirstTime stays false in memory for this run,
         // which is how the menus know to show the first-launch help.
-        numBombs = 20;
         prefs.setBoolForKey("isNewGiftHave", false);
         prefs.setIntegerForKey("NumBombLeft", 2);
         prefs.setIntegerForKey("NumPaintLeft", 2);
@@ -61,10 +73,7 @@ ViveRazeManager::ViveRazeManager(Key) {
     } else {
         loadSavedGame();
     }
-    readStored(numBombLeft, "NumBombLeft", 2);
-    readStored(numPaintLeft, "NumPaintLeft", 2);
-    readStored(numRefreshLeft, "NumRefreshLeft", 2);
-    loadBestScores();
+    historyScore_ = readStored("historyTotalScore", 0);
     fillScoreTables();
 }
 
@@ -77,17 +86,16 @@ ViveRazeManager::~ViveRazeManager() {
 }
 
 void ViveRazeManager::fillScoreTables() {
-    reduceScoreTable[0] = 0;
-    for (int n = 2; n <= 31; ++n) reduceScoreTable[n] = 5 * n * n;
-    reduceScoreTable[32] = 5000;
-    for (int n = 33; n <= 51; ++n) reduceScoreTable[n] = 5200 + 100 * (n - 33);
-    for (int n = 52; n <= 100; ++n) reduceScoreTable[n] = 7000;
-    for (int n = 0; n <= 9; ++n) leftScoreTable[n] = classic_scoring::leftoverBonus(n);
+    reduceScoreTable_[0] = 0;
+    for (int n = 2; n <= 31; ++n) reduceScoreTable_[n] = 5 * n * n;
+    reduceScoreTable_[32] = 5000;
+    for (int n = 33; n <= 51; ++n) reduceScoreTable_[n] = 5200 + 100 * (n - 33);
+    for (int n = 52; n <= 100; ++n) reduceScoreTable_[n] = 7000;
+    for (int n = 0; n <= 9; ++n) leftScoreTable_[n] = classic_scoring::leftoverBonus(n);
 }
 
 void ViveRazeManager::loadSavedGame() {
     UserDefaultEncrypt& prefs = store();
-    readStored(numBombs, "numBombs", 0);
     // Read as one unit, the level-start score too: a launch that never plays must leave the
     // game as it found it.
     std::string why;
@@ -114,12 +122,6 @@ void ViveRazeManager::keepSavedGame() {
     if (!stored || *stored != saved_) storeClassicSave(store(), saved_);
 }
 
-void ViveRazeManager::loadBestScores() {
-    readStored(historyScore, "historyTotalScore", 0);
-    readStored(historyTimeScore, "historyTimeScore", 0);
-    readStored(historyStepScore, "historyStepScore", 0);
-}
-
 int ViveRazeManager::getBlockIndex(int row, int col) const { return onBoard(row, col) ? saved_.board[row][col] : 0; }
 
 void ViveRazeManager::saveClassicGame(const ClassicSave& game) {
@@ -127,7 +129,6 @@ void ViveRazeManager::saveClassicGame(const ClassicSave& game) {
     if (game == saved_ && !dealWaiting_) return;
     saved_ = game;
     dealWaiting_ = false;
-    levelStartScore = game.levelStartScore;
     storeClassicSave(store(), saved_);
 }
 
@@ -137,72 +138,96 @@ void ViveRazeManager::saveDealToCome(const ClassicSave& game) {
 }
 
 void ViveRazeManager::resumeSavedGame() {
-    level = saved_.level;
-    score = saved_.score;
-    levelStartScore = saved_.levelStartScore;
+    level_ = saved_.level;
+    score_ = saved_.score;
 }
 
-int ViveRazeManager::getNumBombs() { return readStored(numBombs, "numBombs", 0); }
-void ViveRazeManager::setNumBombs(int value) { writeStored(numBombs, "numBombs", value); }
+int ViveRazeManager::FreeItems::of(ItemKind item) const {
+    switch (item) {
+        case ItemKind::Bomb: return bomb;
+        case ItemKind::Paint: return paint;
+        case ItemKind::Refresh: return refresh;
+        case ItemKind::Lightning: return lightning;
+    }
+    return 0;
+}
 
-int ViveRazeManager::getNumBombLeft() { return readStored(numBombLeft, "NumBombLeft", 2); }
-void ViveRazeManager::setNumBombLeft(int value) { writeStored(numBombLeft, "NumBombLeft", value); }
+int ViveRazeManager::BestScores::of(GameClass mode) const {
+    switch (mode) {
+        case GameClass::Classic: return classic;
+        case GameClass::Time: return time;
+        case GameClass::Step: return step;
+    }
+    return 0;
+}
 
-int ViveRazeManager::getNumPaintLeft() { return readStored(numPaintLeft, "NumPaintLeft", 2); }
-void ViveRazeManager::setNumPaintLeft(int value) { writeStored(numPaintLeft, "NumPaintLeft", value); }
+int ViveRazeManager::getNumBombs() const { return readStored("numBombs", 0); }
+void ViveRazeManager::setNumBombs(int value) { store().setIntegerForKey("numBombs", value); }
 
-int ViveRazeManager::getNumRefreshLeft() { return readStored(numRefreshLeft, "NumRefreshLeft", 2); }
-void ViveRazeManager::setNumRefreshLeft(int value) { writeStored(numRefreshLeft, "NumRefreshLeft", value); }
+ViveRazeManager::FreeItems ViveRazeManager::getFreeItems() const {
+    FreeItems counts;
+    counts.bomb = readFreeItem(ItemKind::Bomb);
+    counts.paint = readFreeItem(ItemKind::Paint);
+    counts.refresh = readFreeItem(ItemKind::Refresh);
+    counts.lightning = readFreeItem(ItemKind::Lightning);
+    return counts;
+}
 
-int ViveRazeManager::getNumLightningLeft() { return readStored(numLightningLeft, "NumLightningLeft", 1); }
-void ViveRazeManager::setNumLightningLeft(int value) { writeStored(numLightningLeft, "NumLightningLeft", value); }
+void ViveRazeManager::setFreeItem(ItemKind item, int count) { store().setIntegerForKey(freeItemKey(item).key, count); }
 
-int ViveRazeManager::getLevelStartScore() { return readStored(levelStartScore, "LevelStartScore", 0); }
+int ViveRazeManager::getLevelStartScore() const { return readStored("LevelStartScore", 0); }
 void ViveRazeManager::setLevelStartScore(int value) {
     // Part of the saved game: the unit keeps what its key says.
-    writeStored(levelStartScore, "LevelStartScore", value);
+    store().setIntegerForKey("LevelStartScore", value);
     saved_.levelStartScore = value;
 }
 
-int ViveRazeManager::getIsFirstDraw() { return readStored(isFirstDraw, "isFirstDraw", 1); }
-void ViveRazeManager::setIsFirstDraw(int value) { writeStored(isFirstDraw, "isFirstDraw", value); }
+int ViveRazeManager::getIsFirstDraw() const { return readStored("isFirstDraw", 1); }
+void ViveRazeManager::setIsFirstDraw(int value) { store().setIntegerForKey("isFirstDraw", value); }
 
-int ViveRazeManager::getHistoryTimeScore() { return readStored(historyTimeScore, "historyTimeScore", 0); }
-void ViveRazeManager::setHistoryTimeScore(int value) {
-    if (value > historyTimeScore) writeStored(historyTimeScore, "historyTimeScore", value);
+ViveRazeManager::BestScores ViveRazeManager::getBestScores() const {
+    BestScores best;
+    best.classic = historyScore_;
+    best.time = readStored("historyTimeScore", 0);
+    best.step = readStored("historyStepScore", 0);
+    return best;
 }
 
-int ViveRazeManager::getHistoryStepScore() { return readStored(historyStepScore, "historyStepScore", 0); }
+void ViveRazeManager::setHistoryTimeScore(int value) {
+    if (value > getHistoryTimeScore()) store().setIntegerForKey("historyTimeScore", value);
+}
+
 void ViveRazeManager::setHistoryStepScore(int value) {
-    if (value > historyStepScore) writeStored(historyStepScore, "historyStepScore", value);
+    if (value > getHistoryStepScore()) store().setIntegerForKey("historyStepScore", value);
 }
 
 void ViveRazeManager::setHistoryScore(int value) {
-    if (value <= historyScore) return;
+    if (value <= historyScore_) return;
     // No flush: this runs for every popped piece above the best, on the main thread, and the
     // store's end-of-frame write already takes the new best to the disk.
-    writeStored(historyScore, "historyTotalScore", value);
+    historyScore_ = value;
+    store().setIntegerForKey("historyTotalScore", value);
 }
 
 void ViveRazeManager::SaveDataToLocal() {
     keepSavedGame();
-    store().setIntegerForKey("historyTotalScore", historyScore);
+    store().setIntegerForKey("historyTotalScore", historyScore_);
     store().flush();
 }
 
 void ViveRazeManager::LoadDataFromLocal() {
     loadSavedGame();
-    loadBestScores();
+    historyScore_ = readStored("historyTotalScore", 0);
 }
 
 int ViveRazeManager::getScoreByReduceNum(int n) const {
-    auto it = reduceScoreTable.find(n);
-    return it == reduceScoreTable.end() ? 0 : it->second;
+    auto it = reduceScoreTable_.find(n);
+    return it == reduceScoreTable_.end() ? 0 : it->second;
 }
 
 int ViveRazeManager::getScoreByLeftNum(int n) const {
-    auto it = leftScoreTable.find(n);
-    return it == leftScoreTable.end() ? 0 : it->second;
+    auto it = leftScoreTable_.find(n);
+    return it == leftScoreTable_.end() ? 0 : it->second;
 }
 
 int ViveRazeManager::getTargetScoreByLevel(int lvl) const { return classic_scoring::levelTarget(lvl); }
@@ -217,21 +242,21 @@ int ViveRazeManager::dayNumber(int year, int month, int dayOfMonth) {
 
 void ViveRazeManager::getCurTime() {
     const std::tm now = eng::Clock::instance().localTime();
-    curDate[0] = now.tm_year + 1900;
-    curDate[1] = now.tm_mon + 1;
-    curDate[2] = now.tm_mday;
-    curDate[3] = now.tm_hour;
-    curDate[4] = now.tm_min;
-    curDate[5] = now.tm_sec;
-    today = dayNumber(curDate[0], curDate[1], curDate[2]);
+    curDate_[0] = now.tm_year + 1900;
+    curDate_[1] = now.tm_mon + 1;
+    curDate_[2] = now.tm_mday;
+    curDate_[3] = now.tm_hour;
+    curDate_[4] = now.tm_min;
+    curDate_[5] = now.tm_sec;
+    today_ = dayNumber(curDate_[0], curDate_[1], curDate_[2]);
 }
 
 int ViveRazeManager::getLastTime() {
     // Within the clock's own calendar, so today - lastDay always fits.
     static const int kFirstDay = dayNumber(1970, 1, 1);
     static const int kLastDay = dayNumber(10000, 12, 31);
-    lastDay = sane::clamp(store().getIntegerForKey("lasttimeinday", today), kFirstDay, kLastDay);
-    return lastDay;
+    lastDay_ = sane::clamp(store().getIntegerForKey("lasttimeinday", today_), kFirstDay, kLastDay);
+    return lastDay_;
 }
 
 void ViveRazeManager::setLastTime() {
@@ -241,18 +266,18 @@ void ViveRazeManager::setLastTime() {
     // far ahead of the clock, though, is no day the player had: a clock once set to the year
     // 9999 would stop the gift and the draw for ever. Such a day becomes today, and the gift
     // and the draw come back tomorrow as on any day they were taken.
-    const int stored = store().getIntegerForKey("lasttimeinday", today);
-    if (stored > today && stored - today <= kClockSlackDays) return;
-    if (stored > today)
+    const int stored = store().getIntegerForKey("lasttimeinday", today_);
+    if (stored > today_ && stored - today_ <= kClockSlackDays) return;
+    if (stored > today_)
         eng::logLine("progress: the last day stored lies %d days ahead of the clock; today is taken instead",
-                     stored - today);
+                     stored - today_);
     // Stored in the double's text form; the integer getter reads its leading digits back.
-    store().setDoubleForKey("lasttimeinday", today);
+    store().setDoubleForKey("lasttimeinday", today_);
 }
 
 int ViveRazeManager::getTimeInterval() {
     getCurTime();
     getLastTime();
-    const int days = today - lastDay;
+    const int days = today_ - lastDay_;
     return days < 0 ? 0 : days;
 }

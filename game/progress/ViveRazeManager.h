@@ -2,81 +2,71 @@
 // The one in-memory home of the player's progress and of the scoring rules. Screens and
 // boards read and write progress only here; it persists through UserDefaultEncrypt.
 // Main thread only, no locks: host callbacks reach it through the main-thread queue.
+//
+// Every value has one accessor. A value kept in memory lives in a private field; a value
+// backed by the store lives only in the store, and its getter reads the key on every call.
+#include <array>
 #include <map>
 #include <optional>
 
+#include "game/nouns/GameClass.h"
+#include "game/nouns/ItemKind.h"
 #include "game/progress/ClassicSave.h"
 
 class ViveRazeManager {
 public:
-    // Plain fields behind the accessors below; public because the runner's dump and the
-    // piece's per-frame read of the deal flag want them without a call.
-    std::map<int, int> reduceScoreTable;  // group size → points shown
-    std::map<int, int> leftScoreTable;    // pieces left → bonus
-    int isAdFinished = 0;
-    int isDrawOrNot = 0;
-    int awardWatched = 0;
-    int itemDrawed = 1;
-    int isFirstDraw = 1;
-    int score = 0;
-    int level = 1;
-    int historyScore = 0;
-    int historyTimeScore = 0;
-    int historyStepScore = 0;
-    int levelStartScore = 0;
-    int numBombs = 0;
-    int numBombLeft = 2;
-    int numPaintLeft = 2;
-    int numRefreshLeft = 2;
-    int numLightningLeft = 1;
-    bool gameoverlayerEnabled = false;
-    bool soundEnable = true;
-    bool isFirstTime = false;
-    bool intiating = true;
-    bool isPlaying = false;
-    int gameclass = 1;
-    int gameclassscore = 0;
+    // The free uses left of the four items, each under its own key ("NumBombLeft" ...).
+    struct FreeItems {
+        int bomb = 2;
+        int paint = 2;
+        int refresh = 2;
+        int lightning = 1;
+        int of(ItemKind item) const;
+    };
+    // The best score of each game: classic ("historyTotalScore"), time and step.
+    struct BestScores {
+        int classic = 0;
+        int time = 0;
+        int step = 0;
+        int of(GameClass mode) const;
+    };
     // A step or time game's end once it is settled: its final score and the units it paid
     // (game/modes/ModeOutcome.h). None until then; cleared when the next game starts.
     struct ModeResult {
         int score = 0;
         int rewards = 0;
     };
-    std::optional<ModeResult> modeResult;
-    bool giftClicked = false;
-    int curDate[6] = {};  // year, month 1..12, day, hour, minute, second
-    int today = 0;
-    int lastDay = 0;
 
     // In-memory only.
-    int getScore() const { return score; }
-    void setScore(int value) { score = value; }
-    int getLevel() const { return level; }
-    void setLevel(int value) { level = value; }
-    int getGameclass() const { return gameclass; }
-    void setGameclass(int value) { gameclass = value; }
-    int getGameclassscore() const { return gameclassscore; }
-    void setGameclassscore(int value) { gameclassscore = value; }
-    bool getIntiating() const { return intiating; }
-    void setIntiating(bool value) { intiating = value; }
-    bool getGameoverlayerEnabled() const { return gameoverlayerEnabled; }
-    void setGameoverlayerEnabled(bool value) { gameoverlayerEnabled = value; }
-    bool getSoundEnable() const { return soundEnable; }
-    void setSoundEnable(bool value) { soundEnable = value; }
-    bool getGiftClicked() const { return giftClicked; }
-    void setGiftClicked(bool value) { giftClicked = value; }
-    bool getIsPlaying() const { return isPlaying; }
-    void setIsPlaying(bool value) { isPlaying = value; }
-    int getItemDrawed() const { return itemDrawed; }
-    void setItemDrawed(int value) { itemDrawed = value; }
-    int getAwardWatched() const { return awardWatched; }
-    void setAwardWatched(int value) { awardWatched = value; }
-    int getisDrawOrNot() const { return isDrawOrNot; }
-    void setisDrawOrNot(int value) { isDrawOrNot = value; }
-    int getisAdFinished() const { return isAdFinished; }
-    void setisAdFinished(int value) { isAdFinished = value; }
-    bool getIsFirstTime() const { return isFirstTime; }
-    int getHistoryScore() const { return historyScore; }
+    int getScore() const { return score_; }
+    void setScore(int value) { score_ = value; }
+    int getLevel() const { return level_; }
+    void setLevel(int value) { level_ = value; }
+    GameClass getGameclass() const { return gameclass_; }
+    void setGameclass(GameClass value) { gameclass_ = value; }
+    int getGameclassscore() const { return gameclassscore_; }
+    void setGameclassscore(int value) { gameclassscore_ = value; }
+    bool getIntiating() const { return intiating_; }
+    void setIntiating(bool value) { intiating_ = value; }
+    bool getGameoverlayerEnabled() const { return gameoverlayerEnabled_; }
+    void setGameoverlayerEnabled(bool value) { gameoverlayerEnabled_ = value; }
+    bool getSoundEnable() const { return soundEnable_; }
+    void setSoundEnable(bool value) { soundEnable_ = value; }
+    bool getGiftClicked() const { return giftClicked_; }
+    void setGiftClicked(bool value) { giftClicked_ = value; }
+    bool getIsPlaying() const { return isPlaying_; }
+    void setIsPlaying(bool value) { isPlaying_ = value; }
+    int getItemDrawed() const { return itemDrawed_; }
+    void setItemDrawed(int value) { itemDrawed_ = value; }
+    int getAwardWatched() const { return awardWatched_; }
+    void setAwardWatched(int value) { awardWatched_ = value; }
+    int getisDrawOrNot() const { return isDrawOrNot_; }
+    void setisDrawOrNot(int value) { isDrawOrNot_ = value; }
+    int getisAdFinished() const { return isAdFinished_; }
+    void setisAdFinished(int value) { isAdFinished_ = value; }
+    bool getIsFirstTime() const { return isFirstTime_; }
+    const std::optional<ModeResult>& getModeResult() const { return modeResult_; }
+    void setModeResult(std::optional<ModeResult> result) { modeResult_ = result; }
     // The saved board (see the saved classic game below); cells outside the board are empty.
     int getBlockIndex(int row, int col) const;
 
@@ -95,27 +85,35 @@ public:
     // Score and level as the saved game has them, for a classic screen about to resume it.
     void resumeSavedGame();
 
-    // Backed by the store: getters re-read the key every call, setters write it at once
-    // (without a flush unless noted).
-    int getNumBombs();
+    // Backed by the store: getters read the key every call, setters write it at once
+    // (without a flush unless noted). All of them hold counts, never negative when read.
+    int getNumBombs() const;
     void setNumBombs(int value);
-    int getNumBombLeft();
-    void setNumBombLeft(int value);
-    int getNumPaintLeft();
-    void setNumPaintLeft(int value);
-    int getNumRefreshLeft();
-    void setNumRefreshLeft(int value);
-    int getNumLightningLeft();
-    void setNumLightningLeft(int value);
-    int getLevelStartScore();
+    int getNumBombLeft() const { return getFreeItems().bomb; }
+    void setNumBombLeft(int value) { setFreeItem(ItemKind::Bomb, value); }
+    int getNumPaintLeft() const { return getFreeItems().paint; }
+    void setNumPaintLeft(int value) { setFreeItem(ItemKind::Paint, value); }
+    int getNumRefreshLeft() const { return getFreeItems().refresh; }
+    void setNumRefreshLeft(int value) { setFreeItem(ItemKind::Refresh, value); }
+    int getNumLightningLeft() const { return getFreeItems().lightning; }
+    void setNumLightningLeft(int value) { setFreeItem(ItemKind::Lightning, value); }
+    // The four free counts at once, for the item bar and the dump.
+    FreeItems getFreeItems() const;
+    void setFreeItem(ItemKind item, int count);
+    int getLevelStartScore() const;
     void setLevelStartScore(int value);
-    int getIsFirstDraw();
+    int getIsFirstDraw() const;
     void setIsFirstDraw(int value);
-    int getHistoryTimeScore();
-    void setHistoryTimeScore(int value);  // only a new best is kept
-    int getHistoryStepScore();
-    void setHistoryStepScore(int value);  // only a new best is kept
-    void setHistoryScore(int value);      // only a new best is kept; stored at once
+
+    // The bests: classic's is kept in memory and stored on every new best; step's and
+    // time's are read from the store. Only a new best is kept.
+    int getHistoryScore() const { return historyScore_; }
+    void setHistoryScore(int value);  // stored at once
+    int getHistoryTimeScore() const { return getBestScores().time; }
+    void setHistoryTimeScore(int value);
+    int getHistoryStepScore() const { return getBestScores().step; }
+    void setHistoryStepScore(int value);
+    BestScores getBestScores() const;
 
     // The saved classic game and the best score; then flushes.
     void SaveDataToLocal();
@@ -127,6 +125,9 @@ public:
 
     // Calendar day numbers: 365 * year + days before the month (non-leap) + day of month.
     void getCurTime();
+    // What getCurTime read: year, month 1..12, day, hour, minute, second; and its day number.
+    const std::array<int, 6>& getCurDate() const { return curDate_; }
+    int getToday() const { return today_; }
     int getLastTime();
     // Records today, unless a later day within kClockSlackDays is already recorded (the
     // clock was set back); a recorded day further ahead was a clock error and gives way.
@@ -157,8 +158,29 @@ private:
     void loadSavedGame();
     // The exit and screen saves: the saved game into the store, where it differs.
     void keepSavedGame();
-    void loadBestScores();
     void fillScoreTables();
+
+    std::map<int, int> reduceScoreTable_;  // group size → points shown
+    std::map<int, int> leftScoreTable_;    // pieces left → bonus
+    int isAdFinished_ = 0;
+    int isDrawOrNot_ = 0;
+    int awardWatched_ = 0;
+    int itemDrawed_ = 1;
+    int score_ = 0;
+    int level_ = 1;
+    int historyScore_ = 0;
+    bool gameoverlayerEnabled_ = false;
+    bool soundEnable_ = true;
+    bool isFirstTime_ = false;
+    bool intiating_ = true;
+    bool isPlaying_ = false;
+    GameClass gameclass_ = GameClass::Time;
+    int gameclassscore_ = 0;
+    std::optional<ModeResult> modeResult_;
+    bool giftClicked_ = false;
+    std::array<int, 6> curDate_ = {};
+    int today_ = 0;
+    int lastDay_ = 0;
 
     ClassicSave saved_;
     bool dealWaiting_ = false;

@@ -68,11 +68,11 @@ void ItemBar::updateItems() {
     ViveRazeManager* progress = getViveRazeManager();
     currency_ = progress->getNumBombs();
     showCurrency();
-    const int counts[4] = {progress->getNumBombLeft(), progress->getNumPaintLeft(), progress->getNumRefreshLeft(),
-                           progress->getNumLightningLeft()};
-    for (int i = 0; i < 4; ++i) {
+    const ViveRazeManager::FreeItems free = progress->getFreeItems();
+    for (ItemKind item : kItemKinds) {
+        const int i = itemIndex(item);
         if (!countLabels_[i]) continue;
-        countLabels_[i]->setString(std::to_string(counts[i]));
+        countLabels_[i]->setString(std::to_string(free.of(item)));
         countLabels_[i]->setScale(numberScaleInBox(countLabels_[i], countBoxes_[i], 1.f));
     }
     showWhatActs();
@@ -81,20 +81,10 @@ void ItemBar::updateItems() {
 void ItemBar::showWhatActs() {
     const bool shopShut = getViveRazeManager()->getAwardWatched() != 0;
     showButtonEnabled(plus_, !shopShut);
-    const ItemKind items[4] = {ItemKind::Bomb, ItemKind::Paint, ItemKind::Refresh, ItemKind::Lightning};
-    for (int i = 0; i < 4; ++i) showButtonEnabled(faces_[i], !shopShut || isAvailable(items[i]));
+    for (ItemKind item : kItemKinds) showButtonEnabled(faces_[itemIndex(item)], !shopShut || isAvailable(item));
 }
 
-int ItemBar::freeCount(ItemKind item) {
-    ViveRazeManager* progress = getViveRazeManager();
-    switch (item) {
-        case ItemKind::Bomb: return progress->getNumBombLeft();
-        case ItemKind::Paint: return progress->getNumPaintLeft();
-        case ItemKind::Refresh: return progress->getNumRefreshLeft();
-        case ItemKind::Lightning: return progress->getNumLightningLeft();
-    }
-    return 0;
-}
+int ItemBar::freeCount(ItemKind item) { return getViveRazeManager()->getFreeItems().of(item); }
 
 bool ItemBar::isAvailable(ItemKind item) const { return freeCount(item) > 0 || getBombNum() >= priceOf(item); }
 
@@ -211,16 +201,11 @@ void ItemBar::pay(ItemKind item) {
     ViveRazeManager* progress = getViveRazeManager();
     const int free = freeCount(item);
     if (free > 0) {
-        switch (item) {
-            case ItemKind::Bomb: progress->setNumBombLeft(free - 1); break;
-            case ItemKind::Paint: progress->setNumPaintLeft(free - 1); break;
-            case ItemKind::Refresh: progress->setNumRefreshLeft(free - 1); break;
-            case ItemKind::Lightning: progress->setNumLightningLeft(free - 1); break;
-        }
+        progress->setFreeItem(item, free - 1);
     } else {
         setBombNum(getBombNum() - priceOf(item));
     }
-    lmAnalysis::sharedlmAnalysis()->items_info_push(static_cast<int>(item), 1, -1, progress->getLevel(),
+    lmAnalysis::sharedlmAnalysis()->items_info_push(itemCode(item), 1, -1, progress->getLevel(),
                                                     hooks_.analyticsScene, lmAnalysis::getTime_stamp());
     const Spoken& words = Spoken::words();
     const std::string name = words.line(spokenItem(item));

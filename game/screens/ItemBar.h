@@ -11,6 +11,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/core/Ref.h"
 #include "game/board/BoardScreen.h"
+#include "game/nouns/ItemKind.h"
 
 namespace eng {
 class Armature;
@@ -18,8 +19,6 @@ class Bone;
 class Label;
 class Node;
 }  // namespace eng
-
-enum class ItemKind { Bomb = 1, Paint = 2, Refresh = 3, Lightning = 4 };
 
 class ItemBar : public BoardItems {
 public:
@@ -101,7 +100,7 @@ public:
     void setBombNum(int balance);
 
     eng::Label* currencyLabel() const { return currencyLabel_; }
-    eng::Label* countLabel(ItemKind item) const { return countLabels_[static_cast<int>(item) - 1]; }
+    eng::Label* countLabel(ItemKind item) const { return countLabels_[itemIndex(item)]; }
 
 private:
     // The "+", and items the player can neither use nor buy, do nothing once the visit's one

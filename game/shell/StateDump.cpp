@@ -95,7 +95,7 @@ Json::Value progressSection() {
     p["numRefreshLeft"] = m->getNumRefreshLeft();
     p["numLightningLeft"] = m->getNumLightningLeft();
     p["isFirstDraw"] = m->getIsFirstDraw();
-    p["gameclass"] = m->getGameclass();
+    p["gameclass"] = gameClassCode(m->getGameclass());
     p["gameclassscore"] = m->getGameclassscore();
     p["awardWatched"] = m->getAwardWatched();
     p["isAdFinished"] = m->getisAdFinished();

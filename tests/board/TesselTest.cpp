@@ -65,7 +65,7 @@ TEST_F(Board, DealsAFreshBoardFromTheSeededGeneratorAndLetsItFallIn) {
             EXPECT_EQ(b->getColorIndex(r, c), s->getIndex());
         }
     EXPECT_TRUE(progress()->getIntiating());
-    EXPECT_EQ(progress()->getGameclass(), 0);
+    EXPECT_EQ(progress()->getGameclass(), GameClass::Classic);
     EXPECT_TRUE(store()->getBoolForKey("continue"));
     EXPECT_EQ(progress()->getLevelStartScore(), 340);
     EXPECT_EQ(hostCalls["askAd"], 1);

@@ -28,7 +28,7 @@ constexpr int kLongest = fit::kLongestNumber;
 struct Mode {
     const char* name;
     const char* counter;
-    int gameClass;
+    GameClass gameClass;
 };
 
 class ModeTextFitting : public ModeSession,

@@ -19,11 +19,11 @@ using mode_boards::stripes;
 struct ModeCase {
     const char* name;
     bool time;
-    int gameClass;
+    GameClass gameClass;
     const char* bestKey;
 };
 
-const ModeCase kModes[] = {{"step", false, 2, "historyStepScore"}, {"time", true, 1, "historyTimeScore"}};
+const ModeCase kModes[] = {{"step", false, GameClass::Step, "historyStepScore"}, {"time", true, GameClass::Time, "historyTimeScore"}};
 std::string modeName(const ::testing::TestParamInfo<ModeCase>& i) { return i.param.name; }
 
 class NewGame : public RefillTest, public ::testing::WithParamInterface<ModeCase> {};

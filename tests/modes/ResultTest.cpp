@@ -22,7 +22,7 @@ namespace {
 class Result : public ModeSession {
 protected:
     // The result of a game of the mode that scored `score`, over a balance of `balance`.
-    void showResult(int gameClass, int score, int balance = 7) {
+    void showResult(GameClass gameClass, int score, int balance = 7) {
         bootMenu();
         ViveRazeManager* progress = getViveRazeManager();
         progress->setNumBombs(balance);
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Scores, Payout,
                          [](const ::testing::TestParamInfo<PayCase>& i) { return std::to_string(i.param.score); });
 
 struct ReplayCase {
-    int gameClass;
+    GameClass gameClass;
     const char* title;
     const char* screen;
 };

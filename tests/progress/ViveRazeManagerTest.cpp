@@ -36,7 +36,7 @@ TEST_F(ProgressManager, FirstLaunchSeedsTheStoreWithoutFlushing) {
     // Construction-time in-memory values.
     EXPECT_TRUE(p->getIntiating());
     EXPECT_TRUE(p->getSoundEnable());
-    EXPECT_EQ(p->getGameclass(), 1);
+    EXPECT_EQ(p->getGameclass(), GameClass::Time);
     EXPECT_EQ(p->getItemDrawed(), 1);
     EXPECT_EQ(p->getAwardWatched(), 0);
 }
@@ -141,7 +141,9 @@ TEST_F(ProgressManager, ExitSaveKeepsBoardLevelAndScoreButNotTheBest) {
     game.board[5][5] = 3;
     game.inProgress = true;
     p->saveClassicGame(game);
-    p->historyScore = 50000;  // in memory only; the exit save leaves the stored best alone
+    p->setHistoryScore(50000);
+    // Now in memory only; the exit save leaves the stored best alone.
+    eng::PreferenceFile::instance().removeKey(md5Hex("historyTotalScore"));
     shutDown();
     p = getViveRazeManager();
     EXPECT_EQ(p->getLevel(), 6);
@@ -189,7 +191,6 @@ TEST_F(ProgressManager, StoreBackedGettersRereadTheStore) {
     store().setIntegerForKey("numBombs", 99);
     store().setIntegerForKey("NumPaintLeft", 0);
     EXPECT_EQ(p->getNumBombs(), 99);
-    EXPECT_EQ(p->numBombs, 99);
     EXPECT_EQ(p->getNumPaintLeft(), 0);
     EXPECT_EQ(p->getIsFirstDraw(), 1);
     p->setIsFirstDraw(0);
@@ -214,7 +215,7 @@ TEST_F(ProgressManager, GroupScoreTable) {
     };
     ViveRazeManager* p = getViveRazeManager();
     for (const auto& [n, points] : cases) EXPECT_EQ(p->getScoreByReduceNum(n), points) << "n=" << n;
-    EXPECT_EQ(p->reduceScoreTable.size(), 100u);
+    for (int n = 2; n <= 100; ++n) EXPECT_GT(p->getScoreByReduceNum(n), 0) << "n=" << n;
 }
 
 TEST_F(ProgressManager, LeftoverBonusTable) {
@@ -253,16 +254,16 @@ TEST_F(ProgressManager, CalendarDayNumbers) {
     ViveRazeManager* p = getViveRazeManager();
     eng::Clock::instance().set(at(2025, 12, 31, 23) + 3599);
     p->getCurTime();
-    EXPECT_EQ(p->curDate[0], 2025);
-    EXPECT_EQ(p->curDate[1], 12);
-    EXPECT_EQ(p->curDate[2], 31);
-    EXPECT_EQ(p->curDate[3], 23);
-    EXPECT_EQ(p->curDate[4], 59);
-    EXPECT_EQ(p->curDate[5], 59);
-    EXPECT_EQ(p->today, 365 * 2025 + 334 + 31);
+    EXPECT_EQ(p->getCurDate()[0], 2025);
+    EXPECT_EQ(p->getCurDate()[1], 12);
+    EXPECT_EQ(p->getCurDate()[2], 31);
+    EXPECT_EQ(p->getCurDate()[3], 23);
+    EXPECT_EQ(p->getCurDate()[4], 59);
+    EXPECT_EQ(p->getCurDate()[5], 59);
+    EXPECT_EQ(p->getToday(), 365 * 2025 + 334 + 31);
     eng::Clock::instance().advance(1);
     p->getCurTime();
-    EXPECT_EQ(p->today, 365 * 2025 + 365 + 1);
+    EXPECT_EQ(p->getToday(), 365 * 2025 + 365 + 1);
 }
 
 TEST_F(ProgressManager, TimeIntervalCountsWholeDaysSinceTheLastVisit) {
@@ -271,7 +272,7 @@ TEST_F(ProgressManager, TimeIntervalCountsWholeDaysSinceTheLastVisit) {
 
     eng::Clock::instance().set(at(2025, 12, 31, 8));
     p->setLastTime();
-    EXPECT_EQ(store().getStringForKey("lasttimeinday"), std::to_string(p->today) + ".000000");
+    EXPECT_EQ(store().getStringForKey("lasttimeinday"), std::to_string(p->getToday()) + ".000000");
     eng::Clock::instance().set(at(2025, 12, 31, 23));
     EXPECT_EQ(p->getTimeInterval(), 0) << "same day";
     eng::Clock::instance().set(at(2026, 1, 1, 0));
@@ -395,8 +396,8 @@ TEST_F(ProgressManager, AClockFarInTheFutureStopsAtTheLastDayOfTheYear9999) {
         eng::Clock::instance().set(seconds);
         EXPECT_EQ(eng::Clock::instance().seconds(), eng::Clock::kLatestSecond);
         p->getCurTime();
-        EXPECT_EQ(p->curDate[0], 9999);
-        EXPECT_EQ(p->today, ViveRazeManager::dayNumber(9999, 12, 31));
+        EXPECT_EQ(p->getCurDate()[0], 9999);
+        EXPECT_EQ(p->getToday(), ViveRazeManager::dayNumber(9999, 12, 31));
         p->setLastTime();
         EXPECT_EQ(p->getTimeInterval(), 0);
     }

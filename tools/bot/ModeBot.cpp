@@ -105,7 +105,7 @@ void ModeBot::stepFrame() {
         // digest and a decryption) only from the last move or second on: no earlier frame
         // can end the game, and from then on every frame reads it, so an item bought in
         // that move still counts.
-        if (!getViveRazeManager()->modeResult && checker_.counter() <= 1)
+        if (!getViveRazeManager()->getModeResult() && checker_.counter() <= 1)
             balanceBefore_ = getViveRazeManager()->getNumBombs();
     }
     runFrame();
