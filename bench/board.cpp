@@ -58,7 +58,7 @@ public:
     void setIsLightning(bool) override {}
     void useBomb() override {}
     void useLightning() override {}
-    void displayInfo(int) override {}
+    void displayInfo(ItemHint) override {}
     void displayPainting(int, int, StarColor) override {}
     void onGuiEvent(GUI_EVENT_STEP_TYPE, int, unsigned) override {}
     void onShowSteps(int) override {}

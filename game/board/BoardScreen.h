@@ -4,6 +4,7 @@
 // numbers, the mascots flinch, and the screen itself opens and closes touch. A board gets
 // them together as a BoardScreen; what only one mode tells its screen lives in that mode's
 // own event interface.
+#include "game/nouns/ItemHint.h"
 #include "game/nouns/StarColor.h"
 
 namespace eng {
@@ -46,7 +47,7 @@ public:
     virtual void setIsLightning(bool armed) = 0;
     virtual void useBomb() = 0;
     virtual void useLightning() = 0;
-    virtual void displayInfo(int which) = 0;
+    virtual void displayInfo(ItemHint which) = 0;
     // Opens the colour picker over the tapped piece; the picker paints through the screen.
     virtual void displayPainting(int row, int col, StarColor colour) = 0;
 };

@@ -20,7 +20,7 @@ public:
     void setIsLightning(bool armed) override { items_->setIsLightning(armed); }
     void useBomb() override { ++bombs_; }
     void useLightning() override { ++lightnings_; }
-    void displayInfo(int which) override { items_->displayInfo(which); }
+    void displayInfo(ItemHint which) override { items_->displayInfo(which); }
     void displayPainting(int row, int col, StarColor colour) override { items_->displayPainting(row, col, colour); }
 
 private:

@@ -26,7 +26,7 @@ void dispatchTap(Screen& screen, Board& board, const TapCell& cell, StarColor ta
         screen.setIsBombing(false);
     } else if (screen.getIsPainting()) {
         // The colour picker calls the board's OnItemPaint once the player has chosen.
-        screen.displayInfo(3);
+        screen.displayInfo(ItemHint::PaintColour);
         screen.displayPainting(cell.row, cell.col, tappedColour);
         screen.setIsPainting(false);
     } else if (screen.getIsLightning()) {

@@ -94,8 +94,8 @@ bool GameScreen::initGameScreen(const Art& art) {
     cursor_.attach(this, 1, this, [this] { return board_ != nullptr; });
 
     ItemBar::Hooks hooks;
-    hooks.displayInfo = [this](int type) { displayInfo(type); };
-    hooks.hintDone = [this](int type) { effects_.clearItemHint(type); };
+    hooks.displayInfo = [this](ItemHint type) { displayInfo(type); };
+    hooks.hintDone = [this](ItemHint type) { effects_.clearItemHint(type); };
     hooks.refreshBoard = [this] {
         if (board_) board_->OnItemRefresh();
     };

@@ -75,12 +75,12 @@ public:
     void setIsLightning(bool armed) { items_.setIsLightning(armed); }
     void useBomb() { items_.useBomb(); }
     void useLightning() { items_.useLightning(); }
-    void displayInfo(int which) { effects_.displayInfo(which); }
+    void displayInfo(ItemHint which) { effects_.displayInfo(which); }
     // Opens the mode's colour picker over the tapped piece, at z-order 4.
     void displayPainting(int row, int col, StarColor colour);
     bool onItemPaint(int row, int col, StarColor colour) override;
     void usePaint() override { items_.pay(ItemKind::Paint); }
-    void onPickerClosed() override { effects_.clearItemHint(0); }
+    void onPickerClosed() override { effects_.clearItemHint(ItemHint::None); }
     void useRefresh() { items_.pay(ItemKind::Refresh); }
 
     // --- buttons --------------------------------------------------------------------------

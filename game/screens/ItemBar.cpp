@@ -112,7 +112,7 @@ const char* ItemBar::spokenItem(ItemKind item) {
     return "item_bomb";
 }
 
-void ItemBar::pressArmable(ItemKind item, int face, bool& armed, int shopLabel, int info) {
+void ItemBar::pressArmable(ItemKind item, int face, bool& armed, int shopLabel, ItemHint info) {
     playFace(face, "click1");
     // At most one item is armed: pressing one disarms the others, pressing the armed one
     // again disarms it, and one the player cannot afford stays disarmed and offers the shop.
@@ -129,7 +129,7 @@ void ItemBar::pressArmable(ItemKind item, int face, bool& armed, int shopLabel, 
     speak("item_armed_" + std::string(spokenItem(item)).substr(5));
 }
 
-void ItemBar::setArmed(bool& flag, bool armed, int hint, int face) {
+void ItemBar::setArmed(bool& flag, bool armed, ItemHint hint, int face) {
     if (flag == armed) return;
     flag = armed;
     showArmed(face, armed);
@@ -168,11 +168,11 @@ void ItemBar::disarmAll() {
     setIsLightning(false);
 }
 
-void ItemBar::pressBomb() { pressArmable(ItemKind::Bomb, kBombFace, bombing_, 2, kBombHint); }
+void ItemBar::pressBomb() { pressArmable(ItemKind::Bomb, kBombFace, bombing_, 2, ItemHint::Bomb); }
 
-void ItemBar::pressPaint() { pressArmable(ItemKind::Paint, kPaintFace, painting_, 3, kPaintHint); }
+void ItemBar::pressPaint() { pressArmable(ItemKind::Paint, kPaintFace, painting_, 3, ItemHint::PaintPiece); }
 
-void ItemBar::pressLightning() { pressArmable(ItemKind::Lightning, kLightningFace, lightning_, 4, kLightningHint); }
+void ItemBar::pressLightning() { pressArmable(ItemKind::Lightning, kLightningFace, lightning_, 4, ItemHint::Lightning); }
 
 void ItemBar::pressRefresh() {
     playFace(kRefreshFace, "click1");
@@ -213,7 +213,7 @@ void ItemBar::pay(ItemKind item) {
         free > 0 ? words.line("item_used_free", {name, std::to_string(free - 1)})
                  : words.line("item_used_paid", {name, std::to_string(priceOf(item)), std::to_string(getBombNum())}));
     // Whatever the line was telling the player to do with an item is done.
-    if (hooks_.hintDone) hooks_.hintDone(0);
+    if (hooks_.hintDone) hooks_.hintDone(ItemHint::None);
 }
 
 int ItemBar::getBombNum() const { return getViveRazeManager()->getNumBombs(); }

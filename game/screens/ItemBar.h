@@ -26,9 +26,9 @@ public:
         eng::Rect bomb, brush, refresh, lightning, pause, starnum;
     };
     struct Hooks {
-        std::function<void(int type)> displayInfo;
-        // The hint of this type (0: any) has had its day: its item was used or disarmed.
-        std::function<void(int type)> hintDone;
+        std::function<void(ItemHint type)> displayInfo;
+        // The hint of this type (None: any) has had its day: its item was used or disarmed.
+        std::function<void(ItemHint type)> hintDone;
         std::function<void()> refreshBoard;         // the refresh acts at once on the board
         std::function<void(int itemLabel)> openShop;  // adds the shop over the screen
         // Opens the mode's colour picker over a tapped piece.
@@ -74,15 +74,15 @@ public:
     void setPlusButton(eng::Bone* plus) { plus_ = plus; }
 
     bool getIsBombing() const override { return bombing_; }
-    void setIsBombing(bool armed) override { setArmed(bombing_, armed, kBombHint, kBombFace); }
+    void setIsBombing(bool armed) override { setArmed(bombing_, armed, ItemHint::Bomb, kBombFace); }
     bool getIsPainting() const override { return painting_; }
-    void setIsPainting(bool armed) override { setArmed(painting_, armed, kPaintHint, kPaintFace); }
+    void setIsPainting(bool armed) override { setArmed(painting_, armed, ItemHint::PaintPiece, kPaintFace); }
     bool getIsLightning() const override { return lightning_; }
-    void setIsLightning(bool armed) override { setArmed(lightning_, armed, kLightningHint, kLightningFace); }
+    void setIsLightning(bool armed) override { setArmed(lightning_, armed, ItemHint::Lightning, kLightningFace); }
     // What a tap with an armed item asks of the bar.
     void useBomb() override { pay(ItemKind::Bomb); }
     void useLightning() override { pay(ItemKind::Lightning); }
-    void displayInfo(int which) override {
+    void displayInfo(ItemHint which) override {
         if (hooks_.displayInfo) hooks_.displayInfo(which);
     }
     void displayPainting(int row, int col, StarColor colour) override {
@@ -107,19 +107,17 @@ private:
     // rewarded ad is spent.
     void showWhatActs();
 
-    // The info-line hints of the armed items (displayInfo's types).
-    static constexpr int kBombHint = 1, kPaintHint = 2, kLightningHint = 4;
     // Indexes into faces_.
     static constexpr int kBombFace = 0, kPaintFace = 1, kRefreshFace = 2, kLightningFace = 3, kPauseFace = 4;
 
-    void setArmed(bool& flag, bool armed, int hint, int face);
+    void setArmed(bool& flag, bool armed, ItemHint hint, int face);
     // An armed item's face pulses with a halo until it is spent or disarmed.
     void showArmed(int face, bool armed);
     bool faceIsArmed(int face) const;
     void playFace(int index, const char* movement);
     void shopOrNothing(int itemLabel);
     // What pressing the bomb, paint or lightning button does; `armed` is that item's flag.
-    void pressArmable(ItemKind item, int face, bool& armed, int shopLabel, int info);
+    void pressArmable(ItemKind item, int face, bool& armed, int shopLabel, ItemHint info);
     void showCurrency();
     static int freeCount(ItemKind item);
     // The key of the item's spoken name ("item_bomb" ...).

@@ -64,7 +64,7 @@ void ScoreEffects::buildParticleBatches() {
 
 void ScoreEffects::displayScore(int count, int points) {
     if (!parts_.infoLine) return;
-    hint_ = 0;
+    hint_ = ItemHint::None;
     preview_ = false;
     showInInfoLine(parts_.infoLine,
                    std::to_string(count) + tip(parts_.tips, "game_scene_lian") + std::to_string(points) +
@@ -72,17 +72,17 @@ void ScoreEffects::displayScore(int count, int points) {
                    infoRoom(), 0.03f);
 }
 
-void ScoreEffects::displayInfo(int type) {
+void ScoreEffects::displayInfo(ItemHint type) {
     if (!parts_.infoLine) return;
     const char* key = nullptr;
     switch (type) {
-        case 1: key = "game_scene_bomb"; break;
-        case 2: key = "game_scene_paint1"; break;
-        case 3: key = "game_scene_paint2"; break;
-        case 4: key = "game_scene_lightning"; break;
+        case ItemHint::Bomb: key = "game_scene_bomb"; break;
+        case ItemHint::PaintPiece: key = "game_scene_paint1"; break;
+        case ItemHint::PaintColour: key = "game_scene_paint2"; break;
+        case ItemHint::Lightning: key = "game_scene_lightning"; break;
         default: break;
     }
-    hint_ = key ? type : 0;
+    hint_ = key ? type : ItemHint::None;
     preview_ = false;
     showInInfoLine(parts_.infoLine, key ? tip(parts_.tips, key) : std::string(), infoRoom(), 0.06f);
 }
@@ -98,7 +98,7 @@ void ScoreEffects::refitInfoLine() {
 }
 
 void ScoreEffects::showPreview(int count, int points) {
-    if (!parts_.infoLine || hint_ != 0) return;
+    if (!parts_.infoLine || hint_ != ItemHint::None) return;
     preview_ = true;
     showInInfoLine(parts_.infoLine,
                    std::to_string(count) + tip(parts_.tips, "game_scene_hover") + std::to_string(points) +
@@ -112,9 +112,9 @@ void ScoreEffects::clearPreview() {
     parts_.infoLine->setString("");
 }
 
-void ScoreEffects::clearItemHint(int type) {
-    if (!parts_.infoLine || hint_ == 0 || (type != 0 && type != hint_)) return;
-    hint_ = 0;
+void ScoreEffects::clearItemHint(ItemHint type) {
+    if (!parts_.infoLine || hint_ == ItemHint::None || (type != ItemHint::None && type != hint_)) return;
+    hint_ = ItemHint::None;
     parts_.infoLine->setString("");
 }
 

@@ -54,11 +54,11 @@ public:
     void displayLeftScore(int count);
     void hideleftscore();
     // The item hints share the info line.
-    void displayInfo(int type);
+    void displayInfo(ItemHint type);
     // A hint goes once its item has been used or disarmed: empties the info line when it shows
-    // the hint of this type (0: any hint). A group line stays.
-    void clearItemHint(int type);
-    int hintShown() const { return hint_; }
+    // the hint of this type (None: any hint). A group line stays.
+    void clearItemHint(ItemHint type);
+    ItemHint hintShown() const { return hint_; }
     // What the group under a mouse pointer is worth, before the click; it gives way to an
     // item hint, and goes when the pointer leaves the group.
     void showPreview(int count, int points);
@@ -88,6 +88,6 @@ private:
     int inFlight_ = 0;
     int pointsInFlight_ = 0;
     bool levelPass_ = false;
-    int hint_ = 0;  // the item hint the info line shows, 0 for none
+    ItemHint hint_ = ItemHint::None;  // the item hint the info line shows
     bool preview_ = false;  // the info line shows a pointer's preview
 };

@@ -102,7 +102,7 @@ public:
     void setIsLightning(bool armed) override { lightning = armed; }
     void useBomb() override { log("useBomb"); }
     void useLightning() override { log("useLightning"); }
-    void displayInfo(int which) override { log("info", which); }
+    void displayInfo(ItemHint which) override { log("info", static_cast<int>(which)); }
     void displayPainting(int row, int col, StarColor colour) override {
         log("painting", row, col, colourCode(colour));
     }

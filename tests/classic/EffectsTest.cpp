@@ -183,7 +183,7 @@ TEST_F(Effects, StageClearBadgeShowsOnceAndSettlesOnItsBox) {
     EXPECT_GE(rest.minY(), visible.minY() + 106.f + 640.f);
     EXPECT_LE(rest.maxY(), s->getTopBar()->getBoneBox("bg_top").minY());
     EXPECT_GE(rest.minX(), visible.minX());
-    s->displayInfo(1);
+    s->displayInfo(ItemHint::Bomb);
     EXPECT_FALSE(rest.intersects(s->labelFor("info")->boundingBox()));
 }
 
@@ -223,11 +223,11 @@ TEST_F(Effects, InfoLineShowsGroupsAndHintsAndIgnoresUnknownEvents) {
     const std::pair<int, const char*> hints[] = {
         {1, "game_scene_bomb"}, {2, "game_scene_paint1"}, {3, "game_scene_paint2"}, {4, "game_scene_lightning"}};
     for (const auto& hint : hints) {
-        s->displayInfo(hint.first);
+        s->displayInfo(static_cast<ItemHint>(hint.first));
         EXPECT_EQ(label("info"), tips.get(hint.second)) << hint.first;
         EXPECT_NE(label("info"), "") << hint.second << " is missing from the English tips";
     }
-    s->displayInfo(9);
+    s->displayInfo(static_cast<ItemHint>(9));
     EXPECT_EQ(label("info"), "");
 
     const std::string score = label("score");

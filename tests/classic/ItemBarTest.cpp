@@ -190,7 +190,7 @@ TEST_F(Items, PressingTwiceDisarmsAndAnotherItemTakesOver) {
     start();
     setItems(20, 1, 1, 1, 1);
     for (const char* button : {"box_bomb", "box_brush", "box_lightning"}) {
-        screen()->displayInfo(0);
+        screen()->displayInfo(ItemHint::None);
         press(button);
         EXPECT_NE(screen()->getItemBar().armedName(), "none") << button;
         EXPECT_NE(label("info"), "") << button << " shows its hint";

@@ -67,13 +67,13 @@ TEST_P(TextFitting, HintsAndTheLongestGroupAndHoverLinesStayInTheInfoLineRoom) {
     for (int pass = 0; pass < 2; ++pass) {
         // The second pass has the stage-clear badge resting beside the line.
         for (int type = 1; type <= 4; ++type) {
-            s->displayInfo(type);
+            s->displayInfo(static_cast<ItemHint>(type));
             check("hint " + std::to_string(type) + " \"" + info->getString() + "\"");
         }
         s->onGuiEvent(GUI_EVENT_SELECT_INFO, 100, 50000);
         check("group line \"" + info->getString() + "\"");
         // The whole board is one group under the pointer.
-        s->displayInfo(0);
+        s->displayInfo(ItemHint::None);
         eng::Director::instance().setPointerHover(BoardPlay::cellCentre(4, 4));
         frames(2);
         EXPECT_EQ(info->getString().rfind("100", 0), 0u) << info->getString();
