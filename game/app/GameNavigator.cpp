@@ -41,12 +41,12 @@ eng::Node* GameNavigator::continueOffer(eng::Node* boardScreen) {
 
 bool GameNavigator::continuedLevel() { return Gameoverlayer::continueLevel(); }
 
-eng::Layer* GameNavigator::shop(eng::Node* parent, int itemLabel, int z) {
+eng::Layer* GameNavigator::shop(eng::Node* parent, ShopOpener opener, int z) {
     // The shop reads who opened it when it is built; written even when it cannot be.
-    UserDefaultEncrypt::sharedUserDefault()->setIntegerForKey("itemLabel", itemLabel);
+    UserDefaultEncrypt::sharedUserDefault()->setIntegerForKey("itemLabel", openerCode(opener));
     Buylayer* shop = parent ? Buylayer::create() : nullptr;
     if (!shop) {
-        eng::logLine("item shop: could not be built (itemLabel %d)", itemLabel);
+        eng::logLine("item shop: could not be built (itemLabel %d)", openerCode(opener));
         return nullptr;
     }
     parent->addChild(shop, z);

@@ -13,5 +13,5 @@ public:
     bool nextLevel(eng::Node* finishedScreen) override;
     eng::Node* continueOffer(eng::Node* boardScreen) override;
     bool continuedLevel() override;
-    eng::Layer* shop(eng::Node* parent, int itemLabel, int z = 4) override;
+    eng::Layer* shop(eng::Node* parent, ShopOpener opener, int z = 4) override;
 };

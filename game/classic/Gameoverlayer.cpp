@@ -120,7 +120,7 @@ void Gameoverlayer::goonCallback() {
     progress->setGameoverlayerEnabled(true);
     // Without a shop the board offers the continue again on its next tick rather than leaving
     // a finished board with no way on.
-    if (!navigator().shop(screen, 1)) progress->setGameoverlayerEnabled(false);
+    if (!navigator().shop(screen, ShopOpener::ContinueOffer)) progress->setGameoverlayerEnabled(false);
 }
 
 void Gameoverlayer::returnCallback() {

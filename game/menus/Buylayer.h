@@ -5,12 +5,13 @@
 // the continue; from anywhere else it shows the award card.
 #include <string>
 
+#include "game/nouns/ShopOpener.h"
 #include "game/screens/ModalPopup.h"
 
 class Buylayer : public ModalPopup {
 public:
     static constexpr int kTag = 777;
-    static constexpr int kFromContinue = 1;
+    static constexpr int kFromContinue = openerCode(ShopOpener::ContinueOffer);
 
     static Buylayer* create();
     bool init() override;

@@ -349,7 +349,7 @@ void MainSceneLayer::stepCallback() { navigator().step(); }
 void MainSceneLayer::shopCallback() {
     click(shop_);
     if (getViveRazeManager()->getAwardWatched()) return;
-    navigator().shop(this, 5);
+    navigator().shop(this, ShopOpener::Plus);
 }
 
 void MainSceneLayer::exitgame() {

@@ -176,7 +176,7 @@ void Rolllayer::drawCallback() {
     if (progress->getIsFirstDraw() != 1) {
         if (progress->getNumBombs() < kPrice) {
             if (progress->getAwardWatched() == 1) return;
-            if (navigator().shop(this, 2)) {
+            if (navigator().shop(this, ShopOpener::Bomb)) {
                 // The draw's buttons come before the shop's in the touch order; while the
                 // shop is up they must let its taps through.
                 if (menu_) menu_->setEnabled(false);

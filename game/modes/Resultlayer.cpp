@@ -240,7 +240,7 @@ bool Resultlayer::buttonsEnabled() const { return menu_ && menu_->isEnabled(); }
 
 void Resultlayer::plusCallback() {
     if (getViveRazeManager()->getAwardWatched()) return;
-    navigator().shop(this, 5, 0);
+    navigator().shop(this, ShopOpener::Plus, 0);
 }
 
 void Resultlayer::returnCallback() {

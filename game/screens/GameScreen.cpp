@@ -99,7 +99,7 @@ bool GameScreen::initGameScreen(const Art& art) {
     hooks.refreshBoard = [this] {
         if (board_) board_->OnItemRefresh();
     };
-    hooks.openShop = [this](int itemLabel) { navigator().shop(this, itemLabel); };
+    hooks.openShop = [this](ShopOpener opener) { navigator().shop(this, opener); };
     hooks.openPainter = [this](int row, int col, StarColor colour) { displayPainting(row, col, colour); };
     // Item records of every mode carry the classic scene name and level: the collector
     // reads them that way.

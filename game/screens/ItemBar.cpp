@@ -95,11 +95,11 @@ void ItemBar::playFace(int index, const char* movement) {
     playForShow(face, movement);
 }
 
-void ItemBar::shopOrNothing(int itemLabel) {
+void ItemBar::shopOrNothing(ShopOpener opener) {
     showWhatActs();
     // Once a rewarded ad has finished or failed on this screen, the shop stays shut.
     if (getViveRazeManager()->getAwardWatched()) return;
-    if (hooks_.openShop) hooks_.openShop(itemLabel);
+    if (hooks_.openShop) hooks_.openShop(opener);
 }
 
 const char* ItemBar::spokenItem(ItemKind item) {
@@ -112,14 +112,14 @@ const char* ItemBar::spokenItem(ItemKind item) {
     return "item_bomb";
 }
 
-void ItemBar::pressArmable(ItemKind item, int face, bool& armed, int shopLabel, ItemHint info) {
+void ItemBar::pressArmable(ItemKind item, int face, bool& armed, ShopOpener opener, ItemHint info) {
     playFace(face, "click1");
     // At most one item is armed: pressing one disarms the others, pressing the armed one
     // again disarms it, and one the player cannot afford stays disarmed and offers the shop.
     const bool wasArmed = armed;
     disarmAll();
     if (!isAvailable(item)) {
-        shopOrNothing(shopLabel);
+        shopOrNothing(opener);
         return;
     }
     if (wasArmed) return;
@@ -168,16 +168,16 @@ void ItemBar::disarmAll() {
     setIsLightning(false);
 }
 
-void ItemBar::pressBomb() { pressArmable(ItemKind::Bomb, kBombFace, bombing_, 2, ItemHint::Bomb); }
+void ItemBar::pressBomb() { pressArmable(ItemKind::Bomb, kBombFace, bombing_, ShopOpener::Bomb, ItemHint::Bomb); }
 
-void ItemBar::pressPaint() { pressArmable(ItemKind::Paint, kPaintFace, painting_, 3, ItemHint::PaintPiece); }
+void ItemBar::pressPaint() { pressArmable(ItemKind::Paint, kPaintFace, painting_, ShopOpener::Paint, ItemHint::PaintPiece); }
 
-void ItemBar::pressLightning() { pressArmable(ItemKind::Lightning, kLightningFace, lightning_, 4, ItemHint::Lightning); }
+void ItemBar::pressLightning() { pressArmable(ItemKind::Lightning, kLightningFace, lightning_, ShopOpener::LightningOrRefresh, ItemHint::Lightning); }
 
 void ItemBar::pressRefresh() {
     playFace(kRefreshFace, "click1");
     if (!isAvailable(ItemKind::Refresh)) {
-        shopOrNothing(4);
+        shopOrNothing(ShopOpener::LightningOrRefresh);
         return;
     }
     disarmAll();
@@ -189,7 +189,7 @@ void ItemBar::pressPlus() {
     showWhatActs();
     if (getViveRazeManager()->getAwardWatched()) return;
     disarmAll();
-    if (hooks_.openShop) hooks_.openShop(5);
+    if (hooks_.openShop) hooks_.openShop(ShopOpener::Plus);
 }
 
 void ItemBar::pressPause() {

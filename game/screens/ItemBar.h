@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "game/board/BoardScreen.h"
 #include "game/nouns/ItemKind.h"
+#include "game/nouns/ShopOpener.h"
 
 namespace eng {
 class Armature;
@@ -30,7 +31,7 @@ public:
         // The hint of this type (None: any) has had its day: its item was used or disarmed.
         std::function<void(ItemHint type)> hintDone;
         std::function<void()> refreshBoard;         // the refresh acts at once on the board
-        std::function<void(int itemLabel)> openShop;  // adds the shop over the screen
+        std::function<void(ShopOpener opener)> openShop;  // adds the shop over the screen
         // Opens the mode's colour picker over a tapped piece.
         std::function<void(int row, int col, StarColor colour)> openPainter;
         std::string analyticsScene = "GameScene";
@@ -115,9 +116,9 @@ private:
     void showArmed(int face, bool armed);
     bool faceIsArmed(int face) const;
     void playFace(int index, const char* movement);
-    void shopOrNothing(int itemLabel);
+    void shopOrNothing(ShopOpener opener);
     // What pressing the bomb, paint or lightning button does; `armed` is that item's flag.
-    void pressArmable(ItemKind item, int face, bool& armed, int shopLabel, ItemHint info);
+    void pressArmable(ItemKind item, int face, bool& armed, ShopOpener opener, ItemHint info);
     void showCurrency();
     static int freeCount(ItemKind item);
     // The key of the item's spoken name ("item_bomb" ...).

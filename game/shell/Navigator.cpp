@@ -34,8 +34,8 @@ eng::Node* Navigator::continueOffer(eng::Node*) {
 
 bool Navigator::continuedLevel() { return unavailable("continued level"); }
 
-eng::Layer* Navigator::shop(eng::Node*, int itemLabel, int) {
-    eng::logLine("item shop: not available in this build (itemLabel %d)", itemLabel);
+eng::Layer* Navigator::shop(eng::Node*, ShopOpener opener, int) {
+    eng::logLine("item shop: not available in this build (itemLabel %d)", openerCode(opener));
     return nullptr;
 }
 

@@ -7,6 +7,8 @@
 // the player where they are (false or null). The game's own navigator overrides them all.
 #include <memory>
 
+#include "game/nouns/ShopOpener.h"
+
 namespace eng {
 class Layer;
 class Node;
@@ -40,9 +42,9 @@ public:
     // The lost level again from the score it began with, once the continue is paid (by the
     // offer, or by the ad the shop showed for it).
     virtual bool continuedLevel();
-    // The item shop over `parent` at z-order `z`; `itemLabel` tells the shop who opened it.
+    // The item shop over `parent` at z-order `z`; `opener` tells the shop who opened it.
     // The shop, or null.
-    virtual eng::Layer* shop(eng::Node* parent, int itemLabel, int z = 4);
+    virtual eng::Layer* shop(eng::Node* parent, ShopOpener opener, int z = 4);
 };
 
 // The navigator of the game session (engine/app/Session.h); one that goes nowhere until the

@@ -28,10 +28,10 @@ public:
         ++menuBuilds_;
         return showScene(sceneHolding(MenuStandIn::create()), "main menu");
     }
-    eng::Layer* shop(eng::Node* parent, int itemLabel, int z) override {
+    eng::Layer* shop(eng::Node* parent, ShopOpener opener, int z) override {
         ++shopBuilds_;
         // As the game's shop is told who opened it.
-        UserDefaultEncrypt::sharedUserDefault()->setIntegerForKey("itemLabel", itemLabel);
+        UserDefaultEncrypt::sharedUserDefault()->setIntegerForKey("itemLabel", openerCode(opener));
         ShopStandIn* shop = ShopStandIn::create();
         parent->addChild(shop, z);
         return shop;

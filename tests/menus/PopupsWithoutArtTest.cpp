@@ -66,7 +66,7 @@ TEST_F(ContinueShopWithoutArt, TheBackKeyLeadsToTheMenu) {
     boot();
     eng::ArmatureDataManager::instance().removeAll();
     MainSceneLayer* before = menu();
-    ASSERT_NE(navigator().shop(before, 1), nullptr);
+    ASSERT_NE(navigator().shop(before, ShopOpener::ContinueOffer), nullptr);
     frames(1);
     EXPECT_TRUE(back());
     frames(2);

@@ -81,7 +81,7 @@ TEST_F(Navigation, TheClassicDestinationsInPlaceWorkOnTheBoardTheyAreGiven) {
     eng::Node* finished = currentScreen();
 
     // The shop over the screen, told who opened it.
-    ASSERT_NE(navigator().shop(finished, 3), nullptr);
+    ASSERT_NE(navigator().shop(finished, ShopOpener::Paint), nullptr);
     EXPECT_EQ(popups(), std::vector<std::string>{"Buylayer"});
     EXPECT_EQ(UserDefaultEncrypt::sharedUserDefault()->getIntegerForKey("itemLabel", 0), 3);
     for (eng::Node* popup : openPopups(finished)) popup->removeFromParentAndCleanup(true);
@@ -132,7 +132,7 @@ TEST_F(Navigation, TheBaseNavigatorGoesNowhereAndSaysSo) {
         {"next level", [&] { return nowhere.nextLevel(menu); }, "next level: not available"},
         {"continue offer", [&] { return nowhere.continueOffer(menu) != nullptr; }, "continue offer: not available"},
         {"continued level", [&] { return nowhere.continuedLevel(); }, "continued level: not available"},
-        {"shop", [&] { return nowhere.shop(menu, 5) != nullptr; }, "item shop: not available"},
+        {"shop", [&] { return nowhere.shop(menu, ShopOpener::Plus) != nullptr; }, "item shop: not available"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.destination);
