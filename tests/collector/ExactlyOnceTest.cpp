@@ -93,6 +93,36 @@ TEST_P(ExactlyOnce, WhatMakesTwoRecordsOne) {
     }
 }
 
+// Long queues are written many rows a statement: the counts stay exact for each queue across
+// the statements' seams, twins on a seam included.
+TEST_P(ExactlyOnce, LongQueuesCountEachNewRecordOnce) {
+    auto items = [](int count) {
+        Json::Value queue;
+        for (int i = 0; i < count; ++i) queue.append(itemRecord(1 + i % 3, 1 + i % 2, kLaunch + 10 + i));
+        return queue;
+    };
+    Json::Value before;
+    before["items_info"] = items(300);
+    ASSERT_EQ(put(*store_, uploadBody(kPhone, kLaunch + 2000, before)).newRecords, 300u);
+
+    Json::Value queues;
+    queues["items_info"] = items(700);
+    queues["items_info"][512] = queues["items_info"][511];  // a twin on a seam, among the new
+    for (int i = 0; i < 300; ++i) queues["levels_info"].append(levelRecord(1 + i, true, kLaunch + i, kLaunch + i + 1, kLaunch));
+    const StoreOutcome outcome = put(*store_, uploadBody(kPhone, kLaunch + 3000, queues));
+    EXPECT_EQ(outcome.records, 1000u);
+    EXPECT_EQ(outcome.newRecords, 699u);
+    ASSERT_EQ(outcome.queues.size(), 2u);
+    for (const QueueOutcome& queue : outcome.queues) {
+        SCOPED_TRACE(queue.queue);
+        const bool isItems = queue.queue == "items_info";
+        EXPECT_EQ(queue.records, isItems ? 700u : 300u);
+        EXPECT_EQ(queue.stored, isItems ? 399u : 300u);
+    }
+    EXPECT_EQ(recordLines(describe(*store_)), 999u);
+    EXPECT_EQ(put(*store_, uploadBody(kPhone, kLaunch + 3000, queues)).newRecords, 0u);
+}
+
 TEST_P(ExactlyOnce, AnUploadOfOnlyStoredRecordsLeavesNoTrace) {
     put(*store_, uploadBody(kPhone, kLaunch + 61, firstLaunchQueues()));
     // A new profile (another post time) around records all stored before.

@@ -2,9 +2,11 @@
 // flush of the log to the disk whatever it holds, so uploads that arrive together are written
 // together: the store's own writer thread takes every upload waiting, stores each under its own
 // savepoint (one upload's failure or "nothing new" undoes only its own rows) and commits them
-// at once; each caller is woken only after that commit. An idle collector commits an upload as
-// soon as it comes; a busy one, the many that came while the last commit was written. The
-// report reads through a second connection and never holds the writer up.
+// at once. A second thread flushes the log of what was committed (SqliteLogFlush.h) while the
+// writer goes on with the next uploads; each caller is woken only after its commit is on the
+// disk. An idle collector commits an upload as soon as it comes; a busy one, the many that came
+// while the last commit was written. The report reads through a second connection and never
+// holds the writer up.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,6 +15,8 @@
 #include "tools/collector/RecordIdentity.h"
 #include "tools/collector/RecordStore.h"
 #include "tools/collector/SqliteCheckpointer.h"
+#include "tools/collector/SqliteLogFlush.h"
+#include "tools/collector/SqliteRecordInsert.h"
 #include "tools/collector/SqliteSchema.h"
 #include "tools/collector/SqliteSupport.h"
 #include "tools/collector/StoreRows.h"
@@ -55,9 +59,11 @@ public:
                 stopping_ = true;
             }
             work_.notify_one();
-            writerThread_.join();
+            writerThread_.join();  // hands its last batch to the flusher, then tells it it is done
+            flushThread_.join();
         }
         checkpointer_.reset();
+        records_.reset();
         statements_.reset();
         for (sqlite3* db : {writer_, reader_}) {
             if (db) sqlite3_close(db);
@@ -75,13 +81,20 @@ public:
             sqlite3_busy_timeout(*db, 5000);
         }
         if (!prepareSqliteSchema(writer_, error)) return false;
+        // The writer's commits leave the log's flush to the flushing thread, which answers no
+        // upload before it: "0" still means on the disk (SqliteLogFlush.h). SQLite still
+        // flushes the log itself before each checkpoint and when it starts the log over.
+        if (!exec(writer_, "PRAGMA synchronous=NORMAL", error)) return false;
+        log_ = std::make_unique<SqliteLogFlush>(path);
         statements_ = std::make_unique<Statements>();
+        records_ = std::make_unique<SqliteRecordInsert>(writer_);
         if (!statements_->prepare(writer_)) {
             if (error) *error = sqlite3_errmsg(writer_);
             return false;
         }
         checkpointer_ = std::make_unique<SqliteCheckpointer>();
         if (!checkpointer_->start(path, writer_, kCheckpointFrames, error)) return false;
+        flushThread_ = std::thread([this] { flushWhatWasCommitted(); });
         writerThread_ = std::thread([this] { writeWhatWaits(); });
         return true;
     }
@@ -162,7 +175,7 @@ public:
             exec(writer_, "ROLLBACK", nullptr);
             return false;
         }
-        return exec(writer_, "COMMIT", error);
+        return exec(writer_, "COMMIT", error) && log_->flush(error);
     }
 
     bool ping(std::string* error) override {
@@ -180,7 +193,7 @@ public:
 private:
     // The statements every upload runs, prepared once for the writer's connection.
     struct Statements {
-        Statement savepoint, release, rollbackTo, addInstallation, firstSeen, addUpload, findUpload, addRecord;
+        Statement savepoint, release, rollbackTo, addInstallation, firstSeen, addUpload, findUpload;
         bool prepare(sqlite3* db) {
             std::string upload = "INSERT INTO uploads (received_at, " + profileColumnList() +
                                  ", upload_key, installation) VALUES (?";
@@ -192,11 +205,7 @@ private:
                                                "VALUES (?, ?, ?) ON CONFLICT (installation) DO NOTHING") &&
                    firstSeen.prepare(db, "SELECT first_seen FROM installations WHERE installation = ?") &&
                    addUpload.prepare(db, upload) &&
-                   findUpload.prepare(db, "SELECT id FROM uploads WHERE upload_key = ?") &&
-                   addRecord.prepare(db, std::string("INSERT INTO records (upload_id, queue, position, record, "
-                                                     "record_key, installation, record_time, aside) VALUES "
-                                                     "(?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT ") +
-                                             kSqliteRecordIdentity + " DO NOTHING");
+                   findUpload.prepare(db, "SELECT id FROM uploads WHERE upload_key = ?");
         }
     };
 
@@ -218,13 +227,40 @@ private:
         std::unique_lock<std::mutex> lock(queueMutex_);
         for (;;) {
             work_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
-            if (waiting_.empty()) return;  // stopping, and every caller answered
+            if (waiting_.empty()) break;  // stopping, and every upload handed on
             std::vector<Pending*> batch = takeBatch();
             lock.unlock();
             writeBatch(batch);
             lock.lock();
+            committed_.insert(committed_.end(), batch.begin(), batch.end());
+            flushWork_.notify_one();
+        }
+        writerDone_ = true;
+        flushWork_.notify_one();
+    }
+
+    // The flushing thread: one flush covers every commit made before it began, however many
+    // the writer made while the last flush took its time.
+    void flushWhatWasCommitted() {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        for (;;) {
+            flushWork_.wait(lock, [&] { return writerDone_ || !committed_.empty(); });
+            if (committed_.empty()) return;  // the writer stopped, and every caller answered
+            std::vector<Pending*> batch;
+            batch.swap(committed_);
+            lock.unlock();
+            std::string error;
+            const bool flushed = log_->flush(&error);
+            if (!flushed) countError();
+            lock.lock();
             // Under the lock: a caller's Pending (its stack) lives until it has seen `done`.
             for (Pending* p : batch) {
+                // Committed but maybe not on the disk: answered as a failure, the game sends it
+                // again and finds it stored.
+                if (p->ok && !flushed) {
+                    p->ok = false;
+                    if (p->error) *p->error = error;
+                }
                 p->done = true;
                 p->finished.notify_one();
             }
@@ -321,35 +357,7 @@ private:
         }
 
         setAsideBeforeFirstSeen(rows, firstUpload, firstSeen);
-        for (const RecordRow& row : rows) {
-            if (outcome.queues.empty() || outcome.queues.back().queue != *row.queue) {
-                outcome.queues.push_back(QueueOutcome{*row.queue});
-            }
-            s.addRecord.bind(1, outcome.uploadId);
-            s.addRecord.bind(2, *row.queue);
-            s.addRecord.bind(3, row.position);
-            s.addRecord.bind(4, *row.json);
-            s.addRecord.bind(5, row.key);
-            s.addRecord.bind(6, installation);
-            if (row.hasTime) s.addRecord.bind(7, row.time);
-            else sqlite3_bind_null(s.addRecord.stmt, 7);
-            if (row.aside.empty()) sqlite3_bind_null(s.addRecord.stmt, 8);
-            else s.addRecord.bind(8, row.aside);
-            if (!step(s.addRecord)) return false;
-            const bool added = sqlite3_changes(writer_) == 1;
-            QueueOutcome& queue = outcome.queues.back();
-            ++queue.records;
-            ++outcome.records;
-            if (added) {
-                ++queue.stored;
-                ++outcome.newRecords;
-                if (!row.aside.empty()) {
-                    ++queue.setAside;
-                    ++outcome.newSetAside;
-                }
-            }
-        }
-        return true;
+        return records_->insert(rows, outcome.uploadId, installation, outcome);
     }
 
     std::mutex queueMutex_;
@@ -357,12 +365,18 @@ private:
     std::deque<Pending*> waiting_;
     bool stopping_ = false;
     std::thread writerThread_;
+    std::condition_variable flushWork_;  // a commit waits for its flush, or the writer stopped
+    std::vector<Pending*> committed_;
+    bool writerDone_ = false;
+    std::thread flushThread_;
+    std::unique_ptr<SqliteLogFlush> log_;
     // Held while the writer's connection is in use: a batch, or refusal counts between batches.
     std::mutex writerMutex_;
     std::mutex readMutex_;
     sqlite3* writer_ = nullptr;
     sqlite3* reader_ = nullptr;
     std::unique_ptr<Statements> statements_;
+    std::unique_ptr<SqliteRecordInsert> records_;
     std::unique_ptr<SqliteCheckpointer> checkpointer_;
 };
 
