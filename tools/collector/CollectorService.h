@@ -42,7 +42,7 @@ struct ServeOptions {
     int64_t maxRecordsPerHour = 20000;   // --max-records-per-hour, per installation (0: no limit)
 };
 
-// The lanes of the worker pool (WorkerPool.h): uploads, reports, and readiness, which must
+// The lanes of the worker pool (engine/threads/WorkerPool.h): uploads, reports, and readiness, which must
 // answer even while every upload worker waits on a database that is away.
 enum Lane : std::size_t { kUploadLane = 0, kReportLane = 1, kProbeLane = 2 };
 

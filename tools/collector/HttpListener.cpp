@@ -16,8 +16,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/threads/WorkerPool.h"
 #include "tools/collector/HttpWire.h"
-#include "tools/collector/WorkerPool.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ struct HttpListener::Impl {
 
     std::mutex finishedMutex;
     std::deque<Finished> finished;
-    std::unique_ptr<WorkerPool> pool;
+    std::unique_ptr<eng::WorkerPool> pool;
 
     Impl(ListenerLimits l, ListenerHooks h) : limits(std::move(l)), hooks(std::move(h)) {
         // Made here, before any other thread can call stop().
@@ -401,7 +401,7 @@ struct HttpListener::Impl {
         }
         ev.data.u64 = kWakeTag;
         epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd, &ev);
-        pool = std::make_unique<WorkerPool>(limits.lanes);
+        pool = std::make_unique<eng::WorkerPool>(limits.lanes);
 
         epoll_event events[256];
         auto nextSweep = Clock::now();

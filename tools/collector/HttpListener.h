@@ -28,7 +28,7 @@ struct ListenerLimits {
     // How long an open connection may wait with no request started.
     std::chrono::milliseconds idleTimeout{5000};
     std::size_t maxConnections = 4096;
-    // Threads of each lane of the worker pool (see WorkerPool.h).
+    // Threads of each lane of the worker pool (see engine/threads/WorkerPool.h).
     std::vector<int> lanes = {8};
     // How long a drain waits for requests in flight.
     std::chrono::milliseconds drainTimeout{10000};

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
-#include "engine/backends/soft/SoftWorkerPool.h"
 #include "engine/core/Log.h"
 #include "engine/render/CoverQuad.h"
 #include "engine/render/DamageTracker.h"
 #include "engine/render/Image.h"
+#include "engine/threads/WorkerPool.h"
 
 namespace eng {
 
@@ -27,7 +28,7 @@ SoftBlend blendOf(const DrawRun& run) {
 }  // namespace
 
 SoftRenderBackend::SoftRenderBackend(int threads) : threads_(std::max(1, threads)) {
-    if (threads_ > 1) pool_ = std::make_unique<SoftWorkerPool>(threads_);
+    if (threads_ > 1) pool_ = std::make_unique<WorkerPool>(std::vector<int>{threads_});
     rasterizers_.resize(static_cast<std::size_t>(threads_));
 }
 
@@ -217,7 +218,7 @@ void SoftRenderBackend::endFrame() {
     if (primitives_.empty()) return;
     int64_t pixels = 0;
     for (const PixelRect& r : regions_) pixels += r.area();
-    if (pool_ && pixels >= kDrawAlonePixels) pool_->run([this](int worker) { rasterize(worker, threads_); });
+    if (pool_ && pixels >= kDrawAlonePixels) pool_->runParts(0, threads_, [this](int worker) { rasterize(worker, threads_); });
     else rasterize(0, 1);
 }
 

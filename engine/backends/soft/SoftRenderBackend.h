@@ -26,7 +26,7 @@
 
 namespace eng {
 
-class SoftWorkerPool;
+class WorkerPool;
 
 class SoftRenderBackend : public RenderBackend {
 public:
@@ -100,7 +100,7 @@ private:
     void rasterize(int worker, int workers);
 
     int threads_;
-    std::unique_ptr<SoftWorkerPool> pool_;
+    std::unique_ptr<WorkerPool> pool_;  // one lane of threads_ threads
     std::vector<SoftRasterizer> rasterizers_;
     SoftTarget target_;
     std::vector<uint8_t> ownBuffer_;

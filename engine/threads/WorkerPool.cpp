@@ -1,8 +1,11 @@
-#include "tools/collector/WorkerPool.h"
+#include "engine/threads/WorkerPool.h"
+
+namespace eng {
 
 WorkerPool::WorkerPool(std::vector<int> threadsPerLane) : lanes_(threadsPerLane.size()) {
     for (std::size_t lane = 0; lane < threadsPerLane.size(); ++lane) {
-        for (int i = 0; i < threadsPerLane[lane]; ++i) threads_.emplace_back([this, lane] { run(lane); });
+        lanes_[lane].threads = threadsPerLane[lane] > 0 ? threadsPerLane[lane] : 1;
+        for (int i = 0; i < lanes_[lane].threads; ++i) threads_.emplace_back([this, lane] { run(lane); });
     }
 }
 
@@ -28,6 +31,31 @@ std::size_t WorkerPool::load(std::size_t lane) {
     return lanes_[lane].jobs.size() + lanes_[lane].running;
 }
 
+void WorkerPool::runParts(std::size_t lane, int parts, const std::function<void(int)>& part) {
+    if (parts <= 0) return;
+    std::mutex doneMutex;
+    std::condition_variable allDone;
+    int left = parts;
+    {
+        // Queued under one lock, so the lane's threads take them in one go.
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int i = 0; i < parts; ++i) {
+            lanes_[lane].jobs.emplace_back([&, i] {
+                part(i);
+                std::lock_guard<std::mutex> done(doneMutex);
+                if (--left == 0) allDone.notify_one();
+            });
+        }
+    }
+    if (parts >= lanes_[lane].threads) {
+        lanes_[lane].wake.notify_all();
+    } else {
+        for (int i = 0; i < parts; ++i) lanes_[lane].wake.notify_one();
+    }
+    std::unique_lock<std::mutex> lock(doneMutex);
+    allDone.wait(lock, [&] { return left == 0; });
+}
+
 void WorkerPool::run(std::size_t lane) {
     Lane& mine = lanes_[lane];
     for (;;) {
@@ -45,3 +73,5 @@ void WorkerPool::run(std::size_t lane) {
         --mine.running;
     }
 }
+
+}  // namespace eng
