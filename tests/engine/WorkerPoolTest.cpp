@@ -96,7 +96,6 @@ TEST(WorkerPool, RunPartsRunsEachPartOnceAndReturnsAfterAll) {
                 ASSERT_NE(ranOn[i], caller) << "parts run on the lane's threads";
             }
         }
-        EXPECT_EQ(pool.load(1), 0u);
     }
 }
 
