@@ -36,8 +36,8 @@ private:
 };
 
 TEST(WorkerPool, ALaneRunsWhileAnotherLaneIsBusy) {
+    Gate release, ranOther;  // before the pool: they outlive its threads
     eng::WorkerPool pool({1, 1});
-    Gate release, ranOther;
     pool.post(0, [&] { release.wait(); });
     pool.post(0, [] {});
     pool.post(1, [&] { ranOther.open(); });
@@ -100,11 +100,11 @@ TEST(WorkerPool, RunPartsRunsEachPartOnceAndReturnsAfterAll) {
 }
 
 TEST(WorkerPool, PartsUseEveryThreadOfTheirLane) {
-    eng::WorkerPool pool({4});
     std::mutex mutex;
     std::set<std::thread::id> threads;
     Gate allIn;
     std::atomic<int> arrived{0};
+    eng::WorkerPool pool({4});
     // Each part waits until all four are running: they can only finish on four threads.
     pool.runParts(0, 4, [&](int) {
         {
