@@ -73,13 +73,13 @@ eng::Rect tallBand(eng::Armature* topBar) {
 }
 
 eng::Rect infoLineRoom(eng::Armature* topBar, float leftEdge, float rightEdge) {
-    constexpr float kMargin = 8.f;
+    constexpr float kMargin = 8.f;  // off the board and the bar
     const eng::Rect visible = VisibleRect::getVisibleRect();
     const float boardTop = visible.minY() + board_geometry::kBottomMargin + 10.f * board_geometry::kCellSize;
     // In a taller frame the line stays by the board, where the 2:3 picture has it.
     const float hem = tallBand(topBar).minY();
-    const float left = std::max(leftEdge, visible.minX()) + kMargin;
-    const float right = std::min(rightEdge > 0.f ? rightEdge : visible.maxX(), visible.maxX()) - kMargin;
+    const float left = std::max(leftEdge, visible.minX()) + kInfoSideMargin;
+    const float right = std::min(rightEdge > 0.f ? rightEdge : visible.maxX(), visible.maxX()) - kInfoSideMargin;
     const float bottom = boardTop + kMargin * 0.5f, top = std::max(bottom, hem - kMargin * 0.5f);
     return eng::Rect(left, bottom, std::max(0.f, right - left), top - bottom);
 }

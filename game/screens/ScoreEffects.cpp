@@ -12,6 +12,7 @@
 #include "game/access/Accessibility.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoxLabels.h"
+#include "game/screens/HudBuilder.h"
 #include "game/screens/TextFit.h"
 #include "game/screens/TipsTable.h"
 #include "game/shell/DesignFit.h"
@@ -20,9 +21,6 @@
 
 namespace {
 std::string tip(const TipsTable* tips, const char* key) { return tips ? tips->get(key) : std::string(); }
-
-// Lines over the board keep this far from the screen's edges.
-constexpr float kSideMargin = 24.f;
 
 // Shows a text in the info line, fitted to its room, with the pop-in around the fitted scale.
 // The pop-in of the text before goes: left running, it would end at that text's scale.
@@ -52,7 +50,7 @@ eng::Rect ScoreEffects::infoRoom() const {
     const eng::Rect visible = VisibleRect::getVisibleRect();
     const eng::Vec2 at = parts_.infoLine ? parts_.infoLine->getPosition() : visible.origin;
     const float height = parts_.scoreBox.size.height * 1.5f;
-    return eng::Rect(visible.minX() + kSideMargin, at.y - height * 0.5f, visible.size.width - 2.f * kSideMargin, height);
+    return eng::Rect(visible.minX() + kInfoSideMargin, at.y - height * 0.5f, visible.size.width - 2.f * kInfoSideMargin, height);
 }
 
 void ScoreEffects::buildParticleBatches() {
@@ -200,7 +198,7 @@ void ScoreEffects::CongratsOnNumBlocks(int count) {
     praise->setPosition(VisibleRect::center());
     // The picture starts large and settles at its own size, always whole inside the frame.
     const eng::Rect visible = VisibleRect::getVisibleRect();
-    const eng::Size room(visible.size.width - 2.f * kSideMargin, visible.size.height - 2.f * kSideMargin);
+    const eng::Size room(visible.size.width - 2.f * kInfoSideMargin, visible.size.height - 2.f * kInfoSideMargin);
     const float rest = scaleToFit(praise->getContentSize(), room, 1.f);
     praise->setScale(scaleToFit(praise->getContentSize(), room, scale));
     praise->setName("praise");
@@ -249,7 +247,7 @@ void ScoreEffects::displayLeftScore(int count) {
                                  tip(parts_.tips, "game_scene_fen"));
     // Both lines share one scale, the largest up to 2 at which each fits between the margins.
     const eng::Rect visible = VisibleRect::getVisibleRect();
-    const eng::Size room(visible.size.width - 2.f * kSideMargin, visible.size.height);
+    const eng::Size room(visible.size.width - 2.f * kInfoSideMargin, visible.size.height);
     const float scale = std::min(scaleToFit(parts_.bonusLine1->getContentSize(), room, 2.f),
                                  scaleToFit(parts_.bonusLine2->getContentSize(), room, 2.f));
     parts_.bonusLine1->setScale(scale);

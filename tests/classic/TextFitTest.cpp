@@ -14,6 +14,7 @@
 #include "game/classic/GameSceneLayer.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/screens/BoneBox.h"
+#include "game/screens/HudBuilder.h"
 #include "game/screens/TipsTable.h"
 #include "game/shell/VisibleRect.h"
 #include "tests/classic/ClassicSession.h"
@@ -59,8 +60,16 @@ TEST_P(TextFitting, HintsAndTheLongestGroupAndHoverLinesStayInTheInfoLineRoom) {
         EXPECT_FALSE(info->getString().empty()) << what;
         EXPECT_TRUE(inside(box, room)) << what << ": " << describe(box) << " outside " << describe(room);
         EXPECT_TRUE(inside(box, visible)) << what;
-        for (int i = 0; i < 3; ++i)
-            EXPECT_FALSE(box.intersects(s->getMascots().mascot(i)->boundingBox())) << what << " under mascot " << i;
+        // Off the frame's edge and the mascots (they bob, hence the half margin), even when
+        // the text fills its room.
+        EXPECT_GE(box.minX() - visible.minX(), kInfoSideMargin - 0.5f) << what << ": " << describe(box);
+        for (int i = 0; i < 3; ++i) {
+            const eng::Rect mascot = s->getMascots().mascot(i)->boundingBox();
+            EXPECT_FALSE(box.intersects(mascot)) << what << " under mascot " << i;
+            if (mascot.minX() > box.midX()) {
+                EXPECT_GE(mascot.minX() - box.maxX(), kInfoSideMargin * 0.5f) << what << " against mascot " << i;
+            }
+        }
         // Readable: never shrunk past what a player reads on a phone.
         EXPECT_GE(info->getScale(), 0.5f) << what;
     };
