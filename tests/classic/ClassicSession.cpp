@@ -75,13 +75,6 @@ void ClassicSession::boot(const std::string& language) {
     takeSounds();
 }
 
-void ClassicSession::tapCell(int row, int col) {
-    eng::Vec2 centre;
-    std::string problem;
-    ASSERT_TRUE(RunnerHooks::boardCellCentre(row, col, centre, problem)) << problem;
-    tap(centre);
-}
-
 GameSceneLayer* ClassicSession::screen() const { return dynamic_cast<GameSceneLayer*>(currentScreen()); }
 
 Tessel* ClassicSession::board() const { return screen() ? screen()->getBoard() : nullptr; }

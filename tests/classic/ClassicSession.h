@@ -38,8 +38,6 @@ protected:
     // Boots the game and opens the classic screen as the menu's start button would.
     void boot(const std::string& language = "en");
 
-    void tapCell(int row, int col);
-
     GameSceneLayer* screen() const;
     Tessel* board() const;
     std::vector<std::string> popupNames() const;

@@ -18,7 +18,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/progress/BoardSnapshot.h"
-#include "game/shell/RunnerHooks.h"
 #include "game/shell/SaveNotice.h"
 #include "game/shell/ScreenRoles.h"
 #include "game/shell/VisibleRect.h"
@@ -93,7 +92,7 @@ class ReadableText : public MenuSession, public ::testing::WithParamInterface<st
 public:
     using MenuSession::press;
     using MenuSession::wait;
-    void cell(int row, int col);
+    using MenuSession::tapCell;
     bool waitForNamed(const std::string& name) {
         return waitFor([&] { return findNamed(eng::Director::instance().getRunningScene(), name) != nullptr; });
     }
@@ -114,14 +113,6 @@ protected:
         flushStore();
     }
 };
-
-void ReadableText::cell(int row, int col) {
-    // Row 0 at the bottom, as the runner's `cell` counts.
-    eng::Vec2 centre;
-    std::string problem;
-    ASSERT_TRUE(RunnerHooks::boardCellCentre(row, col, centre, problem)) << problem;
-    tap(centre);
-}
 
 const Place kPlaces[] = {
     {"menu", {}, 0, [](ReadableText&) {}, screen, {"btn_main_start_word", "main_word_shop"}},
@@ -166,7 +157,7 @@ const Place kPlaces[] = {
          t.press("btn_main_start_bg");
          t.wait(2.f);
          t.press("box_brush");
-         t.cell(5, 5);
+         t.tapCell(5, 5);
          t.wait(1.5f);
      },
      // The picker's own words are the info line's "Pick a new colour".
@@ -188,7 +179,7 @@ const Place kPlaces[] = {
      [](ReadableText& t) {
          t.press("btn_main_start_bg");
          t.wait(1.5f);
-         t.cell(0, 0);
+         t.tapCell(0, 0);
          t.wait(1.3f);
      },
      named({"bonus1", "bonus2"}), {"font1.fnt"}},
@@ -196,7 +187,7 @@ const Place kPlaces[] = {
      [](ReadableText& t) {
          t.press("btn_main_start_bg");
          t.wait(1.5f);
-         t.cell(0, 0);
+         t.tapCell(0, 0);
          t.wait(6.f);
      },
      topPopup, {"text_popupover_2", "text_popupover_3"}},

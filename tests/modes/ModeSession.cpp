@@ -47,13 +47,6 @@ bool ModeSession::waitUntilPlayable(float seconds) {
         seconds);
 }
 
-void ModeSession::tapCell(int row, int col) {
-    eng::Vec2 centre;
-    std::string problem;
-    ASSERT_TRUE(RunnerHooks::boardCellCentre(row, col, centre, problem)) << problem;
-    tap(centre);
-}
-
 void ModeSession::paint(const std::vector<std::string>& topFirst) {
     ASSERT_NE(board(), nullptr);
     const BoardGrid grid = gridFromPicture(topFirst);

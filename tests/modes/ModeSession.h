@@ -26,7 +26,6 @@ protected:
     std::string label(const std::string& role) const;
     // Until the board waits for a tap with every piece in place.
     bool waitUntilPlayable(float seconds = 10.f);
-    void tapCell(int row, int col);
     // Repaints the whole board (ten strings, top row first, letters as in GridPictures.h),
     // without paying for anything.
     void paint(const std::vector<std::string>& topFirst);

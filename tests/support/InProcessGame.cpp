@@ -78,6 +78,13 @@ void InProcessGame::wait(float seconds) { frames(static_cast<int>(seconds * 60.f
 
 void InProcessGame::tap(eng::Vec2 point) { game_.tap(point); }
 
+void InProcessGame::tapCell(int row, int col) {
+    eng::Vec2 centre;
+    std::string problem;
+    ASSERT_TRUE(RunnerHooks::boardCellCentre(row, col, centre, problem)) << problem;
+    tap(centre);
+}
+
 void InProcessGame::press(const std::string& name) {
     std::string problem;
     ASSERT_TRUE(RunnerHooks::pressMenuItem(name, problem)) << problem;

@@ -63,6 +63,9 @@ protected:
         return condition();
     }
     void tap(eng::Vec2 point);
+    // Taps the centre of a board cell, row 0 at the bottom, as the runner's `cell` counts;
+    // fails the test when no board is showing.
+    void tapCell(int row, int col);
     // Taps the top-most enabled menu item of that name (as the runner's `press` does); fails
     // the test when there is none.
     void press(const std::string& name);

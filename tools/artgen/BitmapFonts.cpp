@@ -139,6 +139,17 @@ std::set<char32_t> tipsCharacters(const std::string& artDir, const std::string& 
     return chars;
 }
 
+// The recipe's face (its file and index in a collection) at the recipe's pixel size; the
+// caller frees it.
+FT_Face openRecipeFace(FT_Library ft, const Json::Value& recipe, int size, const std::string& where) {
+    FT_Face face = nullptr;
+    const std::string facePath = need(recipe, "face", where).asString();
+    if (FT_New_Face(ft, facePath.c_str(), FT_Long(numberOr(recipe, "index", 0)), &face))
+        fail(where + ": cannot open font " + facePath);
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+    return face;
+}
+
 void buildFont(const std::string& artDir, const std::string& outDir, const Json::Value& recipe, FT_Library ft) {
     std::string out = need(recipe, "out", "fonts.json").asString();
     std::string where = "fonts.json " + out;
@@ -147,12 +158,8 @@ void buildFont(const std::string& artDir, const std::string& outDir, const Json:
     if (recipe.isMember("chars_from_tips"))
         for (char32_t c : tipsCharacters(artDir, recipe["chars_from_tips"].asString())) chars.insert(c);
 
-    FT_Face face = nullptr;
-    std::string facePath = need(recipe, "face", where).asString();
-    if (FT_New_Face(ft, facePath.c_str(), FT_Long(numberOr(recipe, "index", 0)), &face))
-        fail(where + ": cannot open font " + facePath);
-    int size = int(need(recipe, "size", where).asInt());
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+    const int size = int(need(recipe, "size", where).asInt());
+    FT_Face face = openRecipeFace(ft, recipe, size, where);
     FontStyle style;
     style.top = parseColour(need(recipe, "top", where).asString(), where);
     style.bottom = parseColour(need(recipe, "bottom", where).asString(), where);
@@ -213,12 +220,8 @@ std::vector<FontHeight> fontHeights(const std::string& artDir) {
     for (const Json::Value& recipe : need(recipes, "fonts", "fonts.json")) {
         std::string name = need(recipe, "out", "fonts.json").asString();
         std::string where = "fonts.json " + name;
-        FT_Face face = nullptr;
-        std::string facePath = need(recipe, "face", where).asString();
-        if (FT_New_Face(ft, facePath.c_str(), FT_Long(numberOr(recipe, "index", 0)), &face))
-            fail(where + ": cannot open font " + facePath);
-        int size = int(need(recipe, "size", where).asInt());
-        FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+        const int size = int(need(recipe, "size", where).asInt());
+        FT_Face face = openRecipeFace(ft, recipe, size, where);
         // The number fonts' digits stand as tall as a capital.
         const bool chinese = stringOr(recipe, "chars_from_tips", "") == "zh";
         const char32_t probe = chinese ? U'\u56fd' : U'H';
