@@ -79,7 +79,9 @@ eng::Rect infoLineRoom(eng::Armature* topBar, float leftEdge, float rightEdge) {
     // In a taller frame the line stays by the board, where the 2:3 picture has it.
     const float hem = tallBand(topBar).minY();
     const float left = std::max(leftEdge, visible.minX()) + kInfoSideMargin;
-    const float right = std::min(rightEdge > 0.f ? rightEdge : visible.maxX(), visible.maxX()) - kInfoSideMargin;
+    // Half the margin off the mascots: they are the line's company, not a frame's edge.
+    const float right = rightEdge > 0.f ? std::min(rightEdge - 0.5f * kInfoSideMargin, visible.maxX() - kInfoSideMargin)
+                                        : visible.maxX() - kInfoSideMargin;
     const float bottom = boardTop + kMargin * 0.5f, top = std::max(bottom, hem - kMargin * 0.5f);
     return eng::Rect(left, bottom, std::max(0.f, right - left), top - bottom);
 }

@@ -18,8 +18,8 @@ eng::Sprite* addScreenBackground(eng::Node* parent, const std::string& picture, 
 // Uniformly scaled by visible width ÷ its width; anchor (0, 1) at the top-left corner. The
 // stage-clear badge's box, which hangs below the bar, stays by the board in a taller frame.
 eng::Armature* addTopBar(eng::Node* parent, const std::string& armature, int z);
-// Lines over the board keep this far from the screen's edges and from the mascots beside
-// them: a line that fills its room would otherwise run up against the frame's edge.
+// Lines over the board keep this far from the screen's edges (and half of it from the
+// mascots beside them): a line that fills its room would otherwise run up against the edge.
 constexpr float kInfoSideMargin = 24.f;
 
 // The room for the info line in the strip between the board's top edge and the top bar's

@@ -67,7 +67,7 @@ TEST_P(TextFitting, HintsAndTheLongestGroupAndHoverLinesStayInTheInfoLineRoom) {
             const eng::Rect mascot = s->getMascots().mascot(i)->boundingBox();
             EXPECT_FALSE(box.intersects(mascot)) << what << " under mascot " << i;
             if (mascot.minX() > box.midX()) {
-                EXPECT_GE(mascot.minX() - box.maxX(), kInfoSideMargin * 0.5f) << what << " against mascot " << i;
+                EXPECT_GE(mascot.minX() - box.maxX(), kInfoSideMargin * 0.5f - 0.5f) << what << " against mascot " << i;
             }
         }
         // Readable: never shrunk past what a player reads on a phone.

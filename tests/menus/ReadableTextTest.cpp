@@ -183,6 +183,15 @@ const Place kPlaces[] = {
          t.wait(1.3f);
      },
      named({"bonus1", "bonus2"}), {"font1.fnt"}},
+    // The stage-clear badge once it has flown to its place beside the info line.
+    {"stage_clear", kOnePairToPass, 990,
+     [](ReadableText& t) {
+         t.press("btn_main_start_bg");
+         t.wait(1.5f);
+         t.tapCell(0, 0);
+         t.wait(2.f);
+     },
+     named({"stage_clear"}), {"stage_clear"}},
     {"continue", kLost, 0,
      [](ReadableText& t) {
          t.press("btn_main_start_bg");
