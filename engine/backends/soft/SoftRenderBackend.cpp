@@ -261,8 +261,11 @@ std::vector<PixelRect> SoftRenderBackend::takeDrawnRects() {
 
 void SoftRenderBackend::rasterize(int worker, int workers) {
     SoftRasterizer& rasterizer = rasterizers_[static_cast<std::size_t>(worker)];
-    for (int top = worker * kBandRows; top < target_.height; top += workers * kBandRows) {
-        const int bottom = std::min(target_.height, top + kBandRows);
+    // Drawing alone (a small damage), bands share nothing out and each one costs every upright
+    // primitive across it its column taps and two picture rows again.
+    const int band = workers > 1 ? kBandRows : target_.height;
+    for (int top = worker * band; top < target_.height; top += workers * band) {
+        const int bottom = std::min(target_.height, top + band);
         for (const SoftPrimitive& p : primitives_) rasterizer.draw(p, target_, top, bottom);
     }
 }
