@@ -27,11 +27,13 @@ var GumdropKeys = {
     repeatDelayMs: 400,
     repeatEveryMs: 100,
     held: {},  // "pad index:button" -> when it next repeats (d-pad) or 0 (the others)
+    // Reads the pads' buttons; whether any pad is still connected.
     pollPads: function (now) {
       var pads = navigator.getGamepads ? navigator.getGamepads() : [];
-      var still = {};
+      var still = {}, connected = false;
       for (var i = 0; i < pads.length; ++i) {
         var pad = pads[i];
+        if (pad && pad.connected) connected = true;
         if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
         for (var button in grKeys.pad) {
           var state = pad.buttons[button];
@@ -50,6 +52,7 @@ var GumdropKeys = {
         }
       }
       grKeys.held = still;
+      return connected;
     }
   },
 
@@ -68,13 +71,21 @@ var GumdropKeys = {
       e.preventDefault();
     });
 
-    // Polled on every animation frame (the Gamepad API has no button events); a frame with
-    // no pad connected costs one call.
+    // Polled on every animation frame while a pad is connected (the Gamepad API has no button
+    // events); without one the page asks for no frame of its own, so a still screen stays
+    // still. A browser tells of a pad when it is first used ("gamepadconnected").
+    var polling = false;
     var poll = function (now) {
-      grKeys.pollPads(now);
+      polling = grKeys.pollPads(now);
+      if (polling) requestAnimationFrame(poll);
+    };
+    var start = function () {
+      if (polling) return;
+      polling = true;
       requestAnimationFrame(poll);
     };
-    requestAnimationFrame(poll);
+    window.addEventListener('gamepadconnected', start);
+    start();  // a pad the browser already knows of (the first poll stops when there is none)
   }
 };
 
