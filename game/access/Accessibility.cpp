@@ -7,7 +7,7 @@
 #include "engine/scene/Node.h"
 #include "game/access/Spoken.h"
 #include "game/board/BoardGrid.h"
-#include "game/classic/Gameoverlayer.h"
+#include "game/progress/Prices.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/KeyTarget.h"
 #include "game/shell/StateDump.h"
@@ -71,7 +71,7 @@ std::string buttonWords(const std::string& owner, const std::string& button) {
     if (button == "box_effect")
         return words.line(getViveRazeManager()->getSoundEnable() ? "btn_box_effect_on" : "btn_box_effect_off");
     // Only the continue's words have a value to fill in.
-    return Spoken::fill(words.button(owner, button), {std::to_string(Gameoverlayer::kContinuePrice)});
+    return Spoken::fill(words.button(owner, button), {std::to_string(kContinuePrice)});
 }
 
 }  // namespace

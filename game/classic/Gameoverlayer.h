@@ -4,6 +4,7 @@
 // the shop. The countdown beside the offer is only decoration.
 #include <string>
 
+#include "game/progress/Prices.h"
 #include "game/screens/ModalPopup.h"
 
 namespace eng {
@@ -13,8 +14,6 @@ class GameSceneLayer;
 
 class Gameoverlayer : public ModalPopup {
 public:
-    static constexpr int kContinuePrice = 5;
-
     static Gameoverlayer* create();
     bool init() override;
     void onExit() override;

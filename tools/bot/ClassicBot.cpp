@@ -11,6 +11,7 @@
 #include "game/classic/Gameoverlayer.h"
 #include "game/screens/ColourPicker.h"
 #include "game/menus/MainSceneLayer.h"
+#include "game/progress/Prices.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/HostSetup.h"
 #include "game/shell/RunnerHooks.h"
@@ -202,7 +203,7 @@ bool ClassicBot::answerPopup(eng::Node* screenNode) {
     }
     ViveRazeManager* progress = getViveRazeManager();
     const int balance = screen->getBombNum();
-    const bool goOn = balance >= Gameoverlayer::kContinuePrice;
+    const bool goOn = balance >= kContinuePrice;
     if (!pressOnce(goOn ? "btn_back_1" : "btn_back")) return true;  // buttons not there yet
     choice_ = goOn ? Choice::Continue : Choice::GiveUp;
     if (goOn) {
@@ -220,7 +221,7 @@ bool ClassicBot::answerPopup(eng::Node* screenNode) {
         expect_ = Expect::SameLevel;
         expectLevel_ = progress->getLevel();
         expectScore_ = levelStartScore_;
-        expectCurrency_ = balance - Gameoverlayer::kContinuePrice;
+        expectCurrency_ = balance - kContinuePrice;
     } else {
         expect_ = Expect::NewGame;
     }
