@@ -205,7 +205,7 @@ StepOnScreen landedStepBoard(int (*colourAt)(int row, int col)) {
     StepOnScreen b;
     b.screen = eng::createAutoreleased<QuietScreen>();
     b.board = TesselStep::create(b.screen->links(), b.screen.get());
-    for (int i = 0; i < 600 && b.board->getState()->getKind() != refill_kind::kRunning; ++i)
+    for (int i = 0; i < 600 && b.board->stateKind() != RefillKind::Running; ++i)
         b.board->onUpdate(1.f / 60.f);
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c) b.board->OnItemPaint(r, c, colourFromCode(colourAt(r, c)));

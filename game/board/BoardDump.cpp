@@ -9,7 +9,7 @@ Json::Value boardDump(const char* className, const PlayState* state, const char*
     Json::Value out(Json::objectValue);
     out["class"] = className;
     out["state"] = state ? Json::Value(stateName) : Json::Value::null;
-    out["stateKind"] = state ? Json::Value(state->getKind()) : Json::Value::null;
+    out["stateKind"] = state ? Json::Value(state->kindNumber()) : Json::Value::null;
     Json::Value rows(Json::arrayValue);
     for (int row = 0; row < BoardGrid::kRows; ++row) {
         std::string line;

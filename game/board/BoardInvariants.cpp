@@ -8,21 +8,13 @@
 #include "game/board/TesselState.h"
 #include "game/progress/ViveRazeManager.h"
 
-namespace {
-
-int kindOf(const Tessel& board) { return board.getState() ? board.getState()->getKind() : -1; }
-
-bool isLevelEndKind(int kind) { return kind == TesselState::kPassLevel || kind == TesselState::kGameOver; }
-
-}  // namespace
-
 int BoardInvariants::leftoverBonus(int piecesLeft) {
     return piecesLeft >= 0 && piecesLeft < 10 ? 2000 - 20 * piecesLeft * piecesLeft : 0;
 }
 
 void BoardInvariants::attach(const Tessel& board) {
     expectedScore_ = getViveRazeManager()->getScore();
-    kindBefore_ = kindOf(board);
+    kindBefore_ = board.stateKind();
     piecesBefore_ = board.getLeftStarNum();
     serialBefore_ = board.getStateSerial();
     eliminateSerial_ = 0;
@@ -30,18 +22,18 @@ void BoardInvariants::attach(const Tessel& board) {
 }
 
 void BoardInvariants::beforeFrame(const Tessel& board) {
-    kindBefore_ = kindOf(board);
+    kindBefore_ = board.stateKind();
     piecesBefore_ = board.getLeftStarNum();
     serialBefore_ = board.getStateSerial();
     // A frame that starts outside a popping group, or in a group not seen before, counts
     // its pops from the first piece again (a tap may start a group inside the frame itself).
-    if (kindBefore_ != TesselState::kEliminate || serialBefore_ != eliminateSerial_) popsInGroup_ = 0;
+    if (kindBefore_ != TesselState::Kind::Eliminate || serialBefore_ != eliminateSerial_) popsInGroup_ = 0;
 }
 
 std::vector<std::string> BoardInvariants::afterFrame(const Tessel& board) {
     std::vector<std::string> broken;
     ViveRazeManager* progress = getViveRazeManager();
-    const int kind = kindOf(board);
+    const std::optional<TesselState::Kind> kind = board.stateKind();
     const int pieces = board.getLeftStarNum();
     const bool stateChanged = board.getStateSerial() != serialBefore_;
 
@@ -49,7 +41,7 @@ std::vector<std::string> BoardInvariants::afterFrame(const Tessel& board) {
     if (!isLevelEndKind(kindBefore_)) {
         for (int popped = piecesBefore_ - pieces; popped > 0; --popped) expectedScore_ += 10 * popsInGroup_++ + 5;
     }
-    if (kind == TesselState::kEliminate) eliminateSerial_ = board.getStateSerial();
+    if (kind == TesselState::Kind::Eliminate) eliminateSerial_ = board.getStateSerial();
     if (stateChanged && isLevelEndKind(kind) && !isLevelEndKind(kindBefore_)) {
         expectedScore_ += leftoverBonus(pieces);
         ++levelsSettled_;
@@ -61,9 +53,9 @@ std::vector<std::string> BoardInvariants::afterFrame(const Tessel& board) {
     }
 
     // Holes only exist while a selection is being popped.
-    checkPieceLayout(board, kind != TesselState::kEliminate, broken);
+    checkPieceLayout(board, kind != TesselState::Kind::Eliminate, broken);
 
-    if (kind == TesselState::kRunning) {
+    if (kind == TesselState::Kind::Running) {
         for (int r = 0; r < Tessel::kRows; ++r)
             for (int c = 0; c < Tessel::kCols; ++c) {
                 const Star* s = board.getStar(r, c);

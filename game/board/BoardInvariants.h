@@ -3,8 +3,11 @@
 // so a test or a bot can run long random games and stop at the first frame that breaks
 // one. The score is recomputed independently: each pop of a group earns 10 * i + 5 for
 // its i-th piece, and a settled level adds 2000 - 20 * n^2 for n < 10 pieces left.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "game/board/TesselState.h"
 
 class Tessel;
 
@@ -24,7 +27,7 @@ public:
 
 private:
     int expectedScore_ = 0;
-    int kindBefore_ = -1;
+    std::optional<TesselState::Kind> kindBefore_;
     int piecesBefore_ = 0;
     unsigned serialBefore_ = 0;
     unsigned eliminateSerial_ = 0;

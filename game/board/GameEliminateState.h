@@ -6,7 +6,7 @@
 class GameEliminateState : public TesselState {
 public:
     static GameEliminateState* create(Tessel* board);
-    GameEliminateState() : TesselState(kEliminate) {}
+    GameEliminateState() : TesselState(Kind::Eliminate) {}
     void enter() override;
     void execute(float dt) override;
     void exit() override {}

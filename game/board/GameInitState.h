@@ -6,7 +6,7 @@
 class GameInitState : public TesselState {
 public:
     static GameInitState* create(Tessel* board);
-    GameInitState() : TesselState(kInit) {}
+    GameInitState() : TesselState(Kind::Init) {}
     void enter() override;
     void execute(float dt) override;
     void exit() override {}

@@ -6,7 +6,7 @@
 class GameOverState : public LevelEndState {
 public:
     static GameOverState* create(Tessel* board);
-    GameOverState() : LevelEndState(kGameOver) {}
+    GameOverState() : LevelEndState(Kind::GameOver) {}
 
 protected:
     void finalAction() override;

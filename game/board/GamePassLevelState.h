@@ -5,7 +5,7 @@
 class GamePassLevelState : public LevelEndState {
 public:
     static GamePassLevelState* create(Tessel* board);
-    GamePassLevelState() : LevelEndState(kPassLevel) {}
+    GamePassLevelState() : LevelEndState(Kind::PassLevel) {}
 
 protected:
     void finalAction() override;

@@ -7,7 +7,7 @@
 class GameRunningState : public TesselState {
 public:
     static GameRunningState* create(Tessel* board);
-    GameRunningState() : TesselState(kRunning) {}
+    GameRunningState() : TesselState(Kind::Running) {}
     void enter() override;
     void execute(float dt) override;
     void exit() override {}

@@ -18,7 +18,7 @@ public:
     int getStep() const { return step_; }
 
 protected:
-    explicit LevelEndState(int kind) : TesselState(kind) {}
+    explicit LevelEndState(Kind kind) : TesselState(kind) {}
     virtual void finalAction() = 0;
 
 private:

@@ -1,7 +1,9 @@
 #pragma once
-// What every board's states share: a kind number the dumps and the bots read, and the three
-// steps a board runs them through. Each mode has its own state classes on top of this; a
-// board owns its current one through a StateSlot.
+// What every board's states share: their kind, and the three steps a board runs them
+// through. Each mode has its own state classes and its own enum of kinds on top of this
+// (TesselState::Kind, RefillKind); a board owns its current state through a StateSlot.
+#include <type_traits>
+
 #include "engine/core/Ref.h"
 
 class PlayState : public eng::Ref {
@@ -10,10 +12,14 @@ public:
     virtual void enter() = 0;
     virtual void execute(float dt) = 0;
     virtual void exit() = 0;
-    int getKind() const { return kind_; }
+    // The kind as the dump shows it ("stateKind"): the number of the mode's enum.
+    int kindNumber() const { return kind_; }
 
 protected:
-    explicit PlayState(int kind) : kind_(kind) {}
+    template <typename Kind>
+    explicit PlayState(Kind kind) : kind_(static_cast<int>(kind)) {
+        static_assert(std::is_enum_v<Kind>, "a state's kind is one of its mode's kinds");
+    }
     int kind_;
 };
 

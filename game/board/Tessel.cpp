@@ -126,7 +126,7 @@ void Tessel::saveSettledLevel(bool passed) {
     progress->saveClassicGame(lost);
 }
 
-bool Tessel::waitsForTap() const { return getState() && getState()->getKind() == TesselState::kRunning; }
+bool Tessel::waitsForTap() const { return stateKind() == TesselState::Kind::Running; }
 
 void Tessel::restoreSavedBoard() {
     ViveRazeManager* progress = getViveRazeManager();
@@ -267,6 +267,11 @@ void Tessel::setNumblocks() {
 void Tessel::changeState(TesselState* next) { play_.changeState(next); }
 
 TesselState* Tessel::getState() const { return static_cast<TesselState*>(play_.state()); }
+
+std::optional<TesselState::Kind> Tessel::stateKind() const {
+    if (const TesselState* state = getState()) return state->getKind();
+    return std::nullopt;
+}
 
 // --- what happens after a level -----------------------------------------------------------
 

@@ -11,6 +11,7 @@
 //
 // The board is an engine node but not a child of its screen; its pieces are. The screen
 // keeps the board for its own lifetime and releases it before its children go.
+#include <optional>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -20,6 +21,7 @@
 #include "game/board/ItemsPaidAtRest.h"
 #include "game/board/PlayableBoard.h"
 #include "game/board/SelectStar.h"
+#include "game/board/TesselState.h"
 #include "game/progress/ClassicSave.h"
 
 class ClassicBoardEvents;
@@ -96,6 +98,8 @@ public:
     StarColor getColorIndex(int row, int col) const { return saved_.colour(row, col); }
     const BoardGrid& savedColours() const { return saved_; }
     TesselState* getState() const;
+    // The current state's kind; none before the first state is installed.
+    std::optional<TesselState::Kind> stateKind() const;
     // Grows by one with every state installed, so observers can tell a re-entered state.
     unsigned getStateSerial() const { return play_.stateSerial(); }
     const std::vector<SelectStar>& getSelectStars() const { return play_.selection(); }

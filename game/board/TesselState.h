@@ -2,13 +2,17 @@
 // The timing of the classic board: one current state, run once per frame after the
 // pieces have moved. States act only through the board; they keep nothing but their own
 // timers and counters, so replacing one never loses game data.
+#include <optional>
+
 #include "game/board/PlayState.h"
 
 class Tessel;
 
 class TesselState : public PlayState {
 public:
-    enum Kind { kInit = 0, kRunning = 1, kEliminate = 2, kPassLevel = 3, kGameOver = 5 };
+    // The numbers are the dump's "stateKind" (no classic state is 4).
+    enum class Kind { Init = 0, Running = 1, Eliminate = 2, PassLevel = 3, GameOver = 5 };
+    Kind getKind() const { return static_cast<Kind>(kindNumber()); }
     static constexpr float kTick = board_tick::kTick;
 
     // What createAutoreleased calls; a state may be built without a board (it then idles).
@@ -19,7 +23,7 @@ public:
     Tessel* getBoard() const { return board_; }
 
 protected:
-    explicit TesselState(int kind) : PlayState(kind) {}
+    explicit TesselState(Kind kind) : PlayState(kind) {}
     bool tickDue(float dt) { return board_tick::due(tick_, dt); }
 
     Tessel* board_ = nullptr;
@@ -27,3 +31,8 @@ protected:
     float total_ = 0.f;
     float endWait_ = 0.f;
 };
+
+// A level has ended: its leftovers are being cleared (passed or lost).
+inline bool isLevelEndKind(std::optional<TesselState::Kind> kind) {
+    return kind == TesselState::Kind::PassLevel || kind == TesselState::Kind::GameOver;
+}

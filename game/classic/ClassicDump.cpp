@@ -10,15 +10,15 @@
 
 namespace {
 
-const char* stateName(int kind) {
+const char* stateName(TesselState::Kind kind) {
     switch (kind) {
-        case TesselState::kInit: return "init";
-        case TesselState::kRunning: return "running";
-        case TesselState::kEliminate: return "eliminate";
-        case TesselState::kPassLevel: return "passLevel";
-        case TesselState::kGameOver: return "gameOver";
-        default: return "unknown";
+        case TesselState::Kind::Init: return "init";
+        case TesselState::Kind::Running: return "running";
+        case TesselState::Kind::Eliminate: return "eliminate";
+        case TesselState::Kind::PassLevel: return "passLevel";
+        case TesselState::Kind::GameOver: return "gameOver";
     }
+    return "unknown";
 }
 
 GameSceneLayer* classicOnScreen() { return dynamic_cast<GameSceneLayer*>(currentScreen()); }

@@ -16,7 +16,9 @@ public:
     static eng::Scene* scene();
     bool init() override;
 
-    void onGuiEvent(GUI_EVENT_STEP_TYPE event, int value, unsigned extra) override { showEvent(event, value, extra); }
+    void onGuiEvent(GUI_EVENT_STEP_TYPE event, int value, unsigned extra) override {
+        showEvent(static_cast<ModeHudEvent>(event), value, extra);
+    }
     void onShowSteps(int movesLeft) override { showCounter(movesLeft); }
     std::string spokenStanding() const override;
     void outcomeKnown(int pointsToPop) override { settleOutcome(pointsToPop); }

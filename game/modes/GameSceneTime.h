@@ -16,7 +16,9 @@ public:
     static eng::Scene* scene();
     bool init() override;
 
-    void onGuiEvent(GUI_EVENT_TIME_TYPE event, int value, unsigned extra) override { showEvent(event, value, extra); }
+    void onGuiEvent(GUI_EVENT_TIME_TYPE event, int value, unsigned extra) override {
+        showEvent(static_cast<ModeHudEvent>(event), value, extra);
+    }
     // The seconds are spoken every ten and each of the last five, with the score.
     void onShowSeconds(int secondsLeft) override;
     void playBeep() override;

@@ -2,7 +2,7 @@
 
 #include "game/board/BoardDump.h"
 #include "game/modes/ModeScreen.h"
-#include "game/modes/RefillStates.h"
+#include "game/modes/RefillKind.h"
 #include "game/modes/Resultlayer.h"
 #include "game/modes/TesselStep.h"
 #include "game/modes/TesselTime.h"
@@ -12,14 +12,14 @@ namespace {
 
 ModeScreen* modeOnScreen() { return dynamic_cast<ModeScreen*>(currentScreen()); }
 
-const char* stateName(int kind) {
+const char* stateName(RefillKind kind) {
     switch (kind) {
-        case refill_kind::kInit: return "init";
-        case refill_kind::kRunning: return "running";
-        case refill_kind::kEliminate: return "eliminate";
-        case refill_kind::kSpawn: return "spawn";
-        default: return "unknown";
+        case RefillKind::Init: return "init";
+        case RefillKind::Running: return "running";
+        case RefillKind::Eliminate: return "eliminate";
+        case RefillKind::Spawn: return "spawn";
     }
+    return "unknown";
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ Json::Value modeBoardSection() {
     if (!board) return Json::Value::null;
     const PlayState* state = board->getState();
     auto* step = dynamic_cast<TesselStep*>(board);
-    Json::Value out = boardDump(step ? "TesselStep" : "TesselTime", state, state ? stateName(state->getKind()) : "",
+    Json::Value out = boardDump(step ? "TesselStep" : "TesselTime", state, state ? stateName(*board->stateKind()) : "",
                                 board->toGrid(), board->getSelectStars());
     if (step) {
         out["moves"] = step->getMoves();

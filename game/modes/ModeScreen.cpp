@@ -31,9 +31,9 @@ bool ModeScreen::initMode(const Mode& mode) {
 
 void ModeScreen::completeScreen() {
     completeHud(true);
-    showEvent(0, 0, 0);
+    showEvent(ModeHudEvent::Score, 0, 0);
     bestShown_ = mode_.bestScore();
-    showEvent(2, bestShown_, 0);
+    showEvent(ModeHudEvent::Best, bestShown_, 0);
     showCounter(mode_.counterStart);
     startAfterBanner({targetLabel_});
 }
@@ -51,12 +51,12 @@ void ModeScreen::buildBoard() {
 RefillBoard* ModeScreen::getBoard() const { return static_cast<RefillBoard*>(boardNode()); }
 
 
-void ModeScreen::showEvent(int code, int value, unsigned extra) {
-    switch (code) {
-        case 0: showChangedNumber(scoreLabel_, value, 1.35f, 1.2f); break;
-        case 1: showSelectInfo(value, extra); break;
-        case 2: showChangedNumber(bestLabel_, value, 1.2f, 1.f); break;
-        default: break;
+void ModeScreen::showEvent(ModeHudEvent event, int value, unsigned extra) {
+    switch (event) {
+        case ModeHudEvent::Score: showChangedNumber(scoreLabel_, value, 1.35f, 1.2f); break;
+        case ModeHudEvent::SelectInfo: showSelectInfo(value, extra); break;
+        case ModeHudEvent::Best: showChangedNumber(bestLabel_, value, 1.2f, 1.f); break;
+        default: break;  // a code neither mode knows shows nothing
     }
 }
 

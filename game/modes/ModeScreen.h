@@ -6,6 +6,7 @@
 // board, their popups and what only their mode does.
 #include <string>
 
+#include "game/modes/ModeBoardEvents.h"
 #include "game/screens/GameScreen.h"
 
 class RefillBoard;
@@ -46,8 +47,8 @@ protected:
     ModeScreen() = default;
     bool initMode(const Mode& mode);
     void completeScreen() override;
-    // The mode's events by their shared numbers: score 0, group line 1, best 2.
-    void showEvent(int code, int value, unsigned extra);
+    // The mode's HUD events, as the board sends them.
+    void showEvent(ModeHudEvent event, int value, unsigned extra);
     void showCounter(int value);
     int counter() const { return counter_; }
     // The score once every number still flying has landed.

@@ -23,9 +23,9 @@ bool RefillBoard::initRefill(const BoardScreen& screen, ResultRequest* result) {
     play_.dealNewBoard();
 
     PlatformInfo::askAd();
-    sendEvent(kScoreEvent, 0, 0);
-    sendEvent(kBestEvent, bestScore(), 0);
-    play_.installState(newState(refill_kind::kInit));
+    sendEvent(ModeHudEvent::Score, 0, 0);
+    sendEvent(ModeHudEvent::Best, bestScore(), 0);
+    play_.installState(newState(RefillKind::Init));
     return true;
 }
 
@@ -49,7 +49,7 @@ void RefillBoard::onSelect() {
     const int n = play_.selectGroup();
     if (n == 0) return;
     if (n == 1) {
-        sendEvent(kSelectInfoEvent, 0, 0);
+        sendEvent(ModeHudEvent::SelectInfo, 0, 0);
         return;
     }
     onGroupChosen();
@@ -58,8 +58,8 @@ void RefillBoard::onSelect() {
 
 void RefillBoard::startElimination(int size, int praiseFrom) {
     pointsToPop_ = classic_scoring::groupPoints(size);
-    changeState(newState(refill_kind::kEliminate));
-    sendEvent(kSelectInfoEvent, size, static_cast<unsigned>(getViveRazeManager()->getScoreByReduceNum(size)));
+    changeState(newState(RefillKind::Eliminate));
+    sendEvent(ModeHudEvent::SelectInfo, size, static_cast<unsigned>(getViveRazeManager()->getScoreByReduceNum(size)));
     if (size >= praiseFrom) play_.screen().effects->CongratsOnNumBlocks(size);
 }
 
@@ -101,9 +101,9 @@ void RefillBoard::onReduce() {
     // A full board that moved nothing has nothing to grow: it stays waiting for a tap, and
     // touch stays open, instead of closing for a refill that fills nothing.
     if (getLeftStarNum() == kRows * kCols)
-        changeState(newState(refill_kind::kRunning));
+        changeState(newState(RefillKind::Running));
     else
-        changeState(newState(refill_kind::kSpawn));
+        changeState(newState(RefillKind::Spawn));
 }
 
 int RefillBoard::setSpawnStar() {
@@ -118,16 +118,22 @@ int RefillBoard::setSpawnStar() {
 
 void RefillBoard::changeState(PlayState* next) { play_.changeState(next); }
 
+std::optional<RefillKind> RefillBoard::stateKind() const {
+    // Every state of these boards is a RefillState, made from a RefillKind (newState).
+    if (const PlayState* state = getState()) return static_cast<RefillKind>(state->kindNumber());
+    return std::nullopt;
+}
+
 void RefillBoard::gotoResultLayer() { result_->gotoResultLayer(); }
 
 // --- scores -------------------------------------------------------------------------------
 
 void RefillBoard::setScore(int score) {
     getViveRazeManager()->setGameclassscore(score);
-    sendEvent(kScoreEvent, score, 0);
+    sendEvent(ModeHudEvent::Score, score, 0);
 }
 
 void RefillBoard::setHistoryScore(int score) {
     keepBestScore(score);
-    sendEvent(kBestEvent, score, 0);
+    sendEvent(ModeHudEvent::Best, score, 0);
 }

@@ -6,12 +6,15 @@
 // best score and their own screen events; neither derives from the other or from Tessel.
 //
 // Like the classic board it is an engine node but not a child of its screen; its pieces are.
+#include <optional>
 #include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/Node.h"
 #include "game/board/BoardPlay.h"
 #include "game/board/PlayableBoard.h"
+#include "game/modes/ModeBoardEvents.h"
+#include "game/modes/RefillKind.h"
 #include "game/nouns/GameClass.h"
 
 class PlayState;
@@ -73,6 +76,8 @@ public:
     int getLeftStarNum() const { return play_.pieceCount(); }
     const BoardGrid& toGrid() const { return play_.grid(); }
     PlayState* getState() const { return play_.state(); }
+    // The current state's kind; none before the first state is installed.
+    std::optional<RefillKind> stateKind() const;
     unsigned getStateSerial() const { return play_.stateSerial(); }
     const std::vector<SelectStar>& getSelectStars() const { return play_.selection(); }
     GroupUnder groupAt(eng::Vec2 point) const override { return play_.groupAt(point); }
@@ -87,20 +92,18 @@ protected:
     bool initRefill(const BoardScreen& screen, ResultRequest* result);
 
     // What each mode says for itself.
-    // A new state of this mode's own, of that kind (refill_kind): what the board installs
-    // itself (the first state, a chosen group, the settle after a collapse).
-    virtual PlayState* newState(int kind) = 0;
+    // A new state of this mode's own, of that kind: what the board installs itself (the
+    // first state, a chosen group, the settle after a collapse).
+    virtual PlayState* newState(RefillKind kind) = 0;
     virtual GameClass gameClass() const = 0;
     virtual int bestScore() const = 0;
     virtual void keepBestScore(int score) = 0;
-    // The mode's HUD events, by their shared numbers (score 0, group line 1, best 2).
-    virtual void sendEvent(int code, int value, unsigned extra) = 0;
+    // The HUD events both modes send; each mode passes them on as its own event type.
+    virtual void sendEvent(ModeHudEvent event, int value, unsigned extra) = 0;
     // A group of two or more was chosen by a tap (not by an item).
     virtual void onGroupChosen() {}
     // Runs every frame after the pieces moved, before the state.
     virtual void beforeStates(float) {}
-
-    enum Event { kScoreEvent = 0, kSelectInfoEvent = 1, kBestEvent = 2 };
 
 private:
     // Hands a chosen set to the elimination path: state change, notice, praise.

@@ -4,14 +4,10 @@
 
 #include "game/board/PieceLayoutCheck.h"
 #include "game/modes/RefillBoard.h"
-#include "game/modes/RefillStates.h"
+#include "game/modes/RefillKind.h"
 #include "game/modes/TesselStep.h"
 #include "game/modes/TesselTime.h"
 #include "game/progress/ViveRazeManager.h"
-
-namespace {
-int kindOf(const RefillBoard& board) { return board.getState() ? board.getState()->getKind() : -1; }
-}  // namespace
 
 int RefillInvariants::selectedLeft(const RefillBoard& board) {
     int left = 0;
@@ -37,7 +33,7 @@ void RefillInvariants::beforeFrame(const RefillBoard& board) {
     selectedBefore_ = selectedLeft(board);
     serialBefore_ = board.getStateSerial();
     // A group not seen before (a tap starts one between frames) counts from its first piece.
-    if (kindOf(board) == refill_kind::kEliminate && serialBefore_ != groupSerial_) {
+    if (board.stateKind() == RefillKind::Eliminate && serialBefore_ != groupSerial_) {
         groupSerial_ = serialBefore_;
         popsInGroup_ = 0;
     }
@@ -46,7 +42,7 @@ void RefillInvariants::beforeFrame(const RefillBoard& board) {
 std::vector<std::string> RefillInvariants::afterFrame(const RefillBoard& board) {
     std::vector<std::string> broken;
     char text[128];
-    const int kind = kindOf(board);
+    const std::optional<RefillKind> kind = board.stateKind();
 
     for (int popped = selectedBefore_ - selectedLeft(board); popped > 0; --popped) {
         expectedScore_ += 10 * popsInGroup_++ + 5;
@@ -66,8 +62,8 @@ std::vector<std::string> RefillInvariants::afterFrame(const RefillBoard& board) 
     counter_ = counter;
 
     // Holes only exist while a selection is being popped; a settled board is full again.
-    checkPieceLayout(board, kind != refill_kind::kEliminate, broken);
-    if (kind == refill_kind::kRunning && board.isSpawnFinish() &&
+    checkPieceLayout(board, kind != RefillKind::Eliminate, broken);
+    if (kind == RefillKind::Running && board.isSpawnFinish() &&
         board.getLeftStarNum() != BoardGrid::kRows * BoardGrid::kCols) {
         std::snprintf(text, sizeof text, "a settled board holds %d pieces", board.getLeftStarNum());
         broken.push_back(text);

@@ -8,12 +8,8 @@
 #include "engine/core/Ref.h"
 #include "game/board/PlayState.h"
 #include "game/board/PopTick.h"
+#include "game/modes/RefillKind.h"
 #include "game/progress/ViveRazeManager.h"
-
-// The kinds both modes' states report; the dump, the checks and the bots read them.
-namespace refill_kind {
-enum : int { kInit = 0, kRunning = 1, kEliminate = 2, kSpawn = 3 };
-}
 
 // The base of one mode's states: its kind, the board it drives (not owned) and the time
 // accumulator of its 0.1 s steps.
@@ -28,7 +24,7 @@ public:
     Board* getBoard() const { return board_; }
 
 protected:
-    explicit RefillState(int kind) : PlayState(kind) {}
+    explicit RefillState(RefillKind kind) : PlayState(kind) {}
 
     Board* board_ = nullptr;
     float accumulator_ = 0.f;
@@ -42,7 +38,7 @@ template <typename Board>
 class RefillInitState : public RefillState<Board> {
 public:
     static RefillInitState* create(Board* board) { return eng::createAutoreleased<RefillInitState>(board); }
-    RefillInitState() : RefillState<Board>(refill_kind::kInit) {}
+    RefillInitState() : RefillState<Board>(RefillKind::Init) {}
     void enter() override {
         if (this->board_) this->board_->OnCloseTouch();
     }
@@ -59,7 +55,7 @@ template <typename Board>
 class RefillRunningState : public RefillState<Board> {
 public:
     static RefillRunningState* create(Board* board) { return eng::createAutoreleased<RefillRunningState>(board); }
-    RefillRunningState() : RefillState<Board>(refill_kind::kRunning) {}
+    RefillRunningState() : RefillState<Board>(RefillKind::Running) {}
     void enter() override {
         Board* board = this->board_;
         if (!board) return;
@@ -87,7 +83,7 @@ template <typename Board>
 class RefillEliminateState : public RefillState<Board> {
 public:
     static RefillEliminateState* create(Board* board) { return eng::createAutoreleased<RefillEliminateState>(board); }
-    RefillEliminateState() : RefillState<Board>(refill_kind::kEliminate) {}
+    RefillEliminateState() : RefillState<Board>(RefillKind::Eliminate) {}
     void enter() override {
         if (this->board_) beginPopping(*this->board_, popped_, groupSize_);
     }
@@ -113,7 +109,7 @@ template <typename Board>
 class RefillSpawnState : public RefillState<Board> {
 public:
     static RefillSpawnState* create(Board* board) { return eng::createAutoreleased<RefillSpawnState>(board); }
-    RefillSpawnState() : RefillState<Board>(refill_kind::kSpawn) {}
+    RefillSpawnState() : RefillState<Board>(RefillKind::Spawn) {}
     void enter() override {
         Board* board = this->board_;
         if (!board) return;
@@ -129,14 +125,14 @@ public:
 };
 
 // A new state of the board's mode by its kind: what the board itself installs (the first
-// state, a chosen group, the settle after a collapse). Null for an unknown kind.
+// state, a chosen group, the settle after a collapse).
 template <typename Board>
-PlayState* makeRefillState(Board* board, int kind) {
+PlayState* makeRefillState(Board* board, RefillKind kind) {
     switch (kind) {
-        case refill_kind::kInit: return RefillInitState<Board>::create(board);
-        case refill_kind::kRunning: return RefillRunningState<Board>::create(board);
-        case refill_kind::kEliminate: return RefillEliminateState<Board>::create(board);
-        case refill_kind::kSpawn: return RefillSpawnState<Board>::create(board);
-        default: return nullptr;
+        case RefillKind::Init: return RefillInitState<Board>::create(board);
+        case RefillKind::Running: return RefillRunningState<Board>::create(board);
+        case RefillKind::Eliminate: return RefillEliminateState<Board>::create(board);
+        case RefillKind::Spawn: return RefillSpawnState<Board>::create(board);
     }
+    return nullptr;
 }

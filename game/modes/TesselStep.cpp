@@ -14,14 +14,14 @@ bool TesselStep::init(const BoardScreen& screen, StepBoardEvents* events) {
     return initRefill(screen, events);
 }
 
-PlayState* TesselStep::newState(int kind) { return makeRefillState(this, kind); }
+PlayState* TesselStep::newState(RefillKind kind) { return makeRefillState(this, kind); }
 
 int TesselStep::bestScore() const { return getViveRazeManager()->getHistoryStepScore(); }
 
 void TesselStep::keepBestScore(int score) { getViveRazeManager()->setHistoryStepScore(score); }
 
-void TesselStep::sendEvent(int code, int value, unsigned extra) {
-    events_->onGuiEvent(static_cast<GUI_EVENT_STEP_TYPE>(code), value, extra);
+void TesselStep::sendEvent(ModeHudEvent event, int value, unsigned extra) {
+    events_->onGuiEvent(static_cast<GUI_EVENT_STEP_TYPE>(event), value, extra);
 }
 
 void TesselStep::onGroupChosen() {

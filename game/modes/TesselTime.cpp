@@ -17,14 +17,14 @@ bool TesselTime::init(const BoardScreen& screen, TimeBoardEvents* events) {
     return initRefill(screen, events);
 }
 
-PlayState* TesselTime::newState(int kind) { return makeRefillState(this, kind); }
+PlayState* TesselTime::newState(RefillKind kind) { return makeRefillState(this, kind); }
 
 int TesselTime::bestScore() const { return getViveRazeManager()->getHistoryTimeScore(); }
 
 void TesselTime::keepBestScore(int score) { getViveRazeManager()->setHistoryTimeScore(score); }
 
-void TesselTime::sendEvent(int code, int value, unsigned extra) {
-    events_->onGuiEvent(static_cast<GUI_EVENT_TIME_TYPE>(code), value, extra);
+void TesselTime::sendEvent(ModeHudEvent event, int value, unsigned extra) {
+    events_->onGuiEvent(static_cast<GUI_EVENT_TIME_TYPE>(event), value, extra);
 }
 
 void TesselTime::beforeStates(float dt) {

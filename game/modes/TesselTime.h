@@ -27,11 +27,11 @@ public:
     float getSecondFraction() const { return secondAccumulator_; }
 
 protected:
-    PlayState* newState(int kind) override;
+    PlayState* newState(RefillKind kind) override;
     GameClass gameClass() const override { return kGameClass; }
     int bestScore() const override;
     void keepBestScore(int score) override;
-    void sendEvent(int code, int value, unsigned extra) override;
+    void sendEvent(ModeHudEvent event, int value, unsigned extra) override;
     void beforeStates(float dt) override;
 
 private:

@@ -267,7 +267,7 @@ protected:
         }
         return done();
     }
-    int stateKind() const { return board()->getState() ? board()->getState()->getKind() : -1; }
+    std::optional<TesselState::Kind> stateKind() const { return board()->stateKind(); }
 
     void tapCell(int row, int col) {
         board()->onClick(board()->cellCentre(row, col));

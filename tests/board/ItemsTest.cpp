@@ -31,7 +31,7 @@ Picture fullBoard() {
 
 class Items : public BoardTest {
 protected:
-    void popAll() { ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::kEliminate; })); }
+    void popAll() { ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::Kind::Eliminate; })); }
 };
 
 TEST_F(Items, BombInTheCornerTakesFourAndEarnsEighty) {
@@ -125,7 +125,7 @@ TEST_F(Items, PaintArmedTapOpensThePickerInsteadOfPopping) {
     EXPECT_EQ(picker.a, 0);
     EXPECT_EQ(picker.b, 1);
     EXPECT_EQ(picker.c, 1);
-    EXPECT_EQ(stateKind(), TesselState::kInit);
+    EXPECT_EQ(stateKind(), TesselState::Kind::Init);
     EXPECT_TRUE(b->getSelectStars().empty());
 }
 
@@ -176,17 +176,17 @@ TEST_F(Items, PaintingAwayTheLastPairEndsTheLevelAtTheNextTick) {
     p[9][0] = p[9][1];  // (0,0) and (0,1) now share a colour: the only move on the board
     Tessel* b = restore(p);
     frame();
-    ASSERT_EQ(stateKind(), TesselState::kRunning);
+    ASSERT_EQ(stateKind(), TesselState::Kind::Running);
     ASSERT_FALSE(b->isLevelEnd());
     b->OnItemPaint(0, 0, StarColor::Blue);  // neither its right (3) nor its upper (2) neighbour
     ASSERT_TRUE(b->isLevelEnd());
     int framesRun = 0;
-    while (stateKind() == TesselState::kRunning && framesRun < 20) {
+    while (stateKind() == TesselState::Kind::Running && framesRun < 20) {
         frame();
         ++framesRun;
     }
     EXPECT_LE(framesRun, 7);
-    EXPECT_EQ(stateKind(), TesselState::kGameOver);
+    EXPECT_EQ(stateKind(), TesselState::Kind::GameOver);
     EXPECT_EQ(b->getLeftStarNum(), 100);
 }
 
@@ -216,7 +216,7 @@ TEST_F(Items, RefreshRecoloursEveryPieceInPlaceTopRowFirst) {
             }
         }
     EXPECT_EQ(b->getLeftStarNum(), 8);
-    EXPECT_EQ(stateKind(), TesselState::kInit);
+    EXPECT_EQ(stateKind(), TesselState::Kind::Init);
     // Every piece that took a new colour is seen taking it, as a paint is, and all are back
     // at their size a moment later.
     for (int r = 0; r < 10; ++r)
@@ -248,7 +248,7 @@ TEST_F(Items, ATapBesideTheBoardDisarmsOneItemAtATime) {
     b->onClick(outside);
     EXPECT_FALSE(screen->lightning);
     EXPECT_EQ(b->getLeftStarNum(), 2);
-    EXPECT_EQ(stateKind(), TesselState::kInit);
+    EXPECT_EQ(stateKind(), TesselState::Kind::Init);
 }
 
 TEST_F(Items, ATapOnAnEmptyCellDisarmsEverything) {

@@ -83,17 +83,17 @@ TEST_P(ScriptedLevel, EndsOnTheModelsScoreAndTakesTheRightNextStep) {
     Tessel* b = build();
     for (const GridCell& tap : model.taps) {
         ASSERT_TRUE(runUntil([&] {
-            if (!screen->touchOpen || stateKind() != TesselState::kRunning) return false;
+            if (!screen->touchOpen || stateKind() != TesselState::Kind::Running) return false;
             for (int r = 0; r < 10; ++r)
                 for (int c = 0; c < 10; ++c)
                     if (b->getStar(r, c) && !b->getStar(r, c)->hasArrived()) return false;
             return true;
         })) << "the board never opened for the next tap";
         tapCell(tap.row, tap.col);
-        ASSERT_EQ(stateKind(), TesselState::kEliminate) << "tap (" << tap.row << "," << tap.col << ")";
+        ASSERT_EQ(stateKind(), TesselState::Kind::Eliminate) << "tap (" << tap.row << "," << tap.col << ")";
     }
     ASSERT_TRUE(runUntil(
-        [&] { return stateKind() == TesselState::kPassLevel || stateKind() == TesselState::kGameOver; }));
+        [&] { return stateKind() == TesselState::Kind::PassLevel || stateKind() == TesselState::Kind::GameOver; }));
     EXPECT_EQ(b->getLeftStarNum(), model.left);
     // The last two score notices: after the last pop, and with the bonus.
     const auto scores = screen->guiEvents(GUI_EVENT_SCORE);

@@ -75,17 +75,17 @@ TEST_F(Board, DealsAFreshBoardFromTheSeededGeneratorAndLetsItFallIn) {
     EXPECT_EQ(screen->calls[1].a, GUI_EVENT_SCORE);
     EXPECT_EQ(screen->calls[1].b, 340);
     EXPECT_EQ(screen->calls[2].a, GUI_EVENT_BEST_SCORE);
-    EXPECT_EQ(stateKind(), TesselState::kInit);
+    EXPECT_EQ(stateKind(), TesselState::Kind::Init);
     EXPECT_TRUE(b->getIsOver());
 
     // The board opens for play in the frame the top-right piece lands, not before.
     int framesRun = 0;
-    while (stateKind() == TesselState::kInit && framesRun < 600) {
+    while (stateKind() == TesselState::Kind::Init && framesRun < 600) {
         EXPECT_FALSE(screen->touchOpen);
         frame();
         ++framesRun;
     }
-    EXPECT_EQ(stateKind(), TesselState::kRunning);
+    EXPECT_EQ(stateKind(), TesselState::Kind::Running);
     EXPECT_TRUE(b->getStar(9, 9)->isAtDestPos());
     EXPECT_TRUE(screen->touchOpen);
     EXPECT_FALSE(progress()->getIntiating());
@@ -117,7 +117,7 @@ TEST_F(Board, RestoresTheSavedBoardStandingStill) {
     EXPECT_EQ(b->getColorIndex(0, 5), StarColor::Empty);
     EXPECT_TRUE(b->isInitFinish());
     frame();
-    EXPECT_EQ(stateKind(), TesselState::kRunning);
+    EXPECT_EQ(stateKind(), TesselState::Kind::Running);
 }
 
 // A restored board whose top-right cell is empty settles as soon as its pieces stand in
@@ -126,16 +126,16 @@ TEST_F(Board, ARestoredBoardWithAnEmptyTopCornerSettlesOnceItsPiecesHaveLanded) 
     Tessel* b = restore({"RR"});
     EXPECT_TRUE(b->isInitFinish());
     frame();
-    EXPECT_EQ(stateKind(), TesselState::kRunning);
+    EXPECT_EQ(stateKind(), TesselState::Kind::Running);
     EXPECT_TRUE(screen->touchOpen);
     tapCell(0, 0);
-    EXPECT_EQ(stateKind(), TesselState::kEliminate);
+    EXPECT_EQ(stateKind(), TesselState::Kind::Eliminate);
 }
 
 struct StuckCase {
     const char* name;
     int score;
-    int expectedKind;
+    TesselState::Kind expectedKind;
 };
 
 class StuckBoard : public Board, public ::testing::WithParamInterface<StuckCase> {};
@@ -154,8 +154,8 @@ TEST_P(StuckBoard, SettlesDuringConstructionAndClearsQuietly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StuckBoard,
-                         ::testing::Values(StuckCase{"below_target", 0, TesselState::kGameOver},
-                                           StuckCase{"on_target", 1000, TesselState::kPassLevel}),
+                         ::testing::Values(StuckCase{"below_target", 0, TesselState::Kind::GameOver},
+                                           StuckCase{"on_target", 1000, TesselState::Kind::PassLevel}),
                          [](const ::testing::TestParamInfo<StuckCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Board, NeedsEveryPartOfAScreen) {
@@ -180,7 +180,7 @@ TEST_P(TapBelow, RowIsTruncatedSoOneCellBelowStillCountsAsRowZero) {
     const eng::Vec2 centre = b->cellCentre(0, 1);
     const float bottom = centre.y - 32.f;
     b->onClick(eng::Vec2(centre.x, bottom - GetParam().below));
-    EXPECT_EQ(stateKind(), GetParam().selects ? TesselState::kEliminate : TesselState::kInit);
+    EXPECT_EQ(stateKind(), GetParam().selects ? TesselState::Kind::Eliminate : TesselState::Kind::Init);
     EXPECT_EQ(screen->guiEvents(GUI_EVENT_SELECT_INFO).size(), GetParam().selects ? 1u : 0u);
 }
 
@@ -196,9 +196,9 @@ TEST_F(Board, ATapLeftOfTheBoardIsOutside) {
     Tessel* b = restore({"RR"});
     const eng::Vec2 centre = b->cellCentre(0, 0);
     b->onClick(eng::Vec2(centre.x - 33.f, centre.y));
-    EXPECT_EQ(stateKind(), TesselState::kInit);
+    EXPECT_EQ(stateKind(), TesselState::Kind::Init);
     b->onClick(eng::Vec2(centre.x - 31.f, centre.y));
-    EXPECT_EQ(stateKind(), TesselState::kEliminate);
+    EXPECT_EQ(stateKind(), TesselState::Kind::Eliminate);
 }
 
 struct PopOrderCase {
@@ -213,7 +213,7 @@ class PopOrder : public Board, public ::testing::WithParamInterface<PopOrderCase
 TEST_P(PopOrder, PopsInTheOrderTheGroupWasFound) {
     restore(GetParam().picture);
     tapCell(GetParam().tap.row, GetParam().tap.col);
-    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::kEliminate; }));
+    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::Kind::Eliminate; }));
     EXPECT_EQ(pops(*screen), GetParam().pops);
 }
 
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Board, ALonePieceOnlyClearsTheGroupLine) {
     Tessel* b = restore({"RGR", "GRG"});
     frame();
-    const int kindBefore = stateKind();
+    const std::optional<TesselState::Kind> kindBefore = stateKind();
     const unsigned serialBefore = b->getStateSerial();
     screen->forget();
     tapCell(1, 1);
@@ -253,7 +253,7 @@ TEST_F(Board, AGroupOfThirtyTwoShowsTheTableButEarnsTheSum) {
     EXPECT_EQ(info[0].b, 32);
     EXPECT_EQ(info[0].c, 5000);
     EXPECT_EQ(screen->named("congrats").at(0).a, 32);
-    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::kEliminate; }));
+    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::Kind::Eliminate; }));
     EXPECT_EQ(progress()->getScore(), 100 + 5120);
     // One score notice per popped piece, counting up.
     const auto scores = screen->guiEvents(GUI_EVENT_SCORE);
@@ -269,10 +269,10 @@ TEST_F(Board, AScoreAtTheTopStaysThereThroughPopsAndTheBonus) {
     progress()->setLevel(sane::kMaxLevel);
     restore({"R", "R"});
     tapCell(0, 0);
-    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::kEliminate; }));
+    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::Kind::Eliminate; }));
     EXPECT_EQ(progress()->getScore(), 2147483647);
     for (const auto& notice : screen->guiEvents(GUI_EVENT_SCORE)) EXPECT_EQ(notice.b, 2147483647);
-    EXPECT_EQ(stateKind(), TesselState::kPassLevel) << "the held target is reached";
+    EXPECT_EQ(stateKind(), TesselState::Kind::PassLevel) << "the held target is reached";
 }
 
 TEST_F(Board, TheLevelPassBadgeComesWithTheSelectionOnceTheTargetIsReached) {
@@ -305,7 +305,7 @@ TEST_F(Board, APairPopsATenthAndTwoTenthsAfterTheTapAndCollapsesInTheSecondTick)
     tapCell(0, 0);
     std::vector<float> popTimes;
     float t = 0.f;
-    int kindAtSecondPop = -1;
+    std::optional<TesselState::Kind> kindAtSecondPop;
     for (int i = 0; i < 30; ++i) {
         const size_t before = pops(*screen).size();
         frame();
@@ -319,7 +319,7 @@ TEST_F(Board, APairPopsATenthAndTwoTenthsAfterTheTapAndCollapsesInTheSecondTick)
     EXPECT_GE(popTimes[0], 0.1f - 1e-4f);
     EXPECT_LT(popTimes[0], 0.1f + kFrame);
     EXPECT_NEAR(popTimes[1] - popTimes[0], 0.1f, kFrame);
-    EXPECT_EQ(kindAtSecondPop, TesselState::kRunning);
+    EXPECT_EQ(kindAtSecondPop, TesselState::Kind::Running);
     EXPECT_EQ(pops(*screen), (std::vector<std::vector<int>>{{0, 0, 5}, {0, 1, 15}}));
     // The yellow piece fell into the emptied cell.
     EXPECT_EQ(b->getStar(0, 0)->getIndex(), StarColor::Yellow);
@@ -351,7 +351,7 @@ class CandySound : public Board, public ::testing::WithParamInterface<CandyCase>
 TEST_P(CandySound, BigGroupsGetTheBigFlinchOnEveryPop) {
     restore({std::string(static_cast<size_t>(GetParam().groupSize), 'P')});
     tapCell(0, 0);
-    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::kEliminate; }));
+    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::Kind::Eliminate; }));
     EXPECT_EQ(screen->count(GetParam().sound), GetParam().groupSize);
     EXPECT_EQ(screen->count("hit1") + screen->count("hit2"), GetParam().groupSize);
 }
@@ -366,7 +366,7 @@ TEST_F(Board, WhileIdleTheSavedBoardFollowsTheBoard) {
     p[9] = "RRGRGRGRGR";
     Tessel* b = restore(p);
     frame();
-    ASSERT_EQ(stateKind(), TesselState::kRunning);
+    ASSERT_EQ(stateKind(), TesselState::Kind::Running);
     const unsigned serial = b->getStateSerial();
     // A paint is saved in its own frame (it is paid in that frame too).
     b->OnItemPaint(1, 3, StarColor::Blue);
@@ -394,7 +394,7 @@ TEST_F(Board, TwoEmptiedColumnsCloseUpAndThePiecesSlideThere) {
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c) before[r][c] = b->getStar(r, c);
     tapCell(0, 2);
-    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::kEliminate; }));
+    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::Kind::Eliminate; }));
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 8; ++c) {
             const int was = c < 2 ? c : c + 2;
@@ -422,7 +422,7 @@ struct SettleCase {
     Picture picture;
     int left;
     int bonus;
-    int kind;
+    TesselState::Kind kind;
 };
 
 class Settlement : public Board, public ::testing::WithParamInterface<SettleCase> {};
@@ -434,13 +434,13 @@ TEST_P(Settlement, PaysTheLeftoverBonusAndDecidesByTheTarget) {
     Tessel* b = restore(c.picture);
     eng::Clock::instance().advance(42.0);
     tapCell(1, 0);
-    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::kEliminate; }));
+    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::Kind::Eliminate; }));
     EXPECT_EQ(stateKind(), c.kind);
     EXPECT_EQ(b->getLeftStarNum(), c.left);
     EXPECT_EQ(progress()->getScore(), c.startScore + 20 + c.bonus);
     EXPECT_EQ(screen->guiEvents(GUI_EVENT_SCORE).back().b, c.startScore + 20 + c.bonus);
     EXPECT_FALSE(store()->getBoolForKey("isStartOrNot", true));
-    const bool passed = c.kind == TesselState::kPassLevel;
+    const bool passed = c.kind == TesselState::Kind::PassLevel;
     EXPECT_EQ(screen->count("levelPass") > 0, passed);
     if (passed) {
         EXPECT_EQ(progress()->getLevelStartScore(), c.startScore + 20 + c.bonus);
@@ -461,19 +461,19 @@ TEST_P(Settlement, PaysTheLeftoverBonusAndDecidesByTheTarget) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Settlement,
     ::testing::Values(
-        SettleCase{"none_left", 0, {"R", "R"}, 0, 2000, TesselState::kPassLevel},
-        SettleCase{"nine_left", 0, {"R", "RYGYGYGYGY"}, 9, 380, TesselState::kGameOver},
-        SettleCase{"ten_left", 0, {"RB", "RYGYGYGYGY"}, 10, 0, TesselState::kGameOver},
-        SettleCase{"exactly_on_target", 980, {"RR........", "YGYGYGYGYG"}, 10, 0, TesselState::kPassLevel},
-        SettleCase{"one_short", 979, {"RR........", "YGYGYGYGYG"}, 10, 0, TesselState::kGameOver}),
+        SettleCase{"none_left", 0, {"R", "R"}, 0, 2000, TesselState::Kind::PassLevel},
+        SettleCase{"nine_left", 0, {"R", "RYGYGYGYGY"}, 9, 380, TesselState::Kind::GameOver},
+        SettleCase{"ten_left", 0, {"RB", "RYGYGYGYGY"}, 10, 0, TesselState::Kind::GameOver},
+        SettleCase{"exactly_on_target", 980, {"RR........", "YGYGYGYGYG"}, 10, 0, TesselState::Kind::PassLevel},
+        SettleCase{"one_short", 979, {"RR........", "YGYGYGYGYG"}, 10, 0, TesselState::Kind::GameOver}),
     [](const ::testing::TestParamInfo<SettleCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Board, LeftoversGoOneATenthAfterAPauseWithTheBonusCountedUp) {
     progress()->setLevel(5);
     Tessel* b = restore({"G", "R", "R", "YGYG"});
     tapCell(1, 0);
-    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::kEliminate; }));
-    ASSERT_EQ(stateKind(), TesselState::kGameOver);
+    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::Kind::Eliminate; }));
+    ASSERT_EQ(stateKind(), TesselState::Kind::GameOver);
     ASSERT_EQ(b->getLeftStarNum(), 5);
     screen->forget();
     float t = 0.f;
@@ -500,8 +500,8 @@ TEST_F(Board, LeftoversGoOneATenthAfterAPauseWithTheBonusCountedUp) {
 TEST_F(Board, AnEmptiedBoardStartsItsEndWaitAtTheFirstTick) {
     restore({"P", "P"});
     tapCell(0, 0);
-    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::kEliminate; }));
-    ASSERT_EQ(stateKind(), TesselState::kPassLevel);
+    ASSERT_TRUE(runUntil([&] { return stateKind() != TesselState::Kind::Eliminate; }));
+    ASSERT_EQ(stateKind(), TesselState::Kind::PassLevel);
     screen->forget();
     frames(39);  // the pause and the first tick, not yet the second
     ASSERT_EQ(screen->named("leftScore").size(), 1u);
@@ -614,7 +614,7 @@ TEST_F(Board, LosingOffersTheContinuePopupAndOffersItAgainOnceItHasGone) {
 // are allowed to until their execute returns. Address sanitizer catches an early release.
 class SelfReplacingState : public TesselState {
 public:
-    SelfReplacingState() : TesselState(kRunning) {}
+    SelfReplacingState() : TesselState(Kind::Running) {}
     void enter() override { ++entered; }
     void execute(float) override {
         board_->changeState(GameRunningState::create(board_));
@@ -633,7 +633,7 @@ TEST_F(Board, AReplacedStateLivesUntilItsOwnExecuteHasReturned) {
     EXPECT_EQ(probe->entered, 1);
     frame();
     EXPECT_NE(b->getState(), probe);
-    EXPECT_EQ(stateKind(), TesselState::kRunning);
+    EXPECT_EQ(stateKind(), TesselState::Kind::Running);
 }
 
 TEST_F(Board, ChangeStateIgnoresNull) {

@@ -68,7 +68,7 @@ protected:
     }
     Shadelayer* picker() const { return dynamic_cast<Shadelayer*>(topPopup()); }
     bool waitsForTap() const {
-        return board() && board()->getState() && board()->getState()->getKind() == TesselState::kRunning;
+        return board() && board()->stateKind() == TesselState::Kind::Running;
     }
     // Spends the armed (or instant) item on the piece at (5, 5) and lets the board settle.
     void spend(ItemKind item) {

@@ -8,7 +8,9 @@
 
 namespace {
 
-int kindOf(const Tessel* board) { return board && board->getState() ? board->getState()->getKind() : -1; }
+std::optional<TesselState::Kind> kindOf(const Tessel* board) {
+    return board ? board->stateKind() : std::nullopt;
+}
 
 bool everyPieceHome(const Tessel* board) {
     for (int r = 0; r < 10; ++r)
@@ -23,8 +25,8 @@ TEST_F(ClassicSession, ATapWhilePiecesFallReachesNothingAndTouchOpensWhenTheyLan
     ASSERT_TRUE(waitUntilPlayable());
     // The purple square at the bottom left: the two columns above it fall two cells.
     tapCell(0, 0);
-    ASSERT_EQ(kindOf(board()), TesselState::kEliminate);
-    ASSERT_TRUE(waitFor([&] { return kindOf(board()) == TesselState::kRunning; }));
+    ASSERT_EQ(kindOf(board()), TesselState::Kind::Eliminate);
+    ASSERT_TRUE(waitFor([&] { return kindOf(board()) == TesselState::Kind::Running; }));
     // The board waits for a tap again, but the pieces of columns 0 and 1 are still on their
     // way: the blue piece now counted in cell (0, 0) is drawn two cells higher.
     ASSERT_FALSE(everyPieceHome(board()));
@@ -32,7 +34,7 @@ TEST_F(ClassicSession, ATapWhilePiecesFallReachesNothingAndTouchOpensWhenTheyLan
     const unsigned serial = board()->getStateSerial();
     tapCell(0, 0);
     frames(1);
-    EXPECT_NE(kindOf(board()), TesselState::kEliminate);
+    EXPECT_NE(kindOf(board()), TesselState::Kind::Eliminate);
     EXPECT_TRUE(board()->getSelectStars().empty());
     EXPECT_GE(board()->getStateSerial(), serial);
 
@@ -43,7 +45,7 @@ TEST_F(ClassicSession, ATapWhilePiecesFallReachesNothingAndTouchOpensWhenTheyLan
     }
     EXPECT_TRUE(screen()->isTouchEnabled());
     tapCell(0, 0);
-    EXPECT_EQ(kindOf(board()), TesselState::kEliminate);
+    EXPECT_EQ(kindOf(board()), TesselState::Kind::Eliminate);
 }
 
 TEST_F(ClassicSession, AnIdleBoardKeepsTouchOpenOnEveryFrame) {

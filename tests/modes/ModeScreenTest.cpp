@@ -25,7 +25,7 @@ namespace {
 
 using namespace mode_boards;
 
-int kindOf(const RefillBoard* b) { return b && b->getState() ? b->getState()->getKind() : -1; }
+std::optional<RefillKind> kindOf(const RefillBoard* b) { return b ? b->stateKind() : std::nullopt; }
 
 struct StartCase {
     const char* mode;
@@ -71,7 +71,7 @@ TEST_F(ModeSession, EachPoppedNumberPaysItsPointsWhenItLands) {
     ASSERT_TRUE(waitUntilPlayable());
     paint(pairAtBottomLeft());
     tapCell(0, 0);
-    ASSERT_EQ(kindOf(board()), refill_kind::kEliminate);
+    ASSERT_EQ(kindOf(board()), RefillKind::Eliminate);
     // The first piece pops 0.1 s after the tap, its number lands 0.65 s later.
     wait(0.1f + 0.6f);
     EXPECT_EQ(label("score"), "0");
@@ -102,7 +102,7 @@ TEST_F(ModeSession, TheResultWaitsForTheLastGroupsNumbersAndPaysTheWholeScore) {
 TEST_F(ModeSession, ATapWhileNewPiecesGrowReachesNothing) {
     boot("step");
     playGroup(pairAtBottomLeft());
-    ASSERT_TRUE(waitFor([&] { return kindOf(board()) == refill_kind::kSpawn; }));
+    ASSERT_TRUE(waitFor([&] { return kindOf(board()) == RefillKind::Spawn; }));
     EXPECT_FALSE(screen()->isTouchEnabled());
     paint(pairAtBottomLeft());
     tapCell(0, 0);

@@ -41,7 +41,7 @@ bool ModeSession::waitUntilPlayable(float seconds) {
     return waitFor(
         [this] {
             RefillBoard* b = board();
-            return b && b->getState() && b->getState()->getKind() == refill_kind::kRunning &&
+            return b && b->stateKind() == RefillKind::Running &&
                    screen()->isTouchEnabled();
         },
         seconds);

@@ -68,7 +68,7 @@ protected:
     }
     bool playable() {
         RefillBoard* b = board();
-        return b && b->getState() && b->getState()->getKind() == refill_kind::kRunning && screen()->isTouchEnabled();
+        return b && b->stateKind() == RefillKind::Running && screen()->isTouchEnabled();
     }
 
     // The whole game: a group of ten purples (praise, sparks, numbers), then taps over the

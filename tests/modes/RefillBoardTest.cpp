@@ -54,7 +54,7 @@ TEST_P(NewGame, DealsAFallingBoardAndReportsScoreAndBestWithoutTouchingTheClassi
     EXPECT_EQ(screen->modeEvents(0)[0].b, 0);
     ASSERT_EQ(screen->modeEvents(2).size(), 1u);
     EXPECT_EQ(screen->modeEvents(2)[0].b, 4321);
-    EXPECT_EQ(kind(), refill_kind::kInit);
+    EXPECT_EQ(kind(), RefillKind::Init);
     // The classic game's saved board and level are not written.
     for (size_t i = 0; i < storedBefore.size(); ++i)
         EXPECT_EQ(eng::PreferenceFile::instance().getString(md5Hex(classicKeys[i])), storedBefore[i]) << classicKeys[i];
@@ -65,19 +65,19 @@ TEST_P(NewGame, DealsAFallingBoardAndReportsScoreAndBestWithoutTouchingTheClassi
 
 INSTANTIATE_TEST_SUITE_P(Modes, NewGame, ::testing::ValuesIn(kModes), modeName);
 
-// Which of one mode's four state classes a state is, as its kind; -1 for none of them.
+// Which of one mode's four state classes a state is, as its kind; none for none of them.
 template <typename Init, typename Running, typename Eliminate, typename Spawn>
-int classKind(PlayState* state) {
-    if (dynamic_cast<Init*>(state)) return refill_kind::kInit;
-    if (dynamic_cast<Running*>(state)) return refill_kind::kRunning;
-    if (dynamic_cast<Eliminate*>(state)) return refill_kind::kEliminate;
-    if (dynamic_cast<Spawn*>(state)) return refill_kind::kSpawn;
-    return -1;
+std::optional<RefillKind> classKind(PlayState* state) {
+    if (dynamic_cast<Init*>(state)) return RefillKind::Init;
+    if (dynamic_cast<Running*>(state)) return RefillKind::Running;
+    if (dynamic_cast<Eliminate*>(state)) return RefillKind::Eliminate;
+    if (dynamic_cast<Spawn*>(state)) return RefillKind::Spawn;
+    return std::nullopt;
 }
-int stepClassKind(PlayState* s) {
+std::optional<RefillKind> stepClassKind(PlayState* s) {
     return classKind<GameInitStepState, GameRunningStepState, GameEliminateStepState, GameSpawnStepState>(s);
 }
-int timeClassKind(PlayState* s) {
+std::optional<RefillKind> timeClassKind(PlayState* s) {
     return classKind<GameInitTimeState, GameRunningTimeState, GameEliminateTimeState, GameSpawnTimeState>(s);
 }
 
@@ -88,18 +88,19 @@ class OwnStates : public RefillTest, public ::testing::WithParamInterface<ModeCa
 TEST_P(OwnStates, ABoardRunsOnlyItsOwnModesStatesInTheirOrder) {
     const bool time = GetParam().time;
     RefillBoard* b = time ? static_cast<RefillBoard*>(startTime()) : startStep();
-    std::vector<int> kinds;
+    std::vector<RefillKind> kinds;
     auto watch = [&] {
         PlayState* state = b->getState();
         ASSERT_NE(state, nullptr);
-        EXPECT_EQ((time ? timeClassKind : stepClassKind)(state), state->getKind());
-        EXPECT_EQ((time ? stepClassKind : timeClassKind)(state), -1);
-        if (kinds.empty() || kinds.back() != state->getKind()) kinds.push_back(state->getKind());
+        const RefillKind kind = *b->stateKind();
+        EXPECT_EQ((time ? timeClassKind : stepClassKind)(state), kind);
+        EXPECT_EQ((time ? stepClassKind : timeClassKind)(state), std::nullopt);
+        if (kinds.empty() || kinds.back() != kind) kinds.push_back(kind);
     };
     watch();
     ASSERT_TRUE(stepUntil([&] {
         watch();
-        return kind() == refill_kind::kRunning && screen->touchOpen;
+        return kind() == RefillKind::Running && screen->touchOpen;
     }));
     paint(pairAtBottomLeft());
     tap(0, 0);
@@ -107,8 +108,8 @@ TEST_P(OwnStates, ABoardRunsOnlyItsOwnModesStatesInTheirOrder) {
         watch();
         return kinds.size() == 5;
     }));
-    EXPECT_EQ(kinds, (std::vector<int>{refill_kind::kInit, refill_kind::kRunning, refill_kind::kEliminate,
-                                       refill_kind::kSpawn, refill_kind::kRunning}));
+    EXPECT_EQ(kinds, (std::vector<RefillKind>{RefillKind::Init, RefillKind::Running, RefillKind::Eliminate,
+                                       RefillKind::Spawn, RefillKind::Running}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OwnStates, ::testing::ValuesIn(kModes), modeName);
@@ -145,12 +146,12 @@ TEST_F(RefillTest, AGroupOfTwoSpendsAMoveAndLeavesItsFivePlusFifteenToTheScreen)
     EXPECT_EQ(b->getMoves(), 29);
     ASSERT_EQ(screen->named("steps").size(), 1u);
     EXPECT_EQ(screen->named("steps")[0].a, 29);
-    EXPECT_EQ(kind(), refill_kind::kEliminate);
+    EXPECT_EQ(kind(), RefillKind::Eliminate);
     ASSERT_EQ(screen->modeEvents(1).size(), 1u);
     EXPECT_EQ(screen->modeEvents(1)[0].b, 2);
     EXPECT_EQ(screen->modeEvents(1)[0].c, 20);
     EXPECT_EQ(screen->count("congrats"), 0);
-    ASSERT_TRUE(stepUntil([&] { return kind() != refill_kind::kEliminate; }));
+    ASSERT_TRUE(stepUntil([&] { return kind() != RefillKind::Eliminate; }));
     EXPECT_EQ(flyingPoints(), (std::vector<int>{5, 15}));
     // The board pays nothing itself: the screen adds each number when it lands.
     EXPECT_EQ(progress()->getGameclassscore(), 0);
@@ -174,7 +175,7 @@ TEST_P(Praise, FiveTappedOrSixByAnItemArePraisedAndItemsSpendNoMove) {
     screen->forget();
     if (c.item) b->OnItemLightning(StarColor::Purple);
     else tap(0, 0);
-    EXPECT_EQ(kind(), refill_kind::kEliminate);
+    EXPECT_EQ(kind(), RefillKind::Eliminate);
     EXPECT_EQ(screen->count("congrats"), c.praised ? 1 : 0);
     EXPECT_EQ(b->getMoves(), c.item ? 30 : 29);
 }
@@ -195,7 +196,7 @@ TEST_F(RefillTest, EmptiedCellsRegrowInPlaceAndAnEmptiedColumnClosesUp) {
     paint(p);
     Star* shifted = b->getStar(0, 4);
     tap(0, 3);
-    ASSERT_TRUE(stepUntil([&] { return kind() == refill_kind::kSpawn; }));
+    ASSERT_TRUE(stepUntil([&] { return kind() == RefillKind::Spawn; }));
     // The pieces of columns 4..9 slide one column left; column 9 grows anew, in place.
     EXPECT_EQ(b->getStar(0, 3), shifted);
     for (int r = 0; r < 10; ++r) {
@@ -207,13 +208,13 @@ TEST_F(RefillTest, EmptiedCellsRegrowInPlaceAndAnEmptiedColumnClosesUp) {
     }
     EXPECT_FALSE(screen->touchOpen);
     int frames = 0;
-    while (kind() == refill_kind::kSpawn && frames < 100) {
+    while (kind() == RefillKind::Spawn && frames < 100) {
         step();
         ++frames;
     }
     // 0.02 to 1.0 at 3 a second: about a third of a second.
     EXPECT_NEAR(frames, 20, 2);
-    EXPECT_EQ(kind(), refill_kind::kRunning);
+    EXPECT_EQ(kind(), RefillKind::Running);
     EXPECT_EQ(b->getLeftStarNum(), 100);
     for (int r = 0; r < 10; ++r) EXPECT_FLOAT_EQ(b->getStar(r, 9)->getCurScale(), 1.f);
     EXPECT_TRUE(screen->touchOpen);
@@ -231,7 +232,7 @@ TEST_F(RefillTest, AnIdleBoardReSettlesEveryTenthWithoutClosingTouch) {
         ASSERT_TRUE(screen->touchOpen) << "frame " << i;
     }
     EXPECT_EQ(screen->closeCount, 0);
-    EXPECT_EQ(kind(), refill_kind::kRunning);
+    EXPECT_EQ(kind(), RefillKind::Running);
     EXPECT_GE(b->getStateSerial() - serial, 9u);
     EXPECT_EQ(b->toGrid(), before);
 }
@@ -246,7 +247,7 @@ TEST_F(RefillTest, TheThirtiethGroupEndsTheGameOnceItHasPoppedAndRefilled) {
     }
     // The outcome is known in the next frame, with the pair's 20 points still to pop; the
     // last group still pops, the board still refills, and only then is the end asked for.
-    EXPECT_EQ(kind(), refill_kind::kEliminate);
+    EXPECT_EQ(kind(), RefillKind::Eliminate);
     step();
     ASSERT_EQ(screen->count("outcome"), 1);
     EXPECT_EQ(screen->named("outcome")[0].a, 20);
@@ -254,14 +255,14 @@ TEST_F(RefillTest, TheThirtiethGroupEndsTheGameOnceItHasPoppedAndRefilled) {
     ASSERT_TRUE(stepUntil([&] { return screen->count("result") > 0; }));
     EXPECT_EQ(pointsFlownAfterTheOutcome(), 20);
     EXPECT_EQ(screen->count("outcome"), 1);
-    EXPECT_EQ(kind(), refill_kind::kRunning);
+    EXPECT_EQ(kind(), RefillKind::Running);
     EXPECT_EQ(b->getLeftStarNum(), 100);
     EXPECT_EQ(flyingPoints().size(), 60u);
     // No 31st group: touch stays shut and a tap that comes anyway takes nothing.
     EXPECT_FALSE(screen->touchOpen);
     paint(pairAtBottomLeft());
     tap(0, 0);
-    EXPECT_EQ(kind(), refill_kind::kRunning);
+    EXPECT_EQ(kind(), RefillKind::Running);
     EXPECT_TRUE(b->getSelectStars().empty());
     EXPECT_EQ(b->getMoves(), 0);
     steps(30);
@@ -270,7 +271,7 @@ TEST_F(RefillTest, TheThirtiethGroupEndsTheGameOnceItHasPoppedAndRefilled) {
 
 TEST_F(RefillTest, TheCountdownStartsWhenTheDealLandsAndBeepsForTheLastSixCounts) {
     TesselTime* b = startTime();
-    while (kind() == refill_kind::kInit) {
+    while (kind() == RefillKind::Init) {
         EXPECT_FALSE(b->isCountingDown());
         step();
     }
@@ -323,9 +324,9 @@ TEST_F(RefillTest, TimeRunningOutDuringAPopFinishesThePopAndTheRefillFirst) {
     ASSERT_TRUE(settle());
     paint(purplesAtTheBottom(10));
     tap(0, 0);
-    ASSERT_EQ(kind(), refill_kind::kEliminate);
+    ASSERT_EQ(kind(), RefillKind::Eliminate);
     ASSERT_TRUE(stepUntil([&] { return b->getSeconds() == 0; }));
-    EXPECT_NE(kind(), refill_kind::kRunning);
+    EXPECT_NE(kind(), RefillKind::Running);
     // Known in the frame the last second went, with what of the group was still to pop.
     ASSERT_EQ(screen->count("outcome"), 1);
     EXPECT_EQ(screen->count("result"), 0);
@@ -345,7 +346,7 @@ TEST_F(RefillTest, ABoardWhoseTopCornerCouldNotBeMadeStillStarts) {
     eng::SpriteFrameCache::instance().removeSpriteFrameByName(Star::framePathOf(missing));
     TesselStep* b = startStep(5);
     ASSERT_EQ(b->getStar(9, 9), nullptr);
-    ASSERT_TRUE(stepUntil([&] { return kind() == refill_kind::kRunning; }, 600));
+    ASSERT_TRUE(stepUntil([&] { return kind() == RefillKind::Running; }, 600));
     EXPECT_LT(b->getLeftStarNum(), 100);
 }
 

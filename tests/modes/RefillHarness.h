@@ -34,7 +34,7 @@ protected:
         return b;
     }
     RefillBoard* refill() const { return board_.get(); }
-    int kind() const { return board_ && board_->getState() ? board_->getState()->getKind() : -1; }
+    std::optional<RefillKind> kind() const { return board_ ? board_->stateKind() : std::nullopt; }
 
     void step(float dt = kFrame) {
         board_->onUpdate(dt);
@@ -53,7 +53,7 @@ protected:
     }
     // Until the board waits for a tap with every piece in place and touch open.
     bool settle(int limit = 2000) {
-        return stepUntil([&] { return kind() == refill_kind::kRunning && screen->touchOpen; }, limit);
+        return stepUntil([&] { return kind() == RefillKind::Running && screen->touchOpen; }, limit);
     }
     void tap(int row, int col) {
         board_->onClick(board_->cellCentre(row, col));

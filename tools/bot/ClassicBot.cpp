@@ -1,6 +1,7 @@
 #include "tools/bot/ClassicBot.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -23,10 +24,6 @@ namespace {
 
 // After the last level ends, how long the bot lets its end play out at most.
 constexpr double kLastLevelGraceSeconds = 10.0;
-
-bool isLevelEndKind(int kind) { return kind == TesselState::kPassLevel || kind == TesselState::kGameOver; }
-
-int kindOf(const Tessel& board) { return board.getState() ? board.getState()->getKind() : -1; }
 
 }  // namespace
 
@@ -79,7 +76,7 @@ void ClassicBot::actOnClassic(GameSceneLayer* screen) {
     // A board is watched (and a relaunch's checked against the saved game) before it is
     // played: a resumed one takes touches in the very frame it was built.
     if (!board || board != board_.get()) return;
-    if (kindOf(*board) != TesselState::kRunning || !screenTakesTouches(screen)) return;
+    if (board->stateKind() != TesselState::Kind::Running || !screenTakesTouches(screen)) return;
     if (board->getStateSerial() == tappedSerial_) return;
     // Only frames on which the board takes touches count towards the thinking time.
     if (thinkLeft_ < 0)
@@ -92,7 +89,7 @@ void ClassicBot::actOnClassic(GameSceneLayer* screen) {
     if (options_.items && useItem(screen, *board)) return;
     // No group: the next idle tick settles the level.
     const unsigned serial = board->getStateSerial();
-    if (!tapGroup(board->toGrid(), [board] { return kindOf(*board) == TesselState::kEliminate; })) return;
+    if (!tapGroup(board->toGrid(), [board] { return board->stateKind() == TesselState::Kind::Eliminate; })) return;
     tappedSerial_ = serial;
     ++groupsThisLevel_;
 }
@@ -142,50 +139,49 @@ bool commonestColour(const BoardGrid& grid, GridCell& cell) {
 
 bool ClassicBot::useItem(GameSceneLayer* screen, Tessel& board) {
     if (itemChance_() % 4 != 0) return false;
-    ViveRazeManager* progress = getViveRazeManager();
-    const int free[4] = {progress->getNumBombLeft(), progress->getNumPaintLeft(), progress->getNumRefreshLeft(),
-                         progress->getNumLightningLeft()};
-    int kinds[4];
-    int n = 0;
-    for (int i = 0; i < 4; ++i)
-        if (free[i] > 0) kinds[n++] = i;
+    const ViveRazeManager::FreeItems free = getViveRazeManager()->getFreeItems();
+    ItemKind usable[std::size(kItemKinds)];
+    unsigned n = 0;
+    for (ItemKind item : kItemKinds)
+        if (free.of(item) > 0) usable[n++] = item;
     if (n == 0) return false;
-    const int kind = kinds[itemChance_() % static_cast<unsigned>(n)];
+    const ItemKind item = usable[itemChance_() % n];
     const BoardGrid grid = board.toGrid();
     std::string problem;
     GridCell cell;
     tappedSerial_ = board.getStateSerial();
-    switch (kind) {
-        case 0: {  // bomb: where it takes the most pieces
+    switch (item) {
+        case ItemKind::Bomb: {  // bomb: where it takes the most pieces
             GroupChoice group;
             if (!policy_.pick(grid, group)) return false;
             if (!RunnerHooks::pressMenuItem("box_bomb", problem)) return false;
             if (!screen->getIsBombing()) {
-                fail("the bomb button did not arm the bomb with " + std::to_string(free[0]) + " free uses left");
+                fail("the bomb button did not arm the bomb with " + std::to_string(free.bomb) + " free uses left");
                 return true;
             }
             return tapCell(group.cell.row, group.cell.col);
         }
-        case 1: {  // paint: through the colour picker, answered in answerPopup
+        case ItemKind::Paint: {  // paint: through the colour picker, answered in answerPopup
             StarColor colour = StarColor::Empty;
             if (!paintTarget(grid, cell, colour)) return false;
             if (!RunnerHooks::pressMenuItem("box_brush", problem)) return false;
             paintColour_ = colour;
             return tapCell(cell.row, cell.col);
         }
-        case 2:  // refresh: acts at once
+        case ItemKind::Refresh:  // refresh: acts at once
             return RunnerHooks::pressMenuItem("box_refresh", problem);
-        default: {  // lightning: the commonest colour
+        case ItemKind::Lightning: {  // lightning: the commonest colour
             if (!commonestColour(grid, cell)) return false;
             if (!RunnerHooks::pressMenuItem("box_lightning", problem)) return false;
             if (!screen->getIsLightning()) {
-                fail("the lightning button did not arm the lightning with " + std::to_string(free[3]) +
+                fail("the lightning button did not arm the lightning with " + std::to_string(free.lightning) +
                      " free uses left");
                 return true;
             }
             return tapCell(cell.row, cell.col);
         }
     }
+    return false;
 }
 
 bool ClassicBot::answerPopup(eng::Node* screenNode) {
@@ -328,7 +324,7 @@ void ClassicBot::solveLevel(const Tessel& board) {
 }
 
 void ClassicBot::noticeLevelEnd(Tessel& board) {
-    const int kind = kindOf(board);
+    const std::optional<TesselState::Kind> kind = board.stateKind();
     if (levelSettled_ || !isLevelEndKind(kind)) return;
     levelSettled_ = true;
     settleTime_ = now();
@@ -337,7 +333,7 @@ void ClassicBot::noticeLevelEnd(Tessel& board) {
     ViveRazeManager* progress = getViveRazeManager();
     LevelRecord record;
     record.level = progress->getLevel();
-    record.passed = kind == TesselState::kPassLevel;
+    record.passed = kind == TesselState::Kind::PassLevel;
     record.score = progress->getScore();
     record.points = record.score - levelStartScore_;
     record.groups = groupsThisLevel_;
@@ -405,12 +401,12 @@ void ClassicBot::checkHud() {
 
 void ClassicBot::countItemUses() {
     ViveRazeManager* progress = getViveRazeManager();
-    const int counts[4] = {progress->getNumBombLeft(), progress->getNumPaintLeft(), progress->getNumRefreshLeft(),
-                           progress->getNumLightningLeft()};
-    for (int i = 0; i < 4; ++i) {
-        if (counts[i] < freeCounts_[i]) summary_.itemsUsed[i] += freeCounts_[i] - counts[i];
-        freeCounts_[i] = counts[i];
+    const ViveRazeManager::FreeItems counts = progress->getFreeItems();
+    for (ItemKind item : kItemKinds) {
+        const int taken = freeCounts_.of(item) - counts.of(item);
+        if (taken > 0) summary_.itemsUsed[itemIndex(item)] += taken;
     }
+    freeCounts_ = counts;
     const int balance = progress->getNumBombs();
     if (balance < balance_) summary_.currencySpent += balance_ - balance;
     balance_ = balance;
@@ -425,28 +421,26 @@ RestMoment ClassicBot::momentNow(RestMoment::Kind kind) const {
     m.levelStartScore = levelStartScore_;
     if (board_) m.grid = RestMoment::gridText(board_->toGrid());
     m.balance = progress->getNumBombs();
-    m.freeUses[0] = progress->getNumBombLeft();
-    m.freeUses[1] = progress->getNumPaintLeft();
-    m.freeUses[2] = progress->getNumRefreshLeft();
-    m.freeUses[3] = progress->getNumLightningLeft();
+    const ViveRazeManager::FreeItems free = progress->getFreeItems();
+    for (ItemKind item : kItemKinds) m.freeUses[itemIndex(item)] = free.of(item);
     return m;
 }
 
 void ClassicBot::noteRest() {
-    const int kind = kindOf(*board_);
-    if (kind == TesselState::kRunning || kind == TesselState::kInit) {
+    const std::optional<TesselState::Kind> kind = board_->stateKind();
+    if (kind == TesselState::Kind::Running || kind == TesselState::Kind::Init) {
         // Waiting for a tap (or just dealt): exactly what the game saved.
         lastRest_ = momentNow(RestMoment::Kind::Board);
         return;
     }
     // The frame a level ended: from then on the next level, or a new game, is saved.
     if (lastRest_.kind != RestMoment::Kind::Board) return;
-    if (kind == TesselState::kPassLevel) {
+    if (kind == TesselState::Kind::PassLevel) {
         lastRest_ = momentNow(RestMoment::Kind::NextLevel);
         lastRest_.level += 1;
         lastRest_.levelStartScore = lastRest_.score;
         lastRest_.grid.clear();
-    } else if (kind == TesselState::kGameOver) {
+    } else if (kind == TesselState::Kind::GameOver) {
         lastRest_ = momentNow(RestMoment::Kind::NewGame);
         lastRest_.grid.clear();
     }

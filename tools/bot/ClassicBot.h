@@ -8,6 +8,7 @@
 
 #include "engine/core/Ref.h"
 #include "game/board/BoardInvariants.h"
+#include "game/progress/ViveRazeManager.h"
 #include "tools/bot/BotBase.h"
 #include "tools/bot/RestMoment.h"
 
@@ -90,7 +91,7 @@ private:
     int expectCurrency_ = -1;
 
     Choice choice_ = Choice::None;
-    int freeCounts_[4] = {};
+    ViveRazeManager::FreeItems freeCounts_{0, 0, 0, 0};  // as last counted
     int balance_ = 0;
     bool scoreTampered_ = false;
     bool labelTampered_ = false;

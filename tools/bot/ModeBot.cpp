@@ -6,16 +6,12 @@
 #include "game/menus/MainSceneLayer.h"
 #include "game/modes/ModeScreen.h"
 #include "game/modes/RefillBoard.h"
-#include "game/modes/RefillStates.h"
+#include "game/modes/RefillKind.h"
 #include "game/modes/Resultlayer.h"
 #include "game/progress/BoardSnapshot.h"
 #include "game/progress/Md5.h"
 #include "game/progress/ViveRazeManager.h"
 #include "game/shell/ScreenRoles.h"
-
-namespace {
-int kindOf(const RefillBoard& board) { return board.getState() ? board.getState()->getKind() : -1; }
-}  // namespace
 
 ModeBot::ModeBot(const BotOptions& options, const std::string& dataDir) : BotBase(options, dataDir) {}
 
@@ -74,7 +70,7 @@ void ModeBot::screenChanged(eng::Node* screen) {
 
 void ModeBot::actOnGame(ModeScreen* screen) {
     RefillBoard* board = screen->getBoard();
-    if (!board || kindOf(*board) != refill_kind::kRunning || !screenTakesTouches(screen)) {
+    if (!board || board->stateKind() != RefillKind::Running || !screenTakesTouches(screen)) {
         // The bot opens no popup itself; whatever comes up is closed as a player would. A look
         // every half second is plenty (a popup under a tap shows as a tap that popped nothing).
         if (summary_.frames % 30 == 0 && !openPopups(screen).empty()) pressOnce("btn_back");
@@ -82,7 +78,7 @@ void ModeBot::actOnGame(ModeScreen* screen) {
     }
     if (board->getStateSerial() == tappedSerial_) return;
     const unsigned serial = board->getStateSerial();
-    if (!tapGroup(board->toGrid(), [board] { return kindOf(*board) == refill_kind::kEliminate; })) return;
+    if (!tapGroup(board->toGrid(), [board] { return board->stateKind() == RefillKind::Eliminate; })) return;
     tappedSerial_ = serial;
     ++groups_;
 }
