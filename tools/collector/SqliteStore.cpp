@@ -85,6 +85,11 @@ public:
         // upload before it: "0" still means on the disk (SqliteLogFlush.h). SQLite still
         // flushes the log itself before each checkpoint and when it starts the log over.
         if (!exec(writer_, "PRAGMA synchronous=NORMAL", error)) return false;
+        // Each upload's savepoint keeps the pages it changes a second time, and with many
+        // uploads a commit that is every shared index tail, a few MB a commit. On disk that
+        // was a temporary file written as much as the log and deleted at every commit; a
+        // copy in memory is what the savepoint needs, and nothing of it must survive a crash.
+        if (!exec(writer_, "PRAGMA temp_store=MEMORY", error)) return false;
         log_ = std::make_unique<SqliteLogFlush>(path);
         statements_ = std::make_unique<Statements>();
         records_ = std::make_unique<SqliteRecordInsert>(writer_);
