@@ -24,6 +24,7 @@
 #include "hosts/common/StandInHostMethods.h"
 #include "hosts/desktop/DesktopOptions.h"
 #include "hosts/desktop/InputRecorder.h"
+#include "hosts/desktop/tests/Screenshots.h"
 #include "hosts/desktop/tests/VirtualDisplay.h"
 
 namespace {
@@ -34,12 +35,7 @@ std::string tempPath(const std::string& leaf) {
     return folder.file(leaf);
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using shots::slurp;
 
 }  // namespace
 

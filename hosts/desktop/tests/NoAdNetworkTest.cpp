@@ -27,6 +27,7 @@
 #include "game/shell/PlatformInfo.h"
 #include "hosts/common/AdOverlay.h"
 #include "hosts/common/StandInHostMethods.h"
+#include "hosts/desktop/tests/Screenshots.h"
 #include "hosts/desktop/tests/VirtualDisplay.h"
 
 namespace {
@@ -36,12 +37,7 @@ std::string tempPath(const std::string& leaf) {
     return folder.file(leaf);
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using shots::slurp;
 
 const eng::Rect kVisible(0, 0, 640, 960);
 
