@@ -7,7 +7,9 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
-import { dump, findGroup, launchBrowser, laptop, openGame, phone, screenshot, servePage, waitForDump } from './browser.mjs';
+import {
+  dump, findGroup, laptop, launchBrowser, onMenu, openGame, phone, screenshot, servePage, waitForDump,
+} from './browser.mjs';
 
 const shots = process.env.GR_WEB_SHOTS;
 
@@ -17,9 +19,6 @@ before(async () => { server = await servePage(); });
 after(async () => { await server?.close(); });
 beforeEach(async () => { browser = await launchBrowser(); });
 afterEach(async () => { await browser?.close(); });
-
-const onMenu = (page) => waitForDump(page, (d) => d.scene === 'MainSceneLayer' && d.popups.length === 0 && d.frame > 10,
-  'the main menu');
 
 // --- the accessibility tree -----------------------------------------------------------
 

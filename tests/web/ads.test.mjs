@@ -8,8 +8,8 @@ import path from 'node:path';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
 import {
-  clickAd, clickItem, dump, launchBrowser, openGame, phone, screenshot, servePage, startClassic, tapItem, waitForDump,
-  waitForItem,
+  clickAd, clickItem, dump, launchBrowser, onMenu, openGame, phone, screenshot, servePage, startClassic, tapItem,
+  waitForDump, waitForItem,
 } from './browser.mjs';
 
 const shots = process.env.GR_WEB_SHOTS;
@@ -20,9 +20,6 @@ let browser;
 before(async () => { server = await servePage(); });
 after(async () => { await server?.close(); });
 afterEach(async () => { await browser?.close(); browser = null; });
-
-const onMenu = (page) => waitForDump(page, (d) => d.scene === 'MainSceneLayer' && d.popups.length === 0 && d.frame > 10,
-  'the main menu');
 
 // The share of the bottom tenth of the canvas (the banner's strip) in the stand-in banner's
 // yellow, at any brightness (a card over it dims it).

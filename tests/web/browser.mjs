@@ -95,6 +95,10 @@ export async function waitForDump(page, test, what, timeout = 30000) {
   throw new Error(`waited ${timeout} ms for ${what}; last dump: ${JSON.stringify(last).slice(0, 600)}`);
 }
 
+// The main menu with nothing over it, past its first frames.
+export const onMenu = (page) =>
+  waitForDump(page, (d) => d.scene === 'MainSceneLayer' && d.popups.length === 0 && d.frame > 10, 'the main menu');
+
 async function clickAt(page, target, what, { touch = false } = {}) {
   const at = await page.evaluate((t) => Module.gameLocate(t), target);
   if (!at) throw new Error(`${what} is not on screen`);

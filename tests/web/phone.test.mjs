@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
 import {
-  decodePng, dump, findGroup, launchBrowser, openGame, phone, servePage, startClassic, tapCell, waitForDump,
+  decodePng, dump, findGroup, launchBrowser, onMenu, openGame, phone, servePage, startClassic, tapCell, waitForDump,
 } from './browser.mjs';
 
 // Pictures for the note when asked for.
@@ -19,9 +19,6 @@ before(async () => { server = await servePage(); });
 after(async () => { await server?.close(); });
 beforeEach(async () => { browser = await launchBrowser(phone); });
 afterEach(async () => { await browser?.close(); });
-
-const onMenu = (page) => waitForDump(page, (d) => d.scene === 'MainSceneLayer' && d.popups.length === 0 && d.frame > 10,
-  'the main menu');
 
 // Real touches, as the browser's input gives them (each waits for the page to take it: a few
 // moves make the gesture). On a page that allows it, this pinch zooms it five times.

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
 import {
-  clickCell, clickItem, dump, findGroup, laptop, launchBrowser, openGame, servePage, startClassic, waitForDump,
+  clickCell, clickItem, dump, findGroup, laptop, launchBrowser, onMenu, openGame, servePage, startClassic, waitForDump,
 } from './browser.mjs';
 
 let server;
@@ -15,9 +15,6 @@ before(async () => { server = await servePage(); });
 after(async () => { await server?.close(); });
 beforeEach(async () => { browser = await launchBrowser(); });
 afterEach(async () => { await browser?.close(); });
-
-const onMenu = (page) => waitForDump(page, (d) => d.scene === 'MainSceneLayer' && d.popups.length === 0 && d.frame > 10,
-  'the main menu');
 
 // Hides or shows the tab as the browser would tell the page.
 async function setHidden(page, hidden) {
